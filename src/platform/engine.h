@@ -1,0 +1,204 @@
+#pragma once
+// The engine: owns the objects of the loaded scene and the keep-alive set, runs the frame, and offers the
+// clock, scenes, resources, finding, physics, input, the UI toolkit and the seeded random generator.
+//
+// Frame order (step()): input; physics steps, each followed by its contacts; starts of new behaviours;
+// frame steps; resumed routines; due scheduled calls; engine stand-in ticks; deferred destruction; a scene
+// load asked for in this frame. Drawing happens after step() returns.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+
+namespace qb {
+
+struct Clock {
+    float deltaTime = 0;          // scaled frame time
+    float unscaledDeltaTime = 0;
+    double time = 0;              // scaled time at the start of this frame
+    double unscaledTime = 0;
+    double timeSinceLevelLoad = 0;
+    float timeScale = 1;
+    std::int64_t frameCount = 0;
+};
+
+// One seeded generator per run, so a headless run repeats exactly.
+class Random {
+public:
+    void seed(std::uint64_t s) { gen_.seed(s); }
+    // Integer in min..max-1 (min when max <= min).
+    int range(int min, int maxExclusive);
+    // Float in min..max inclusive.
+    float range(float min, float max);
+    float value();  // 0..1
+
+private:
+    std::mt19937_64 gen_{1};
+};
+
+// Layers by number; 2 is "Ignore Raycast", 5 is "UI".
+int layerFromName(const std::string& name);
+inline constexpr int kIgnoreRaycastLayer = 2;
+inline constexpr int kUiLayer = 5;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    // The engine that is running (the one made last and not yet gone). Behaviours reach it through their
+    // own engine(); free code that has no object at hand uses this.
+    static Engine& current();
+
+    // ---- frame
+    void step(float unscaledDt);
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    void setTimeScale(float s) { clock_.timeScale = s < 0 ? 0 : s; }
+
+    // ---- objects
+    // A new active root object (or a child of `parent`).
+    GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+    // Destroys at the end of the frame: the object with its children, or one component.
+    void destroy(GameObject* obj);
+    void destroy(Component* c);
+    void dontDestroyOnLoad(GameObject* obj);
+    std::vector<GameObject*> roots() const;
+
+    // ---- finding (active objects only; Transform::find also finds inactive children)
+    GameObject* find(const std::string& nameOrPath) const;
+    GameObject* findWithTag(const std::string& tag) const;
+    std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+    template <class T>
+    T* findObjectOfType() const {
+        T* found = nullptr;
+        forEachActive([&](GameObject& o) {
+            if (!found) found = o.getComponent<T>();
+        });
+        return found;
+    }
+
+    // ---- scenes
+    using SceneBuilder = std::function<void(Engine&)>;
+    void registerScene(const std::string& name, SceneBuilder build);
+    bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+    // Takes effect at the end of the frame. An unknown name logs a clear error and keeps the scene.
+    void loadScene(const std::string& name);
+    // Loads at once (for start-up and tests).
+    void loadSceneNow(const std::string& name);
+    const std::string& activeSceneName() const { return sceneName_; }
+
+    // ---- resources
+    using PrefabBuilder = std::function<GameObject*(Engine&)>;
+    // A resource built by code under a path ("key_particle", "ScoreEffect").
+    void registerPrefab(const std::string& path, PrefabBuilder build);
+    // Builds resources no prefab is registered for (level content from files); null when it has none.
+    using ResourceLoader = std::function<GameObject*(Engine&, const std::string& path)>;
+    void setResourceLoader(ResourceLoader loader) { loader_ = std::move(loader); }
+    bool hasPrefab(const std::string& path) const { return prefabs_.count(path) != 0; }
+    // Builds a new copy of the resource at the given place; null (with a log line) when there is none.
+    GameObject* instantiate(const std::string& path, const Vec3& position = Vec3(0.f),
+                            const Quat& rotation = Quat(1.f, 0.f, 0.f, 0.f),
+                            GameObject* parent = nullptr);
+
+    // Objects built inside a build scope get their awake/enable calls when the outermost scope ends, all
+    // awakes before any enable-only start, so designer values set after addComponent are in place.
+    class BuildScope {
+    public:
+        explicit BuildScope(Engine& e);
+        ~BuildScope();
+
+    private:
+        Engine& e_;
+    };
+
+    // ---- services
+    Physics& physics() { return *physics_; }
+    Input& input() { return input_; }
+    Ui& ui() { return ui_; }
+    Random& random() { return random_; }
+
+    // ---- routines and scheduled calls (used by Behaviour)
+    void startRoutine(Behaviour& owner, const std::string& name, Routine::Handle h);
+    void stopRoutines(Behaviour& owner, const std::string* name);
+    bool isRoutineRunning(const Behaviour& owner, const std::string& name) const;
+    void schedule(Behaviour& owner, const std::string& method, float delay, float rate);
+    void cancelScheduled(Behaviour& owner, const std::string* method);
+    bool isScheduled(const Behaviour& owner, const std::string* method) const;
+
+    // ---- internal, used by objects and components
+    void componentAttached(Component& c);
+    void componentEnabledChanged(Component& c);
+    void activeChanged(GameObject& obj);
+    void forEachActive(const std::function<void(GameObject&)>& fn) const;
+    void forEachObject(const std::function<void(GameObject&)>& fn) const;
+    bool building() const { return buildDepth_ > 0; }
+    std::uint64_t nextOrder() { return ++order_; }
+    std::size_t objectCount() const { return objects_.size(); }
+
+private:
+    struct RoutineRec {
+        Behaviour* owner;
+        std::string name;
+        Routine::Handle h;
+        bool cancelled = false;
+        bool running = false;
+    };
+    struct Scheduled {
+        Behaviour* owner;
+        std::string method;
+        double due;
+        float rate;  // < 0: single call
+        std::int64_t frame;
+        bool cancelled = false;
+    };
+
+    void join(GameObject& obj);  // the object enters the world: active state and awakes
+    void flushBuilt();
+    void runStarts();
+    void runUpdates();
+    void runRoutines();
+    void runScheduled();
+    void runTicks();
+    void runDestroys();
+    void doLoadScene(const std::string& name);
+    void destroyNow(GameObject& obj);
+    void resumeRoutine(RoutineRec& r);
+    void reapRoutines();
+
+    Clock clock_;
+    std::unique_ptr<Physics> physics_;
+    Input input_;
+    Ui ui_;
+    Random random_;
+
+    std::map<std::uint64_t, std::unique_ptr<GameObject>> objects_;  // by id, i.e. creation order
+    std::uint64_t nextId_ = 0;
+    std::uint64_t order_ = 0;
+    std::vector<Behaviour*> behaviours_;  // creation order; null slots compacted after the frame steps
+    std::vector<Component*> tickers_;
+    std::vector<Component*> pendingAwake_;
+    std::vector<GameObject*> pendingJoin_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> pendingComponentDestroy_;
+    std::vector<std::unique_ptr<RoutineRec>> routines_;
+    std::vector<Scheduled> scheduled_;
+    int buildDepth_ = 0;
+
+    std::map<std::string, SceneBuilder> scenes_;
+    std::map<std::string, PrefabBuilder> prefabs_;
+    ResourceLoader loader_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    bool inDestroy_ = false;
+};
+
+}  // namespace qb

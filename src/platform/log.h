@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace qb {
+
+// Plain log lines, no levels. Lines go to stderr and are kept in memory so tests can read them.
+void Log(const std::string& line);
+const std::vector<std::string>& LogLines();
+void ClearLog();
+// When false, lines are only kept in memory (the headless runner keeps stdout/stderr clean).
+void SetLogEcho(bool echo);
+
+}  // namespace qb

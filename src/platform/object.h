@@ -1,0 +1,242 @@
+#pragma once
+// Game objects, transforms, components and safe references.
+//
+// Objects and components are owned by the engine (objects) and by their object (components). Behaviours
+// never keep a raw pointer to something that may be destroyed: they keep a Ref<T>, which reads as null once
+// the target is gone.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace qb {
+
+class Engine;
+class GameObject;
+class Transform;
+
+// Base of everything the engine owns. The token lives exactly as long as the object; refs watch it.
+class Object {
+public:
+    Object() : token_(std::make_shared<char>(0)) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() = default;
+    std::weak_ptr<char> watch() const { return token_; }
+
+private:
+    std::shared_ptr<char> token_;
+};
+
+// A reference that becomes null when its target is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) : ptr_(p) {
+        if (p) token_ = p->watch();
+    }
+    T* get() const { return (ptr_ && !token_.expired()) ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+
+private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<char> token_;
+};
+
+enum class Space { Self, World };
+
+// Position, rotation and scale of an object relative to its parent, and the parent/children links.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    GameObject& gameObject() const { return owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
+
+    Vec3 position() const;
+    void setPosition(const Vec3& world);
+    Quat rotation() const;
+    void setRotation(const Quat& world);
+    // Degrees, each component in 0..360 (yaw is the y component).
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+
+    // Moves by `delta`, given along the object's own axes (Self) or the world's.
+    void translate(const Vec3& delta, Space space = Space::Self);
+    // Rotates by Euler degrees about the object's own axes (Self) or the world's.
+    void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+    void lookAt(const Vec3& worldPoint, const Vec3& up = kUp);
+
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
+    glm::mat4 localToWorld() const;
+
+    Transform* parent() const { return parent_; }
+    // Re-parents; with worldPositionStays the object keeps its world position and rotation.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int i) const { return children_.at(i); }
+    int siblingIndex() const;
+    // Finds a descendant by a "a/b/c" path of names; inactive children are found too.
+    Transform* find(const std::string& path) const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject& owner_;
+    Vec3 localPosition_{0.f};
+    Quat localRotation_{1.f, 0.f, 0.f, 0.f};
+    Vec3 localScale_{1.f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+class Component;
+
+class GameObject : public Object {
+public:
+    GameObject(Engine& engine, std::string name, std::uint64_t id);
+    ~GameObject() override;
+
+    Engine& engine() const { return engine_; }
+    std::uint64_t id() const { return id_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(const std::string& t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Activation changes enable/disable the components at once (and, on deactivation, end their routines).
+    void setActive(bool active);
+    // Destruction was asked for; the object goes at the end of the frame.
+    bool destroyPending() const { return destroyPending_; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    // Adds a component. Outside a build (scene, prefab) its awake and enable run at once, as with a
+    // running object; inside a build they run when the build ends, after every designer value is set.
+    template <class T, class... Args>
+    T* addComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // This object first, then descendants depth first.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Calls the method of that name on every behaviour of this object that defines it. Returns whether any did.
+    bool sendMessage(const std::string& method);
+
+private:
+    friend class Engine;
+    friend class Component;
+    void attach(std::unique_ptr<Component> c);
+    void refreshActive(bool parentActive);
+
+    Engine& engine_;
+    std::uint64_t id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // set when the object joins the world
+    bool destroyPending_ = false;
+    bool keepAlive_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// A part of an object. Subclasses react to the engine's hooks below.
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const { return owner_->transform(); }
+    Engine& engine() const { return owner_->engine(); }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+    bool awoken() const { return awoken_; }
+
+protected:
+    // Engine hooks. handleEnable/handleDisable follow "active and enabled"; `deactivated` tells that the
+    // object (not the component) was switched off.
+    virtual void handleAwake() {}
+    virtual void handleEnable() {}
+    virtual void handleDisable(bool deactivated) {}
+    virtual void handleDestroy() {}
+    // Per-frame work of engine stand-ins (tweens, particles); called after the behaviours' frame steps.
+    virtual void tick(float dt, float unscaledDt) {}
+    virtual bool wantsTick() const { return false; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool live_ = false;  // handleEnable has run and handleDisable has not
+    bool destroyPending_ = false;
+};
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* t = getComponent<T>()) return t;
+    for (Transform* c : transform_.children_)
+        if (auto* t = c->gameObject().getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (auto* c = t->gameObject().getComponent<T>()) return c;
+    return nullptr;
+}
+
+}  // namespace qb
