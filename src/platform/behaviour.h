@@ -1,10 +1,12 @@
 #pragma once
-// Behaviours: the game's scripts. Lifecycle hooks, timed routines (C++20 coroutines) started and stopped by
-// name, scheduled calls by name, and methods callable by name (scheduled calls, button clicks, messages).
+// Behaviours: the game's scripts. Lifecycle hooks, timed routines (C++20 coroutines) started and
+// stopped by name, scheduled calls by name, and methods callable by name (scheduled calls, button
+// clicks, messages).
 #include <coroutine>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/object.h"
 
@@ -12,14 +14,15 @@ namespace qb {
 
 class Collider;
 
-// A timed routine. Write it as a coroutine returning Routine that co_awaits WaitSeconds or NextFrame.
+// A timed routine. Write it as a coroutine returning Routine that co_awaits WaitSeconds or
+// NextFrame.
 class Routine {
-public:
+  public:
     struct promise_type {
         enum class Wait { None, Seconds, Frame };
         Wait wait = Wait::None;
-        double resumeAt = 0;          // scaled time at which a timed wait is over
-        std::int64_t waitFrame = 0;   // frame in which the routine suspended
+        double resumeAt = 0;         // scaled time at which a timed wait is over
+        std::int64_t waitFrame = 0;  // frame in which the routine suspended
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -45,12 +48,12 @@ public:
     }
     Handle release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     Handle h_;
 };
 
-// co_await WaitSeconds{1.5f}: resumes on the first frame whose scaled time is at least 1.5 s after the
-// frame in which it was awaited. Holds while the time scale is 0.
+// co_await WaitSeconds{1.5f}: resumes on the first frame whose scaled time is at least 1.5 s after
+// the frame in which it was awaited. Holds while the time scale is 0.
 struct WaitSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
@@ -66,7 +69,7 @@ struct NextFrame {
 };
 
 class Behaviour : public Component {
-public:
+  public:
     ~Behaviour() override;
 
     // Lifecycle, in the order the engine calls them.
@@ -84,8 +87,9 @@ public:
     virtual void onCollisionStay(Collider& other) {}
     virtual void onCollisionExit(Collider& other) {}
 
-    // Timed routines. Starting runs the routine at once up to its first wait. Starting on an inactive object
-    // logs a line and does nothing. Several routines may share a name; stopping by name stops them all.
+    // Timed routines. Starting runs the routine at once up to its first wait. Starting on an
+    // inactive object logs a line and does nothing. Several routines may share a name; stopping by
+    // name stops them all.
     void startRoutine(const std::string& name, Routine routine);
     void stopRoutine(const std::string& name);
     void stopAllRoutines();
@@ -96,8 +100,8 @@ public:
     bool hasMethod(const std::string& name) const { return methods_.count(name) != 0; }
     bool callMethod(const std::string& name);
 
-    // Scheduled calls of defined methods, in scaled time. They keep running while the behaviour is disabled
-    // or its object inactive, and end when the behaviour is destroyed.
+    // Scheduled calls of defined methods, in scaled time. They keep running while the behaviour is
+    // disabled or its object inactive, and end when the behaviour is destroyed.
     void invoke(const std::string& method, float delay);
     void invokeRepeating(const std::string& method, float delay, float rate);
     void cancelInvoke(const std::string& method);
@@ -107,13 +111,13 @@ public:
 
     bool started() const { return started_; }
 
-protected:
+  protected:
     void handleAwake() override;
     void handleEnable() override;
     void handleDisable(bool deactivated) override;
     void handleDestroy() override;
 
-private:
+  private:
     friend class Engine;
     std::map<std::string, std::function<void()>> methods_;
     bool started_ = false;

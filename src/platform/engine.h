@@ -1,10 +1,11 @@
 #pragma once
-// The engine: owns the objects of the loaded scene and the keep-alive set, runs the frame, and offers the
-// clock, scenes, resources, finding, physics, input, the UI toolkit and the seeded random generator.
+// The engine: owns the objects of the loaded scene and the keep-alive set, runs the frame, and
+// offers the clock, scenes, resources, finding, physics, input, the UI toolkit and the seeded
+// random generator.
 //
-// Frame order (step()): input; physics steps, each followed by its contacts; starts of new behaviours;
-// frame steps; resumed routines; due scheduled calls; engine stand-in ticks; deferred destruction; a scene
-// load asked for in this frame. Drawing happens after step() returns.
+// Frame order (step()): input; physics steps, each followed by its contacts; starts of new
+// behaviours; frame steps; resumed routines; due scheduled calls; engine stand-in ticks; deferred
+// destruction; a scene load asked for in this frame. Drawing happens after step() returns.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,9 +23,9 @@
 namespace qb {
 
 struct Clock {
-    float deltaTime = 0;          // scaled frame time
+    float deltaTime = 0;  // scaled frame time
     float unscaledDeltaTime = 0;
-    double time = 0;              // scaled time at the start of this frame
+    double time = 0;  // scaled time at the start of this frame
     double unscaledTime = 0;
     double timeSinceLevelLoad = 0;
     float timeScale = 1;
@@ -33,7 +34,7 @@ struct Clock {
 
 // One seeded generator per run, so a headless run repeats exactly.
 class Random {
-public:
+  public:
     void seed(std::uint64_t s) { gen_.seed(s); }
     // Integer in min..max-1 (min when max <= min).
     int range(int min, int maxExclusive);
@@ -41,7 +42,7 @@ public:
     float range(float min, float max);
     float value();  // 0..1
 
-private:
+  private:
     std::mt19937_64 gen_{1};
 };
 
@@ -51,11 +52,11 @@ inline constexpr int kIgnoreRaycastLayer = 2;
 inline constexpr int kUiLayer = 5;
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
-    // The engine that is running (the one made last and not yet gone). Behaviours reach it through their
-    // own engine(); free code that has no object at hand uses this.
+    // The engine that is running (the one made last and not yet gone). Behaviours reach it through
+    // their own engine(); free code that has no object at hand uses this.
     static Engine& current();
 
     // ---- frame
@@ -100,23 +101,26 @@ public:
     using PrefabBuilder = std::function<GameObject*(Engine&)>;
     // A resource built by code under a path ("key_particle", "ScoreEffect").
     void registerPrefab(const std::string& path, PrefabBuilder build);
-    // Builds resources no prefab is registered for (level content from files); null when it has none.
+    // Builds resources no prefab is registered for (level content from files); null when it has
+    // none.
     using ResourceLoader = std::function<GameObject*(Engine&, const std::string& path)>;
     void setResourceLoader(ResourceLoader loader) { loader_ = std::move(loader); }
     bool hasPrefab(const std::string& path) const { return prefabs_.count(path) != 0; }
-    // Builds a new copy of the resource at the given place; null (with a log line) when there is none.
+    // Builds a new copy of the resource at the given place; null (with a log line) when there is
+    // none.
     GameObject* instantiate(const std::string& path, const Vec3& position = Vec3(0.f),
                             const Quat& rotation = Quat(1.f, 0.f, 0.f, 0.f),
                             GameObject* parent = nullptr);
 
-    // Objects built inside a build scope get their awake/enable calls when the outermost scope ends, all
-    // awakes before any enable-only start, so designer values set after addComponent are in place.
+    // Objects built inside a build scope get their awake/enable calls when the outermost scope
+    // ends, all awakes before any enable-only start, so designer values set after addComponent are
+    // in place.
     class BuildScope {
-    public:
+      public:
         explicit BuildScope(Engine& e);
         ~BuildScope();
 
-    private:
+      private:
         Engine& e_;
     };
 
@@ -144,7 +148,7 @@ public:
     std::uint64_t nextOrder() { return ++order_; }
     std::size_t objectCount() const { return objects_.size(); }
 
-private:
+  private:
     struct RoutineRec {
         Behaviour* owner;
         std::string name;
@@ -183,7 +187,8 @@ private:
     std::map<std::uint64_t, std::unique_ptr<GameObject>> objects_;  // by id, i.e. creation order
     std::uint64_t nextId_ = 0;
     std::uint64_t order_ = 0;
-    std::vector<Behaviour*> behaviours_;  // creation order; null slots compacted after the frame steps
+    std::vector<Behaviour*>
+        behaviours_;  // creation order; null slots compacted after the frame steps
     std::vector<Component*> tickers_;
     std::vector<Component*> pendingAwake_;
     std::vector<GameObject*> pendingJoin_;

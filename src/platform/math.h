@@ -1,9 +1,10 @@
 #pragma once
 // Vector and rotation types of the engine layer.
 //
-// World axes: x right, y up, z forward. The game is played on the floor plane (x, z); y is height and
-// matters only for drawing. A yaw of +90 degrees turns the forward axis (0, 0, 1) toward +x, so seen from
-// above (the gameplay camera looks straight down with +z up the screen) positive yaw is clockwise.
+// World axes: x right, y up, z forward. The game is played on the floor plane (x, z); y is height
+// and matters only for drawing. A yaw of +90 degrees turns the forward axis (0, 0, 1) toward +x, so
+// seen from above (the gameplay camera looks straight down with +z up the screen) positive yaw is
+// clockwise.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,7 +19,8 @@ inline constexpr Vec3 kForward{0.f, 0.f, 1.f};
 inline constexpr Vec3 kRight{1.f, 0.f, 0.f};
 inline constexpr Vec3 kUp{0.f, 1.f, 0.f};
 
-// Rotation from Euler angles in degrees (x pitch, y yaw, z roll), applied roll, then pitch, then yaw.
+// Rotation from Euler angles in degrees (x pitch, y yaw, z roll), applied roll, then pitch, then
+// yaw.
 Quat quatFromEuler(const Vec3& degrees);
 // Euler angles in degrees with every component in 0..360.
 Vec3 eulerFromQuat(const Quat& q);

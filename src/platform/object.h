@@ -1,9 +1,9 @@
 #pragma once
 // Game objects, transforms, components and safe references.
 //
-// Objects and components are owned by the engine (objects) and by their object (components). Behaviours
-// never keep a raw pointer to something that may be destroyed: they keep a Ref<T>, which reads as null once
-// the target is gone.
+// Objects and components are owned by the engine (objects) and by their object (components).
+// Behaviours never keep a raw pointer to something that may be destroyed: they keep a Ref<T>, which
+// reads as null once the target is gone.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,21 +20,21 @@ class Transform;
 
 // Base of everything the engine owns. The token lives exactly as long as the object; refs watch it.
 class Object {
-public:
+  public:
     Object() : token_(std::make_shared<char>(0)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
     std::weak_ptr<char> watch() const { return token_; }
 
-private:
+  private:
     std::shared_ptr<char> token_;
 };
 
 // A reference that becomes null when its target is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
@@ -46,7 +46,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<char> token_;
 };
@@ -55,7 +55,7 @@ enum class Space { Self, World };
 
 // Position, rotation and scale of an object relative to its parent, and the parent/children links.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     GameObject& gameObject() const { return owner_; }
 
@@ -101,7 +101,7 @@ public:
     // Finds a descendant by a "a/b/c" path of names; inactive children are found too.
     Transform* find(const std::string& path) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject& owner_;
@@ -115,7 +115,7 @@ private:
 class Component;
 
 class GameObject : public Object {
-public:
+  public:
     GameObject(Engine& engine, std::string name, std::uint64_t id);
     ~GameObject() override;
 
@@ -131,7 +131,8 @@ public:
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
-    // Activation changes enable/disable the components at once (and, on deactivation, end their routines).
+    // Activation changes enable/disable the components at once (and, on deactivation, end their
+    // routines).
     void setActive(bool active);
     // Destruction was asked for; the object goes at the end of the frame.
     bool destroyPending() const { return destroyPending_; }
@@ -140,7 +141,8 @@ public:
     const Transform& transform() const { return transform_; }
 
     // Adds a component. Outside a build (scene, prefab) its awake and enable run at once, as with a
-    // running object; inside a build they run when the build ends, after every designer value is set.
+    // running object; inside a build they run when the build ends, after every designer value is
+    // set.
     template <class T, class... Args>
     T* addComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
@@ -169,14 +171,14 @@ public:
     T* getComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Calls the method of that name on every behaviour of this object that defines it. Returns whether any did.
+    // Calls the method of that name on every behaviour of this object that defines it. Returns
+    // whether any did.
     bool sendMessage(const std::string& method);
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     void attach(std::unique_ptr<Component> c);
-    void refreshActive(bool parentActive);
 
     Engine& engine_;
     std::uint64_t id_;
@@ -187,13 +189,14 @@ private:
     bool activeInHierarchy_ = false;  // set when the object joins the world
     bool destroyPending_ = false;
     bool keepAlive_ = false;
+    bool joined_ = false;  // the engine has taken the object into the world (after its build)
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
 // A part of an object. Subclasses react to the engine's hooks below.
 class Component : public Object {
-public:
+  public:
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return owner_->transform(); }
     Engine& engine() const { return owner_->engine(); }
@@ -202,18 +205,19 @@ public:
     bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
     bool awoken() const { return awoken_; }
 
-protected:
-    // Engine hooks. handleEnable/handleDisable follow "active and enabled"; `deactivated` tells that the
-    // object (not the component) was switched off.
+  protected:
+    // Engine hooks. handleEnable/handleDisable follow "active and enabled"; `deactivated` tells
+    // that the object (not the component) was switched off.
     virtual void handleAwake() {}
     virtual void handleEnable() {}
     virtual void handleDisable(bool deactivated) {}
     virtual void handleDestroy() {}
-    // Per-frame work of engine stand-ins (tweens, particles); called after the behaviours' frame steps.
+    // Per-frame work of engine stand-ins (tweens, particles); called after the behaviours' frame
+    // steps.
     virtual void tick(float dt, float unscaledDt) {}
     virtual bool wantsTick() const { return false; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;

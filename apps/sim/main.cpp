@@ -1,0 +1,3 @@
+#include "platform/sim.h"
+
+int main(int argc, char** argv) { return qb::runSim(argc, argv); }

@@ -1,0 +1,543 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/log.h"
+
+namespace qb {
+
+namespace {
+std::vector<Engine*>& engineStack() {
+    static std::vector<Engine*> stack;
+    return stack;
+}
+// Timed waits compare summed float frame times; this keeps 60 frames of 1/60 s equal to one second.
+constexpr double kTimeEpsilon = 1e-6;
+
+bool activeChain(const GameObject& obj) {
+    for (const Transform* t = &obj.transform(); t; t = t->parent())
+        if (!t->gameObject().activeSelf()) return false;
+    return true;
+}
+}  // namespace
+
+// ---- Random
+
+int Random::range(int min, int maxExclusive) {
+    if (maxExclusive <= min) return min;
+    return std::uniform_int_distribution<int>(min, maxExclusive - 1)(gen_);
+}
+float Random::range(float min, float max) {
+    if (max <= min) return min;
+    return min + (max - min) * value();
+}
+float Random::value() {
+    return static_cast<float>(static_cast<double>(gen_() >> 11) * (1.0 / 9007199254740991.0));
+}
+
+int layerFromName(const std::string& name) {
+    static const std::map<std::string, int> layers = {
+        {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
+    auto it = layers.find(name);
+    return it == layers.end() ? -1 : it->second;
+}
+
+// ---- Engine
+
+Engine::Engine() : physics_(std::make_unique<Physics>(*this)), ui_(*this) {
+    engineStack().push_back(this);
+}
+
+Engine::~Engine() {
+    for (GameObject* root : roots()) destroyNow(*root);
+    for (auto& r : routines_)
+        if (r->h) r->h.destroy();
+    routines_.clear();
+    auto& stack = engineStack();
+    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+}
+
+Engine& Engine::current() {
+    return *engineStack().back();
+}
+
+// ---- objects
+
+GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(*this, name, ++nextId_);
+    GameObject* raw = obj.get();
+    objects_.emplace(raw->id(), std::move(obj));
+    if (parent) {
+        raw->transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&raw->transform_);
+    }
+    if (building())
+        pendingJoin_.push_back(raw);
+    else
+        join(*raw);
+    return raw;
+}
+
+void Engine::join(GameObject& obj) {
+    obj.joined_ = true;
+    obj.activeInHierarchy_ = activeChain(obj);
+    // Copy: an awake may add components.
+    std::vector<Component*> comps;
+    for (auto& c : obj.components_) comps.push_back(c.get());
+    if (!obj.activeInHierarchy_) return;
+    for (Component* c : comps) {
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->handleAwake();
+        }
+        if (c->enabled_ && obj.activeInHierarchy_ && !c->live_) {
+            c->live_ = true;
+            c->handleEnable();
+        }
+    }
+}
+
+void Engine::componentAttached(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        b->order_ = nextOrder();
+        behaviours_.push_back(b);
+    }
+    tickers_.push_back(&c);
+    GameObject& obj = c.gameObject();
+    if (!obj.joined_) return;  // the join will wake it
+    if (building()) {
+        pendingAwake_.push_back(&c);
+        return;
+    }
+    if (!obj.activeInHierarchy()) return;  // wakes at the first activation
+    c.awoken_ = true;
+    c.handleAwake();
+    if (c.enabled_ && obj.activeInHierarchy() && !c.live_) {
+        c.live_ = true;
+        c.handleEnable();
+    }
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+    GameObject& obj = c.gameObject();
+    if (!obj.activeInHierarchy() || !c.awoken_) return;
+    if (c.enabled_ && !c.live_) {
+        c.live_ = true;
+        c.handleEnable();
+    } else if (!c.enabled_ && c.live_) {
+        c.live_ = false;
+        c.handleDisable(false);
+    }
+}
+
+void Engine::activeChanged(GameObject& obj) {
+    if (!obj.joined_) return;
+    const bool now = activeChain(obj);
+    if (now == obj.activeInHierarchy_) return;
+    obj.activeInHierarchy_ = now;
+    std::vector<Component*> comps;
+    for (auto& c : obj.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (now) {
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->handleAwake();
+            }
+            if (c->enabled_ && !c->live_ && obj.activeInHierarchy_) {
+                c->live_ = true;
+                c->handleEnable();
+            }
+        } else if (c->live_) {
+            c->live_ = false;
+            c->handleDisable(true);
+        }
+    }
+    std::vector<Transform*> kids = obj.transform_.children_;
+    for (Transform* k : kids) activeChanged(k->gameObject());
+}
+
+void Engine::flushBuilt() {
+    while (!pendingJoin_.empty() || !pendingAwake_.empty()) {
+        auto joins = std::exchange(pendingJoin_, {});
+        auto awakes = std::exchange(pendingAwake_, {});
+        for (GameObject* o : joins) join(*o);
+        for (Component* c : awakes) {
+            GameObject& obj = c->gameObject();
+            if (!obj.activeInHierarchy() || c->awoken_) continue;
+            c->awoken_ = true;
+            c->handleAwake();
+            if (c->enabled_ && !c->live_ && obj.activeInHierarchy()) {
+                c->live_ = true;
+                c->handleEnable();
+            }
+        }
+    }
+}
+
+Engine::BuildScope::BuildScope(Engine& e) : e_(e) {
+    ++e_.buildDepth_;
+}
+Engine::BuildScope::~BuildScope() {
+    if (--e_.buildDepth_ == 0) e_.flushBuilt();
+}
+
+void Engine::destroy(GameObject* obj) {
+    if (!obj || obj->destroyPending_) return;
+    obj->destroyPending_ = true;
+    pendingDestroy_.push_back(obj);
+}
+
+void Engine::destroy(Component* c) {
+    if (!c || c->destroyPending_) return;
+    c->destroyPending_ = true;
+    pendingComponentDestroy_.push_back(c);
+}
+
+void Engine::dontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    Transform* t = &obj->transform();
+    while (t->parent()) t = t->parent();
+    t->gameObject().keepAlive_ = true;
+}
+
+std::vector<GameObject*> Engine::roots() const {
+    std::vector<GameObject*> out;
+    for (auto& [id, o] : objects_)
+        if (!o->transform_.parent_) out.push_back(o.get());
+    return out;
+}
+
+void Engine::destroyNow(GameObject& obj) {
+    // Children go first, so a parent's destroy hooks still see a consistent world above them.
+    std::vector<Transform*> kids = obj.transform_.children_;
+    for (Transform* k : kids) destroyNow(k->gameObject());
+    std::unordered_set<Component*> dead;
+    for (auto& c : obj.components_) {
+        if (c->live_) {
+            c->live_ = false;
+            c->handleDisable(true);
+        }
+    }
+    for (auto& c : obj.components_) {
+        if (c->awoken_) c->handleDestroy();
+        dead.insert(c.get());
+    }
+    for (auto& b : behaviours_)
+        if (b && dead.count(b)) b = nullptr;
+    for (auto& t : tickers_)
+        if (t && dead.count(t)) t = nullptr;
+    for (auto& r : routines_)
+        if (dead.count(r->owner) && !r->cancelled) {
+            r->cancelled = true;
+            if (!r->running && r->h) {
+                r->h.destroy();
+                r->h = {};
+            }
+        }
+    for (auto& s : scheduled_)
+        if (dead.count(s.owner)) s.cancelled = true;
+    if (Transform* p = obj.transform_.parent_) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &obj.transform_), sib.end());
+    }
+    pendingJoin_.erase(std::remove(pendingJoin_.begin(), pendingJoin_.end(), &obj),
+                       pendingJoin_.end());
+    std::erase_if(pendingAwake_, [&](Component* c) { return dead.count(c) != 0; });
+    std::erase_if(pendingDestroy_, [&](GameObject* o) { return o == &obj; });
+    std::erase_if(pendingComponentDestroy_, [&](Component* c) { return dead.count(c) != 0; });
+    objects_.erase(obj.id());
+}
+
+void Engine::runDestroys() {
+    inDestroy_ = true;
+    while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+        while (!pendingComponentDestroy_.empty()) {
+            Component* c = pendingComponentDestroy_.back();
+            pendingComponentDestroy_.pop_back();
+            if (c->live_) {
+                c->live_ = false;
+                c->handleDisable(false);
+            }
+            if (c->awoken_) c->handleDestroy();
+            for (auto& b : behaviours_)
+                if (b == c) b = nullptr;
+            for (auto& t : tickers_)
+                if (t == c) t = nullptr;
+            for (auto& r : routines_)
+                if (r->owner == c && !r->cancelled) {
+                    r->cancelled = true;
+                    if (!r->running && r->h) {
+                        r->h.destroy();
+                        r->h = {};
+                    }
+                }
+            for (auto& s : scheduled_)
+                if (s.owner == c) s.cancelled = true;
+            std::erase_if(pendingAwake_, [&](Component* p) { return p == c; });
+            auto& comps = c->gameObject().components_;
+            std::erase_if(comps, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        if (!pendingDestroy_.empty()) {
+            GameObject* o = pendingDestroy_.front();
+            destroyNow(*o);
+        }
+    }
+    inDestroy_ = false;
+    std::erase(behaviours_, nullptr);
+    std::erase(tickers_, nullptr);
+    reapRoutines();
+    std::erase_if(scheduled_, [](const Scheduled& s) { return s.cancelled; });
+}
+
+// ---- finding
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
+    for (auto& [id, o] : objects_) fn(*o);
+}
+
+void Engine::forEachActive(const std::function<void(GameObject&)>& fn) const {
+    for (auto& [id, o] : objects_)
+        if (o->activeInHierarchy()) fn(*o);
+}
+
+GameObject* Engine::find(const std::string& nameOrPath) const {
+    const std::size_t slash = nameOrPath.find('/');
+    const std::string first = nameOrPath.substr(0, slash);
+    for (auto& [id, o] : objects_) {
+        if (!o->activeInHierarchy() || o->name() != first) continue;
+        if (slash == std::string::npos) return o.get();
+        Transform* t = o->transform().find(nameOrPath.substr(slash + 1));
+        if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+    for (auto& [id, o] : objects_)
+        if (o->activeInHierarchy() && o->tag() == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    for (auto& [id, o] : objects_)
+        if (o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+    return out;
+}
+
+// ---- scenes and resources
+
+void Engine::registerScene(const std::string& name, SceneBuilder build) {
+    scenes_[name] = std::move(build);
+}
+
+void Engine::loadScene(const std::string& name) {
+    if (!hasScene(name)) {
+        Log("Scene '" + name + "' couldn't be loaded because it is not registered.");
+        return;
+    }
+    pendingScene_ = name;
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+    if (!hasScene(name)) {
+        Log("Scene '" + name + "' couldn't be loaded because it is not registered.");
+        return;
+    }
+    doLoadScene(name);
+}
+
+void Engine::doLoadScene(const std::string& name) {
+    for (GameObject* root : roots())
+        if (!root->keepAlive_) destroyNow(*root);
+    std::erase(behaviours_, nullptr);
+    std::erase(tickers_, nullptr);
+    reapRoutines();
+    std::erase_if(scheduled_, [](const Scheduled& s) { return s.cancelled; });
+    sceneName_ = name;
+    clock_.timeSinceLevelLoad = 0;
+    BuildScope scope(*this);
+    scenes_.at(name)(*this);
+}
+
+void Engine::registerPrefab(const std::string& path, PrefabBuilder build) {
+    prefabs_[path] = std::move(build);
+}
+
+GameObject* Engine::instantiate(const std::string& path, const Vec3& position, const Quat& rotation,
+                                GameObject* parent) {
+    BuildScope scope(*this);
+    GameObject* obj = nullptr;
+    if (auto it = prefabs_.find(path); it != prefabs_.end())
+        obj = it->second(*this);
+    else if (loader_)
+        obj = loader_(*this, path);
+    if (!obj) {
+        Log("The resource \"" + path + "\" could not be found.");
+        return nullptr;
+    }
+    if (parent) obj->transform().setParent(&parent->transform(), false);
+    obj->transform().setPosition(position);
+    obj->transform().setRotation(rotation);
+    return obj;
+}
+
+// ---- routines
+
+void Engine::startRoutine(Behaviour& owner, const std::string& name, Routine::Handle h) {
+    if (!h) return;
+    if (!owner.gameObject().activeInHierarchy()) {
+        Log("Coroutine '" + name + "' couldn't be started because the game object '" +
+            owner.gameObject().name() + "' is inactive!");
+        h.destroy();
+        return;
+    }
+    routines_.push_back(std::make_unique<RoutineRec>(RoutineRec{&owner, name, h}));
+    resumeRoutine(*routines_.back());
+}
+
+void Engine::resumeRoutine(RoutineRec& r) {
+    r.running = true;
+    r.h.resume();
+    r.running = false;
+    if (r.h.done() || r.cancelled) {
+        r.h.destroy();
+        r.h = {};
+        r.cancelled = true;
+    }
+}
+
+void Engine::stopRoutines(Behaviour& owner, const std::string* name) {
+    for (auto& r : routines_) {
+        if (r->owner != &owner || r->cancelled || (name && r->name != *name)) continue;
+        r->cancelled = true;
+        if (!r->running && r->h) {
+            r->h.destroy();
+            r->h = {};
+        }
+    }
+}
+
+bool Engine::isRoutineRunning(const Behaviour& owner, const std::string& name) const {
+    for (auto& r : routines_)
+        if (r->owner == &owner && !r->cancelled && r->name == name) return true;
+    return false;
+}
+
+void Engine::runRoutines() {
+    using Wait = Routine::promise_type::Wait;
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineRec& r = *routines_[i];
+        if (r.cancelled || !r.h) continue;
+        const auto& p = r.h.promise();
+        if (p.waitFrame >= clock_.frameCount) continue;  // suspended in this very frame
+        if (p.wait == Wait::Seconds && clock_.time + kTimeEpsilon < p.resumeAt) continue;
+        resumeRoutine(r);
+    }
+    reapRoutines();
+}
+
+void Engine::reapRoutines() {
+    std::erase_if(routines_,
+                  [](const std::unique_ptr<RoutineRec>& r) { return r->cancelled && !r->running; });
+}
+
+// ---- scheduled calls
+
+void Engine::schedule(Behaviour& owner, const std::string& method, float delay, float rate) {
+    if (rate == 0.f) rate = 1e-4f;  // a zero rate would fire without end; once per frame instead
+    scheduled_.push_back(
+        Scheduled{&owner, method, clock_.time + std::max(0.f, delay), rate, clock_.frameCount});
+}
+
+void Engine::cancelScheduled(Behaviour& owner, const std::string* method) {
+    for (auto& s : scheduled_)
+        if (s.owner == &owner && (!method || s.method == *method)) s.cancelled = true;
+}
+
+bool Engine::isScheduled(const Behaviour& owner, const std::string* method) const {
+    for (auto& s : scheduled_)
+        if (s.owner == &owner && !s.cancelled && (!method || s.method == *method)) return true;
+    return false;
+}
+
+void Engine::runScheduled() {
+    const std::size_t n = scheduled_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Scheduled s = scheduled_[i];  // copy: the call may schedule more
+        if (s.cancelled || clock_.time + kTimeEpsilon < s.due) continue;
+        if (s.rate < 0)
+            scheduled_[i].cancelled = true;
+        else
+            scheduled_[i].due = std::max(s.due + s.rate, clock_.time + 1e-9);
+        if (!s.owner->hasMethod(s.method))
+            Log("Trying to invoke method " + s.method + " on '" + s.owner->gameObject().name() +
+                "', which it does not have.");
+        else
+            s.owner->callMethod(s.method);
+    }
+    std::erase_if(scheduled_, [](const Scheduled& s) { return s.cancelled; });
+}
+
+// ---- frame
+
+void Engine::runStarts() {
+    // Behaviours enabled by another's start get their start in the same phase.
+    for (int pass = 0; pass < 8; ++pass) {
+        bool any = false;
+        const std::size_t n = behaviours_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (!b || b->started_ || !b->startQueued_ || !b->isActiveAndEnabled()) continue;
+            b->started_ = true;
+            b->startQueued_ = false;
+            any = true;
+            b->start();
+        }
+        if (!any) break;
+    }
+}
+
+void Engine::runUpdates() {
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->update();
+    }
+}
+
+void Engine::runTicks() {
+    const float dt = clock_.deltaTime, udt = clock_.unscaledDeltaTime;
+    const std::size_t n = tickers_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = tickers_[i];
+        if (c && c->wantsTick() && c->isActiveAndEnabled()) c->tick(dt, udt);
+    }
+}
+
+void Engine::step(float unscaledDt) {
+    clock_.frameCount++;
+    clock_.unscaledDeltaTime = unscaledDt;
+    clock_.deltaTime = unscaledDt * clock_.timeScale;
+    clock_.time += clock_.deltaTime;
+    clock_.unscaledTime += unscaledDt;
+    clock_.timeSinceLevelLoad += clock_.deltaTime;
+
+    input_.beginFrame();
+    ui_.processInput();
+    physics_->frame(clock_.deltaTime);
+    runStarts();
+    runUpdates();
+    runRoutines();
+    runScheduled();
+    runTicks();
+    runDestroys();
+    if (!pendingScene_.empty()) {
+        const std::string name = std::exchange(pendingScene_, {});
+        doLoadScene(name);
+    }
+}
+
+}  // namespace qb

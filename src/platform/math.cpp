@@ -1,0 +1,64 @@
+#include "platform/math.h"
+
+#include <cmath>
+
+namespace qb {
+
+namespace {
+constexpr float kDeg = 3.14159265358979323846f / 180.f;
+}
+
+float wrapAngle(float degrees) {
+    float a = std::fmod(degrees, 360.f);
+    if (a < 0) a += 360.f;
+    if (a >= 360.f) a -= 360.f;
+    return a;
+}
+
+Quat quatFromEuler(const Vec3& d) {
+    // Roll about z first, then pitch about x, then yaw about y.
+    return glm::angleAxis(d.y * kDeg, kUp) * glm::angleAxis(d.x * kDeg, kRight) *
+           glm::angleAxis(d.z * kDeg, kForward);
+}
+
+Vec3 eulerFromQuat(const Quat& q) {
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    auto r = [&](int row, int col) { return m[col][row]; };  // glm is column-major
+    const float sx = glm::clamp(-r(1, 2), -1.f, 1.f);
+    const float pitch = std::asin(sx);
+    float yaw, roll;
+    if (std::abs(sx) < 0.99999f) {
+        yaw = std::atan2(r(0, 2), r(2, 2));
+        roll = std::atan2(r(1, 0), r(1, 1));
+    } else {  // looking straight up or down: fold roll into yaw
+        yaw = std::atan2(-r(2, 0), r(0, 0));
+        roll = 0;
+    }
+    return {wrapAngle(pitch / kDeg), wrapAngle(yaw / kDeg), wrapAngle(roll / kDeg)};
+}
+
+Quat lookRotation(const Vec3& dir, const Vec3& up) {
+    if (glm::dot(dir, dir) < 1e-12f) return Quat(1.f, 0.f, 0.f, 0.f);
+    const Vec3 f = glm::normalize(dir);
+    Vec3 r = glm::cross(up, f);
+    if (glm::dot(r, r) < 1e-12f) {
+        // Looking along the up axis: any right axis perpendicular to it will do.
+        r = glm::cross(std::abs(f.z) < 0.9f ? kForward : kRight, f);
+    }
+    r = glm::normalize(r);
+    const Vec3 u = glm::cross(f, r);
+    return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+Quat slerp(const Quat& a, const Quat& b, float t) {
+    return glm::normalize(glm::slerp(a, b, glm::clamp(t, 0.f, 1.f)));
+}
+
+Quat yawOnly(const Quat& q) {
+    // Yaw of the forward axis projected on the floor; robust even when pitched.
+    const Vec3 f = q * kForward;
+    if (f.x * f.x + f.z * f.z < 1e-10f) return quatFromEuler({0.f, eulerFromQuat(q).y, 0.f});
+    return glm::angleAxis(std::atan2(f.x, f.z), kUp);
+}
+
+}  // namespace qb
