@@ -1,0 +1,12 @@
+#include "ads/AdEngine.h"
+
+namespace qb {
+
+AdEngine* AdEngine::_instance = nullptr;
+
+AdEngine& AdEngine::get() {
+    static AdEngine counting;
+    return _instance ? *_instance : counting;
+}
+
+}  // namespace qb

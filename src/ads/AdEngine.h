@@ -1,0 +1,24 @@
+#pragma once
+// The game's ad engine as the rest of the game calls it. The ad networks and the server protocol are
+// built on this interface later; until then the calls are counted (for the run report and tests) and no ad
+// is shown.
+#include <string>
+
+namespace qb {
+
+class AdEngine {
+public:
+    virtual ~AdEngine() = default;
+    // The one ad engine; a counting engine that shows nothing until a real one is installed.
+    static AdEngine* _instance;
+    static AdEngine& get();
+
+    virtual void UnHide_Ads() { ++unhideCalls; }  // show the banner
+    virtual void Hide_Ads() { ++hideCalls; }      // hide the banner
+    virtual void fullAd() { ++fullAdCalls; }      // show an interstitial
+    virtual void videoAd() { ++videoAdCalls; }    // show a rewarded video
+
+    int unhideCalls = 0, hideCalls = 0, fullAdCalls = 0, videoAdCalls = 0;
+};
+
+}  // namespace qb

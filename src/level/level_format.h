@@ -1,0 +1,103 @@
+#pragma once
+// Level files: Tiled JSON maps (assets/levels/Mode<m>/mode<m>_lvl<l>.tmj) turned into level content.
+//
+// Units and axes: 32 map pixels make one world unit. Map x runs along world x; map y runs down the map, which
+// is world -z, so the map's top edge is the far (+z) side and the map reads in Tiled exactly as the game
+// shows it from above. World z = (map height in pixels - map y) / 32. A Tiled rotation (degrees, clockwise
+// in the editor) is the object's yaw (clockwise seen from above), turned about the object's centre.
+//
+// Each object's type (Tiled `type` or `class`) names a builder registered by the subsystem that owns it;
+// custom properties carry its designer values. Loading builds every object first, then runs the deferred
+// steps that resolve object references (Tiled object properties hold the referenced object's id).
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace qb {
+
+class Engine;
+class GameObject;
+
+inline constexpr float kMapPixelsPerUnit = 32.f;
+
+// A problem with one object or property; the loader adds the file and the object to the message.
+struct LevelError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct ObjectRefId {
+    int id = 0;
+};
+using PropValue = std::variant<bool, int, float, std::string, ObjectRefId>;
+
+// One Tiled object, in world terms.
+struct LevelObject {
+    int id = 0;
+    std::string name;
+    std::string type;
+    Vec3 position{0.f};  // world centre of the shape (y = 0); for a point, the point
+    float yaw = 0.f;     // degrees
+    Vec2 size{0.f};      // world width (x) and depth (z) of a rectangle or ellipse
+    bool isPoint = false, isEllipse = false;
+    std::vector<Vec3> polyline;  // world points of a polyline or polygon, in order
+    bool isPolygon = false;
+    std::map<std::string, PropValue> properties;
+
+    bool has(const std::string& prop) const { return properties.count(prop) != 0; }
+    // Typed property reads. A property of another type throws LevelError naming it; absent ones give the
+    // default. Integers are accepted where numbers are asked for.
+    float getFloat(const std::string& prop, float def) const;
+    int getInt(const std::string& prop, int def) const;
+    bool getBool(const std::string& prop, bool def) const;
+    std::string getString(const std::string& prop, const std::string& def) const;
+    // The referenced object's id, 0 when absent.
+    int getObjectRef(const std::string& prop) const;
+};
+
+// The state of one load, handed to every builder.
+class LevelBuild {
+public:
+    LevelBuild(Engine& engine, std::string file, GameObject* root)
+        : engine_(engine), file_(std::move(file)), root_(root) {}
+    Engine& engine() const { return engine_; }
+    const std::string& file() const { return file_; }
+    GameObject* root() const { return root_; }
+    // The object built for a map object id (after the first pass), or null.
+    GameObject* built(int id) const;
+    const LevelObject* source(int id) const;
+    // Runs after every object is built, in order; a LevelError thrown there names the object given here.
+    void defer(const LevelObject& obj, std::function<void()> step);
+    // Map-wide custom properties (for example the view).
+    const std::map<std::string, PropValue>& mapProperties() const { return mapProps_; }
+
+private:
+    friend GameObject* loadLevelFile(Engine&, const std::string&, const std::string&, std::string*);
+    Engine& engine_;
+    std::string file_;
+    GameObject* root_;
+    std::map<int, GameObject*> built_;
+    std::map<int, LevelObject> sources_;
+    std::vector<std::pair<int, std::function<void()>>> deferred_;
+    std::map<std::string, PropValue> mapProps_;
+};
+
+// Builds the scene object of one map object under build.root(). Throw LevelError for a bad value.
+using LevelObjectBuilder = std::function<GameObject*(LevelBuild&, const LevelObject&)>;
+void registerLevelObjectType(const std::string& type, LevelObjectBuilder builder);
+bool hasLevelObjectType(const std::string& type);
+
+// Loads a map file into a new root object named after the resource. On any problem returns null and sets
+// `error` to one line naming the file, the object id and the problem; nothing is left half-built.
+GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const std::string& file,
+                          std::string* error);
+// The map file of a level resource ("Mode2/mode2_lvl7" -> <assets>/levels/Mode2/mode2_lvl7.tmj).
+std::string levelFilePath(const std::string& resourcePath);
+// The last load error, for the screen that reports it.
+const std::string& lastLevelError();
+
+}  // namespace qb
