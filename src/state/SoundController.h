@@ -1,0 +1,57 @@
+#pragma once
+// The sound-effect player of a scene: one clip per effect, two channels. Callers test "isMute" first.
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/components.h"
+
+namespace qb {
+
+class SoundController : public Behaviour {
+public:
+    static SoundController* _INSTANCE;  // the sound player that started last
+
+    std::vector<Ref<AudioSource>> audioSources;
+    Ref<AudioSource> bgAudio;
+    std::string star = "star", levelCompleted = "levelCompleted", btn_sound = "btn_sound",
+                coinIncrease = "coinIncrease", ClickSound = "ClickSound",
+                notCompatible = "notCompatible", promptCome = "promptCome",
+                promptExit = "promptExit", levelFail = "levelFail", coinCollect = "coinCollect",
+                deathGun = "deathGun", deathLaser = "deathLaser", deathPolice = "deathPolice",
+                powerUpCollect = "powerUpCollect", wheelSpin = "wheelSpin", wheelOpen = "wheelOpen";
+
+    void start() override;
+    void onDestroy() override;
+
+    void PlaydeathGun();
+    void PlaydeathLaser();
+    void PlaydeathPolice();
+    void PlaypowerUpCollect();
+    void PlaywheelSpin();
+    void PlaywheelOpen();
+    void PlayCoinCollect();
+    void PlaylevelFail();
+    void PlaypromptCome();
+    void PlaypromptExit();
+    void PlaycoinIncrease();
+    void PlaynotCompatible();
+    void PlaylevelCompleted();
+    void PlayStar();
+    void PlayClickSound();
+    void Play_btnSound();
+
+    void swithAudioSources(const std::string& clip);
+};
+
+// True when effects may sound: the saved flag "isMute" is not set.
+bool effectsOn();
+
+// Starts a randomly chosen background clip (never the last of the list) on the object's audio source.
+class changeRandomBGSOUND : public Behaviour {
+public:
+    std::vector<std::string> bgMusics;
+    void start() override;
+};
+
+}  // namespace qb
