@@ -1,0 +1,490 @@
+#include "platform/prefs.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "platform/base64.h"
+#include "platform/log.h"
+
+namespace qb {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint8_t kIntArrayType = 1;
+constexpr std::uint8_t kFlagArrayType = 2;
+// A record whose count asks for more flags than this is taken as damaged rather than
+// padded, so a broken entry cannot make a reader allocate gigabytes.
+constexpr std::int32_t kMaxFlagCount = 1 << 16;
+// Companion files SQLite keeps beside the store; they travel with it when it is moved aside.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+const char* kindName(int kind) {
+    static const char* names[] = {"int", "float", "string"};
+    return names[kind];
+}
+
+void putInt32(std::vector<std::uint8_t>& out, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+}
+
+std::int32_t readInt32(const std::vector<std::uint8_t>& in, std::size_t at) {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(in[at + i]) << (8 * i);
+    return static_cast<std::int32_t>(u);
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+void finalize(sqlite3_stmt*& stmt) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+}
+
+}  // namespace
+
+PrefStore::~PrefStore() {
+    close();
+}
+
+void PrefStore::close() {
+    finalize(select_);
+    finalize(upsert_);
+    finalize(delete_);
+    finalize(deleteAll_);
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    mistypedLogged_.clear();
+}
+
+bool PrefStore::open(const std::string& path) {
+    close();
+    path_ = path;
+    const fs::path parent = fs::path(path).parent_path();
+    std::error_code ec;
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (ec) {
+        Log("prefs: cannot create the folder " + parent.string() + " for " + path + ": " +
+            ec.message());
+        return false;
+    }
+    std::string reason;
+    OpenResult result = openConnection(reason);
+    if (result == OpenResult::Damaged) {
+        close();
+        if (!moveAside(reason)) return false;
+        result = openConnection(reason);
+    }
+    if (result != OpenResult::Ok) {
+        close();
+        Log("prefs: cannot open the store " + path + ": " + reason);
+        return false;
+    }
+    return true;
+}
+
+PrefStore::OpenResult PrefStore::openConnection(std::string& reason) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        return OpenResult::Failed;
+    }
+    // A damaged file must keep its bytes until it is moved aside: no checkpoint on close
+    // while it is being checked.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_extended_result_codes(db_, 1);
+
+    auto classify = [&](int rc) {
+        reason = sqlite3_errmsg(db_);
+        const int primary = rc & 0xff;
+        return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? OpenResult::Damaged
+                                                                     : OpenResult::Failed;
+    };
+
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return classify(rc);
+    std::string verdict;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (!verdict.empty()) verdict += "; ";
+        verdict += text ? text : "";
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE) return classify(rc);
+    if (verdict != "ok") {
+        reason = "integrity check: " + verdict.substr(0, 200);
+        return OpenResult::Damaged;
+    }
+
+    // A prefs table of another shape means this is some other program's database; it is
+    // recognised before anything (even the journal mode) is written to the file.
+    sqlite3_stmt* columns = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &columns, nullptr);
+    if (rc != SQLITE_OK) return classify(rc);
+    std::set<std::string> names;
+    while ((rc = sqlite3_step(columns)) == SQLITE_ROW)
+        if (const auto* name = sqlite3_column_text(columns, 1))
+            names.insert(reinterpret_cast<const char*>(name));
+    sqlite3_finalize(columns);
+    if (rc != SQLITE_DONE) return classify(rc);
+    if (!names.empty() && names != std::set<std::string>{"key", "kind", "value"}) {
+        reason = "its prefs table is not a preference table";
+        return OpenResult::Damaged;
+    }
+
+    sqlite3_stmt* mode = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(mode);
+    const bool wal =
+        rc == SQLITE_ROW &&
+        std::string(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) == "wal";
+    sqlite3_finalize(mode);
+    if (rc != SQLITE_ROW) return classify(rc);
+    if (!wal) Log("prefs: " + path_ + " cannot use the WAL journal; writes stay durable");
+
+    rc = sqlite3_exec(db_,
+                      "PRAGMA synchronous=FULL;"
+                      "CREATE TABLE IF NOT EXISTS prefs ("
+                      " key TEXT PRIMARY KEY NOT NULL,"
+                      " kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')),"
+                      " value NOT NULL) WITHOUT ROWID",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return classify(rc);
+
+    const struct {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } statements[] = {
+        {&select_, "SELECT kind, value FROM prefs WHERE key = ?1"},
+        {&upsert_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"},
+        {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+        {&deleteAll_, "DELETE FROM prefs"},
+    };
+    for (const auto& s : statements) {
+        rc = sqlite3_prepare_v2(db_, s.sql, -1, s.stmt, nullptr);
+        if (rc != SQLITE_OK) return classify(rc);
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return OpenResult::Ok;
+}
+
+bool PrefStore::moveAside(const std::string& reason) {
+    std::error_code ec;
+    const std::string stamp = path_ + ".damaged-" + utcStamp();
+    std::string aside = stamp;
+    // Never overwrite an earlier damaged copy, nor its companions.
+    auto taken = [&](const std::string& name) {
+        if (fs::exists(name, ec)) return true;
+        for (const char* c : kCompanions)
+            if (fs::exists(name + c, ec)) return true;
+        return false;
+    };
+    for (int n = 2; taken(aside); ++n) aside = stamp + "-" + std::to_string(n);
+
+    fs::rename(path_, aside, ec);
+    if (ec) {
+        Log("prefs: the store " + path_ + " is damaged (" + reason +
+            ") and could not be moved aside: " + ec.message() + "; it was left untouched");
+        return false;
+    }
+    for (const char* c : kCompanions) {
+        if (fs::exists(path_ + c, ec)) fs::rename(path_ + c, aside + c, ec);
+        if (ec) {
+            Log("prefs: the store " + path_ + " is damaged (" + reason + "); moved it to " + aside +
+                " but could not move " + path_ + c + ": " + ec.message());
+            return false;
+        }
+    }
+    Log("prefs: the store " + path_ + " is damaged (" + reason + "); moved it to " + aside +
+        " and started a fresh store");
+    return true;
+}
+
+void PrefStore::logSqlError(const std::string& what) const {
+    Log("prefs: " + what + " in " + path_ +
+        " failed: " + (db_ ? sqlite3_errmsg(db_) : "the store is not open"));
+}
+
+PrefStore::Found PrefStore::fetch(const std::string& key, Kind kind) const {
+    if (!db_) return Found::Absent;
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_DONE) return Found::Absent;
+    if (rc != SQLITE_ROW) {
+        logSqlError("reading key \"" + key + "\"");
+        return Found::Absent;
+    }
+    const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+    if (!stored || std::string(stored) != kindName(static_cast<int>(kind))) return Found::OtherKind;
+    const int type = sqlite3_column_type(select_, 1);
+    switch (kind) {
+        case Kind::Int: {
+            // Something other than this game may have written a value outside 32 bits.
+            const sqlite3_int64 v = sqlite3_column_int64(select_, 1);
+            return type == SQLITE_INTEGER && v >= std::numeric_limits<std::int32_t>::min() &&
+                           v <= std::numeric_limits<std::int32_t>::max()
+                       ? Found::Yes
+                       : Found::OtherKind;
+        }
+        case Kind::Float:
+            return type == SQLITE_FLOAT || type == SQLITE_INTEGER ? Found::Yes : Found::OtherKind;
+        case Kind::String:
+            return type == SQLITE_TEXT ? Found::Yes : Found::OtherKind;
+    }
+    return Found::OtherKind;
+}
+
+bool PrefStore::fetchScalar(const std::string& key, Kind kind) const {
+    const Found found = fetch(key, kind);
+    // Readers of flags poll every frame; one line per key is enough to find the bad entry.
+    if (found == Found::OtherKind && mistypedLogged_.insert(key).second)
+        Log("prefs: key \"" + key + "\" does not hold an entry of kind " +
+            kindName(static_cast<int>(kind)) + "; it reads as absent");
+    return found == Found::Yes;
+}
+
+std::optional<std::vector<std::uint8_t>> PrefStore::readRecord(const std::string& key,
+                                                               bool& present) const {
+    const Found found = fetch(key, Kind::String);
+    present = found != Found::Absent;
+    std::optional<std::vector<std::uint8_t>> record;
+    if (found == Found::Yes) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
+        record = base64Decode(
+            std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(select_, 1))));
+    }
+    sqlite3_reset(select_);
+    return record;
+}
+
+bool PrefStore::hasKey(const std::string& key) const {
+    if (!db_) return false;
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(select_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) logSqlError("reading key \"" + key + "\"");
+    sqlite3_reset(select_);
+    return rc == SQLITE_ROW;
+}
+
+int PrefStore::getInt(const std::string& key) const {
+    int v = 0;
+    if (fetchScalar(key, Kind::Int)) v = sqlite3_column_int(select_, 1);
+    sqlite3_reset(select_);
+    return v;
+}
+
+float PrefStore::getFloat(const std::string& key) const {
+    float v = 0.0f;
+    if (fetchScalar(key, Kind::Float)) v = static_cast<float>(sqlite3_column_double(select_, 1));
+    sqlite3_reset(select_);
+    return v;
+}
+
+std::string PrefStore::getString(const std::string& key) const {
+    std::string v;
+    if (fetchScalar(key, Kind::String)) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
+        v.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(select_, 1)));
+    }
+    sqlite3_reset(select_);
+    return v;
+}
+
+sqlite3_stmt* PrefStore::beginWrite(const std::string& key, Kind kind) {
+    if (!db_) return nullptr;
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert_, 2, kindName(static_cast<int>(kind)), -1, SQLITE_STATIC);
+    return upsert_;
+}
+
+bool PrefStore::commitWrite(const std::string& key) {
+    const int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc == SQLITE_DONE) return true;
+    logSqlError("writing key \"" + key + "\"");
+    return false;
+}
+
+bool PrefStore::setInt(const std::string& key, int value) {
+    sqlite3_stmt* s = beginWrite(key, Kind::Int);
+    if (!s) {
+        logSqlError("writing key \"" + key + "\"");
+        return false;
+    }
+    sqlite3_bind_int(s, 3, value);
+    return commitWrite(key);
+}
+
+bool PrefStore::setFloat(const std::string& key, float value) {
+    sqlite3_stmt* s = beginWrite(key, Kind::Float);
+    if (!s) {
+        logSqlError("writing key \"" + key + "\"");
+        return false;
+    }
+    sqlite3_bind_double(s, 3, value);
+    return commitWrite(key);
+}
+
+bool PrefStore::setString(const std::string& key, const std::string& value) {
+    sqlite3_stmt* s = beginWrite(key, Kind::String);
+    if (!s) {
+        logSqlError("writing key \"" + key + "\"");
+        return false;
+    }
+    sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return commitWrite(key);
+}
+
+bool PrefStore::deleteKey(const std::string& key) {
+    if (!db_) {
+        logSqlError("deleting key \"" + key + "\"");
+        return false;
+    }
+    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(delete_);
+    sqlite3_reset(delete_);
+    if (rc == SQLITE_DONE) return true;
+    logSqlError("deleting key \"" + key + "\"");
+    return false;
+}
+
+bool PrefStore::deleteAll() {
+    const int rc = db_ ? sqlite3_step(deleteAll_) : SQLITE_MISUSE;
+    if (db_) sqlite3_reset(deleteAll_);
+    if (rc == SQLITE_DONE) return true;
+    logSqlError("deleting all keys");
+    return false;
+}
+
+bool PrefStore::getFlag(const std::string& key) const {
+    return getInt(key) == 1;
+}
+
+bool PrefStore::setFlag(const std::string& key, bool value) {
+    return setInt(key, value ? 1 : 0);
+}
+
+bool PrefStore::setFlagArray(const std::string& key, const std::vector<bool>& flags) {
+    if (flags.empty() || flags.size() > static_cast<std::size_t>(kMaxFlagCount)) return false;
+    std::vector<std::uint8_t> record{kFlagArrayType};
+    putInt32(record, static_cast<std::int32_t>(flags.size()));
+    record.resize(5 + (flags.size() + 7) / 8, 0);
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        if (flags[i]) record[5 + i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+    return setString(key, base64Encode(record));
+}
+
+std::vector<bool> PrefStore::getFlagArray(const std::string& key) const {
+    bool present = false;
+    const auto record = readRecord(key, present);
+    if (!present) return {};
+    std::string problem;
+    if (!record) {
+        problem = "does not hold Base64 text";
+    } else if (record->size() <= 5) {
+        problem = "holds a record of " + std::to_string(record->size()) + " bytes";
+    } else if ((*record)[0] != kFlagArrayType) {
+        problem = "holds a record of type " + std::to_string((*record)[0]);
+    } else if (const std::int32_t n = readInt32(*record, 1); n < 0 || n > kMaxFlagCount) {
+        problem = "holds a flag count of " + std::to_string(n);
+    }
+    if (!problem.empty()) {
+        Log("prefs: key \"" + key + "\" " + problem + ", not a flag array; it reads as empty");
+        return {};
+    }
+    const std::int32_t count = readInt32(*record, 1);
+    // The stored bits are cut to the count, or padded with false when the count is larger.
+    std::vector<bool> flags(static_cast<std::size_t>(count), false);
+    const std::size_t stored = (record->size() - 5) * 8;
+    for (std::size_t i = 0; i < flags.size() && i < stored; ++i)
+        flags[i] = ((*record)[5 + i / 8] >> (i % 8)) & 1;
+    return flags;
+}
+
+bool PrefStore::setIntArray(const std::string& key, const std::vector<int>& values) {
+    if (values.empty()) return false;
+    std::vector<std::uint8_t> record{kIntArrayType};
+    record.reserve(1 + 4 * values.size());
+    for (int v : values) putInt32(record, v);
+    return setString(key, base64Encode(record));
+}
+
+std::vector<int> PrefStore::getIntArray(const std::string& key) const {
+    bool present = false;
+    const auto record = readRecord(key, present);
+    if (!present) return {};
+    std::string problem;
+    if (!record) {
+        problem = "does not hold Base64 text";
+    } else if (record->empty() || (record->size() - 1) % 4 != 0) {
+        problem = "holds a record of " + std::to_string(record->size()) + " bytes";
+    } else if ((*record)[0] != kIntArrayType) {
+        problem = "holds a record of type " + std::to_string((*record)[0]);
+    }
+    if (!problem.empty()) {
+        Log("prefs: key \"" + key + "\" " + problem + ", not an integer array; it reads as empty");
+        return {};
+    }
+    std::vector<int> values;
+    for (std::size_t at = 1; at < record->size(); at += 4) values.push_back(readInt32(*record, at));
+    return values;
+}
+
+bool PrefStore::checkIntegrity() const {
+    if (!db_) return false;
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr) != SQLITE_OK)
+        return false;
+    const bool ok =
+        sqlite3_step(check) == SQLITE_ROW &&
+        std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok" &&
+        sqlite3_step(check) == SQLITE_DONE;
+    sqlite3_finalize(check);
+    return ok;
+}
+
+namespace {
+PrefStore& gameStore() {
+    static PrefStore store;
+    return store;
+}
+bool g_opened = false;
+}  // namespace
+
+PrefStore& Prefs() {
+    if (!g_opened) setPrefsPath(defaultPrefsPath());
+    return gameStore();
+}
+
+bool setPrefsPath(const std::string& path) {
+    g_opened = true;
+    return gameStore().open(path);
+}
+
+std::string defaultPrefsPath() {
+    // Relative XDG paths are invalid and ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/quobblet/prefs.sqlite";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/quobblet/prefs.sqlite";
+    return "prefs.sqlite";
+}
+
+}  // namespace qb
