@@ -1,0 +1,345 @@
+// The engine's runtime rules: lifecycle order, routines, scheduled calls, the clock, scenes and
+// finding.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace qb {
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+// Records every lifecycle call as "name.hook" in one shared journal.
+struct Journal {
+    std::vector<std::string> calls;
+    void add(const std::string& s) { calls.push_back(s); }
+    std::size_t count(const std::string& s) const {
+        return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), s));
+    }
+    std::ptrdiff_t at(const std::string& s) const {
+        auto it = std::find(calls.begin(), calls.end(), s);
+        return it == calls.end() ? -1 : it - calls.begin();
+    }
+};
+
+class Probe : public Behaviour {
+  public:
+    Probe(Journal& j, std::string id) : j_(j), id_(std::move(id)) {}
+    void awake() override { j_.add(id_ + ".awake"); }
+    void onEnable() override { j_.add(id_ + ".enable"); }
+    void start() override { j_.add(id_ + ".start"); }
+    void update() override {
+        j_.add(id_ + ".update");
+        if (onUpdate) onUpdate();
+    }
+    void onDisable() override { j_.add(id_ + ".disable"); }
+    void onDestroy() override { j_.add(id_ + ".destroy"); }
+    std::function<void()> onUpdate;
+
+  private:
+    Journal& j_;
+    std::string id_;
+};
+
+TEST(Lifecycle, SceneLoadWakesEverythingBeforeAnyStartAndUpdatesInCreationOrder) {
+    Journal j;  // outlives the engine, whose teardown still reports
+    Engine e;
+    e.registerScene("s", [&](Engine& en) {
+        auto* a = en.createObject("a");
+        a->addComponent<Probe>(j, "a");
+        auto* b = en.createObject("b");
+        b->addComponent<Probe>(j, "b");
+        auto* off = en.createObject("off");
+        off->setActive(false);
+        off->addComponent<Probe>(j, "off");
+        auto* dis = en.createObject("dis");
+        dis->addComponent<Probe>(j, "dis")->setEnabled(false);
+    });
+    e.loadSceneNow("s");
+    EXPECT_EQ(j.calls, (std::vector<std::string>{"a.awake", "a.enable", "b.awake", "b.enable",
+                                                 "dis.awake"}));
+    e.step(kFrame);
+    EXPECT_EQ(j.calls,
+              (std::vector<std::string>{"a.awake", "a.enable", "b.awake", "b.enable", "dis.awake",
+                                        "a.start", "b.start", "a.update", "b.update"}));
+    // An object created inactive wakes at its first activation; a disabled behaviour starts when
+    // enabled.
+    j.calls.clear();
+    e.find("a")->setActive(false);
+    Transform* offT = nullptr;
+    for (GameObject* r : e.roots())
+        if (r->name() == "off") offT = &r->transform();
+    ASSERT_NE(offT, nullptr);
+    offT->gameObject().setActive(true);
+    e.find("dis")->getComponent<Probe>()->setEnabled(true);
+    e.step(kFrame);
+    EXPECT_EQ(j.calls, (std::vector<std::string>{"a.disable", "off.awake", "off.enable",
+                                                 "dis.enable", "off.start", "dis.start", "b.update",
+                                                 "off.update", "dis.update"}));
+}
+
+TEST(Lifecycle, ObjectCreatedDuringAFrameStartsNextFrameAndDestroyIsDeferred) {
+    Journal j;  // outlives the engine, whose teardown still reports
+    Engine e;
+    e.registerScene("s", [&](Engine& en) {
+        auto* p = en.createObject("spawner")->addComponent<Probe>(j, "spawner");
+        p->onUpdate = [&, p] {
+            if (en.clock().frameCount != 2) return;
+            auto* n = en.createObject("late");
+            n->addComponent<Probe>(j, "late");
+            en.destroy(&p->gameObject());
+            j.add("still-there:" + std::to_string(en.find("spawner") != nullptr));
+        };
+    });
+    e.loadSceneNow("s");
+    e.step(kFrame);
+    e.step(kFrame);
+    // Awake and enable happen at once; start waits for the next frame; destruction for the frame's
+    // end.
+    EXPECT_GE(j.at("late.enable"), 0);
+    EXPECT_EQ(j.count("late.start"), 0u);
+    EXPECT_EQ(j.count("late.update"), 0u);
+    EXPECT_EQ(j.count("still-there:1"), 1u);
+    EXPECT_LT(j.at("spawner.disable"), j.at("spawner.destroy"));
+    EXPECT_EQ(e.find("spawner"), nullptr);
+    e.step(kFrame);
+    EXPECT_EQ(j.count("late.start"), 1u);
+    EXPECT_EQ(j.count("late.update"), 1u);
+    EXPECT_EQ(j.count("spawner.update"), 2u);
+}
+
+TEST(Lifecycle, RefsGoNullWhenTheTargetIsDestroyed) {
+    Engine e;
+    auto* o = e.createObject("o");
+    Ref<GameObject> ref(o);
+    Ref<Behaviour> comp(o->addComponent<Behaviour>());
+    ASSERT_TRUE(ref);
+    e.destroy(o);
+    EXPECT_TRUE(ref) << "destruction waits for the end of the frame";
+    e.step(kFrame);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(comp);
+}
+
+// A behaviour with a counting routine, used to check the routine rules.
+class Ticker : public Behaviour {
+  public:
+    int ticks = 0, frames = 0;
+    Routine countSeconds() {
+        for (;;) {
+            co_await WaitSeconds{1.f};
+            ++ticks;
+        }
+    }
+    Routine countFrames() {
+        for (;;) {
+            co_await NextFrame{};
+            ++frames;
+        }
+    }
+    void awake() override {
+        defineMethod("tick", [this] { ++called; });
+    }
+    int called = 0;
+};
+
+struct RoutineCase {
+    const char* name;
+    std::function<void(Ticker&)> act;
+    bool keepsRunning;
+};
+
+TEST(Routines, StopRules) {
+    const std::vector<RoutineCase> cases = {
+        {"disable the behaviour", [](Ticker& t) { t.setEnabled(false); }, true},
+        {"deactivate the object", [](Ticker& t) { t.gameObject().setActive(false); }, false},
+        {"deactivate the parent",
+         [](Ticker& t) { t.transform().parent()->gameObject().setActive(false); }, false},
+        {"destroy the behaviour", [](Ticker& t) { t.engine().destroy(&t); }, false},
+        {"stop by name", [](Ticker& t) { t.stopRoutine("count"); }, false},
+        {"stop another name", [](Ticker& t) { t.stopRoutine("other"); }, true},
+        {"stop all", [](Ticker& t) { t.stopAllRoutines(); }, false},
+    };
+    for (const auto& c : cases) {
+        Engine e;
+        auto* parent = e.createObject("parent");
+        auto* t = e.createObject("t", parent)->addComponent<Ticker>();
+        t->startRoutine("count", t->countSeconds());
+        for (int i = 0; i < 61; ++i) e.step(kFrame);
+        ASSERT_EQ(t->ticks, 1) << c.name;
+        c.act(*t);
+        Ref<Ticker> alive(t);
+        for (int i = 0; i < 120; ++i) e.step(kFrame);
+        if (!alive) {
+            EXPECT_FALSE(c.keepsRunning) << c.name;
+            continue;
+        }
+        EXPECT_EQ(t->ticks, c.keepsRunning ? 3 : 1) << c.name;
+        EXPECT_EQ(t->isRoutineRunning("count"), c.keepsRunning) << c.name;
+    }
+}
+
+TEST(Routines, StartingOnAnInactiveObjectLogsAndDoesNothing) {
+    Engine e;
+    auto* t = e.createObject("sleepy")->addComponent<Ticker>();
+    t->gameObject().setActive(false);
+    ClearLog();
+    t->startRoutine("count", t->countSeconds());
+    EXPECT_FALSE(t->isRoutineRunning("count"));
+    ASSERT_FALSE(LogLines().empty());
+    EXPECT_NE(LogLines().back().find("inactive"), std::string::npos);
+}
+
+TEST(Routines, WaitSecondsCountsFromTheFrameItWasAwaitedIn) {
+    Engine e;
+    auto* t = e.createObject("t")->addComponent<Ticker>();
+    e.step(kFrame);
+    t->startRoutine("count", t->countSeconds());
+    for (int i = 0; i < 59; ++i) e.step(kFrame);
+    EXPECT_EQ(t->ticks, 0);
+    e.step(kFrame);
+    EXPECT_EQ(t->ticks, 1) << "exactly 60 frames of 1/60 s make one second";
+}
+
+TEST(Clock, TimeScaleZeroHoldsTimedWaitsAndScheduledCallsButNotFrameWaits) {
+    Engine e;
+    auto* t = e.createObject("t")->addComponent<Ticker>();
+    t->startRoutine("count", t->countSeconds());
+    t->startRoutine("frames", t->countFrames());
+    t->invokeRepeating("tick", 0.5f, 0.5f);
+    t->invoke("tick", 0.25f);
+    e.setTimeScale(0.f);
+    for (int i = 0; i < 300; ++i) e.step(kFrame);
+    EXPECT_EQ(t->ticks, 0);
+    EXPECT_EQ(t->called, 0);
+    EXPECT_EQ(t->frames, 300);
+    EXPECT_DOUBLE_EQ(e.clock().time, 0.0);
+    EXPECT_GT(e.clock().unscaledTime, 4.9);
+    e.setTimeScale(1.f);
+    for (int i = 0; i < 60; ++i) e.step(kFrame);
+    EXPECT_EQ(t->ticks, 1);
+    EXPECT_EQ(t->called, 3);  // the single call at 0.25 and the repeating one at 0.5 and 1.0
+}
+
+TEST(Scheduled, KeepRunningWhileDisabledOrInactiveAndEndOnDestroy) {
+    Engine e;
+    auto* t = e.createObject("t")->addComponent<Ticker>();
+    t->invokeRepeating("tick", 0.f, 0.25f);
+    t->setEnabled(false);
+    t->gameObject().setActive(false);
+    for (int i = 0; i < 60; ++i) e.step(kFrame);
+    EXPECT_EQ(t->called, 5);  // at 0, 0.25, 0.5, 0.75 and 1.0 s
+    EXPECT_TRUE(t->isInvoking("tick"));
+    t->cancelInvoke("tick");
+    EXPECT_FALSE(t->isInvoking());
+    t->invoke("tick", 0.5f);
+    e.destroy(&t->gameObject());
+    Ref<Ticker> ref(t);
+    for (int i = 0; i < 60; ++i) e.step(kFrame);
+    EXPECT_FALSE(ref);  // and nothing called a destroyed behaviour (sanitizers would tell)
+}
+
+TEST(Scenes, LoadTakesEffectAtTheEndOfTheFrameAndKeepsKeepAliveObjects) {
+    Journal j;  // outlives the engine, whose teardown still reports
+    Engine e;
+    e.registerScene("one", [&](Engine& en) {
+        en.createObject("one-thing")->addComponent<Probe>(j, "one");
+        auto* keeper = en.createObject("keeper");
+        keeper->addComponent<Probe>(j, "keeper");
+        en.dontDestroyOnLoad(keeper);
+        en.createObject("kept-child", keeper);
+    });
+    e.registerScene("two", [&](Engine& en) { en.createObject("two-thing"); });
+    e.loadSceneNow("one");
+    e.step(kFrame);
+    auto* asker = e.find("one-thing")->getComponent<Probe>();
+    asker->onUpdate = [&] {
+        e.loadScene("two");
+        j.add(std::string("scene-during-frame:") + e.activeSceneName());
+    };
+    for (int i = 0; i < 3; ++i) e.step(kFrame);
+    EXPECT_EQ(j.count("scene-during-frame:one"), 1u);
+    EXPECT_EQ(e.activeSceneName(), "two");
+    EXPECT_EQ(e.find("one-thing"), nullptr);
+    EXPECT_NE(e.find("two-thing"), nullptr);
+    EXPECT_NE(e.find("keeper/kept-child"), nullptr);
+    EXPECT_EQ(j.count("one.destroy"), 1u);
+    EXPECT_EQ(j.count("keeper.destroy"), 0u);
+    EXPECT_LT(e.clock().timeSinceLevelLoad, 2.5 * kFrame);
+
+    ClearLog();
+    e.loadScene("nowhere");
+    e.step(kFrame);
+    EXPECT_EQ(e.activeSceneName(), "two");
+    ASSERT_FALSE(LogLines().empty());
+    EXPECT_NE(LogLines().back().find("nowhere"), std::string::npos);
+}
+
+TEST(Finding, ActiveOnlyExceptChildPathsUnderATransform) {
+    Engine e;
+    auto* root = e.createObject("root");
+    auto* panel = e.createObject("panel", root);
+    auto* btn = e.createObject("btn", panel);
+    btn->setTag("Player");
+    auto* twin = e.createObject("btn");  // a second object of the same name, created later
+    panel->setActive(false);
+
+    EXPECT_EQ(e.find("btn"), twin) << "the inactive one is skipped";
+    EXPECT_EQ(e.find("root/panel/btn"), nullptr);
+    EXPECT_EQ(root->transform().find("panel/btn"), &btn->transform());
+    EXPECT_EQ(root->transform().find("panel/none"), nullptr);
+    EXPECT_EQ(e.findWithTag("Player"), nullptr);
+    panel->setActive(true);
+    EXPECT_EQ(e.find("root/panel/btn"), btn);
+    EXPECT_EQ(e.find("btn"), btn) << "first in creation order";
+    EXPECT_EQ(e.findWithTag("Player"), btn);
+    EXPECT_EQ(e.findGameObjectsWithTag("Player").size(), 1u);
+}
+
+TEST(Resources, PrefabsAreBuiltFreshAtTheGivenPlaceAndUnknownPathsLog) {
+    Journal j;  // outlives the engine, whose teardown still reports
+    Engine e;
+    e.registerPrefab("thing", [&](Engine& en) {
+        auto* o = en.createObject("thing");
+        o->addComponent<Probe>(j, "thing");
+        return o;
+    });
+    auto* a = e.instantiate("thing", {1, 0, 2});
+    auto* b = e.instantiate("thing", {3, 0, 4});
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(b->transform().position(), Vec3(3, 0, 4));
+    EXPECT_EQ(j.count("thing.awake"), 2u);
+    ClearLog();
+    EXPECT_EQ(e.instantiate("Mode9/none"), nullptr);
+    ASSERT_FALSE(LogLines().empty());
+    EXPECT_NE(LogLines().back().find("Mode9/none"), std::string::npos);
+}
+
+TEST(Transforms, EulerYawIsReportedIn0To360AndForwardFollowsYaw) {
+    Engine e;
+    auto& t = e.createObject("t")->transform();
+    const struct {
+        float yaw;
+        float reported;
+        Vec3 forward;
+    } cases[] = {
+        {0, 0, {0, 0, 1}}, {90, 90, {1, 0, 0}}, {-90, 270, {-1, 0, 0}}, {450, 90, {1, 0, 0}}};
+    for (const auto& c : cases) {
+        t.setEulerAngles({0, c.yaw, 0});
+        EXPECT_NEAR(t.eulerAngles().y, c.reported, 1e-3) << c.yaw;
+        EXPECT_NEAR(glm::distance(t.forward(), c.forward), 0.f, 1e-5) << c.yaw;
+    }
+    auto& child = e.createObject("c", &t.gameObject())->transform();
+    t.setPosition({1, 0, 0});
+    t.setEulerAngles({0, 90, 0});
+    child.setLocalPosition({0, 0, 2});
+    EXPECT_NEAR(glm::distance(child.position(), Vec3(3, 0, 0)), 0.f, 1e-5);
+}
+
+}  // namespace
+}  // namespace qb
