@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Plays a level replay in the headless runner and checks the outcome it claims.
+
+A replay is an input script whose header comments say how to run it and what must come out:
+
+    # run: --mode 1 --level 4
+    # expect: outcome=completed stars=3
+
+Without a `run:` line the mode and level come from a file name like mode1_lvl4.txt. Every `expect:` item
+is compared with the runner's JSON report (top-level keys; `prefs.KEY` reads a saved key). Each replay
+runs on a fresh store of its own.
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+
+def main():
+    if len(sys.argv) != 3:
+        print("usage: check_replay.py SIM_PROGRAM REPLAY", file=sys.stderr)
+        return 2
+    sim, replay = sys.argv[1], sys.argv[2]
+    run_args, expect = [], {}
+    with open(replay, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"\s*#\s*(run|expect):\s*(.*)", line)
+            if not m:
+                continue
+            if m.group(1) == "run":
+                run_args += m.group(2).split()
+            else:
+                for item in m.group(2).split():
+                    key, _, value = item.partition("=")
+                    expect[key] = value
+    if not run_args:
+        m = re.search(r"mode(\d+)_lvl(\d+)", os.path.basename(replay))
+        if not m:
+            print(f"{replay}: no '# run:' line and no mode/level in the file name", file=sys.stderr)
+            return 2
+        run_args = ["--mode", m.group(1), "--level", m.group(2)]
+    if not expect:
+        print(f"{replay}: no '# expect:' line", file=sys.stderr)
+        return 2
+    with tempfile.TemporaryDirectory() as tmp:
+        cmd = [sim, *run_args, "--input", replay, "--prefs", os.path.join(tmp, "prefs.sqlite")]
+        proc = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
+    if proc.returncode != 0:
+        print(f"{' '.join(cmd)} exited with {proc.returncode}\n{proc.stderr}", file=sys.stderr)
+        return 1
+    report = json.loads(proc.stdout)
+    failures = []
+    for key, want in expect.items():
+        got = report
+        for part in key.split("."):
+            got = got.get(part) if isinstance(got, dict) else None
+        if str(got).lower() != want.lower():
+            failures.append(f"{key}: expected {want}, got {got}")
+    if failures:
+        print(f"{replay}:\n  " + "\n  ".join(failures), file=sys.stderr)
+        print(json.dumps({k: report.get(k) for k in ("outcome", "stars", "money", "timer_label")}),
+              file=sys.stderr)
+        return 1
+    print(f"{replay}: ok ({', '.join(f'{k}={v}' for k, v in expect.items())})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
