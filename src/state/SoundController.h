@@ -1,5 +1,6 @@
 #pragma once
-// The sound-effect player of a scene: one clip per effect, two channels. Callers test "isMute" first.
+// The sound-effect player of a scene: one clip per effect, two channels. Callers test "isMute"
+// first.
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 namespace qb {
 
 class SoundController : public Behaviour {
-public:
+  public:
     static SoundController* _INSTANCE;  // the sound player that started last
 
     std::vector<Ref<AudioSource>> audioSources;
@@ -21,6 +22,8 @@ public:
                 deathGun = "deathGun", deathLaser = "deathLaser", deathPolice = "deathPolice",
                 powerUpCollect = "powerUpCollect", wheelSpin = "wheelSpin", wheelOpen = "wheelOpen";
 
+    // Every play operation can also be bound to a button by its name.
+    void awake() override;
     void start() override;
     void onDestroy() override;
 
@@ -47,9 +50,10 @@ public:
 // True when effects may sound: the saved flag "isMute" is not set.
 bool effectsOn();
 
-// Starts a randomly chosen background clip (never the last of the list) on the object's audio source.
+// Starts a randomly chosen background clip (never the last of the list) on the object's audio
+// source.
 class changeRandomBGSOUND : public Behaviour {
-public:
+  public:
     std::vector<std::string> bgMusics;
     void start() override;
 };
