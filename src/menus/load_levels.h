@@ -1,14 +1,15 @@
 #pragma once
-// The current mode and level and the per-mode unlock and star tables, shared by the level page and the
-// gameplay scene for the whole run.
+// The current mode and level and the per-mode unlock and star tables, shared by the level page and
+// the gameplay scene for the whole run.
 #include <array>
+#include <string>
 
 #include "platform/behaviour.h"
 
 namespace qb {
 
 class load_levels : public Behaviour {
-public:
+  public:
     static bool isLevelBtnPressed_mode1;
     static std::array<bool, 18> isUnlockMode1, isUnlockMode2, isUnlockMode3;
     static int currentLevel;  // 1..18
@@ -18,10 +19,25 @@ public:
     // The unlock and star tables of a mode (1..3); null for another mode.
     static std::array<bool, 18>* unlockTable(int mode);
     static std::array<int, 18>* starTable(int mode);
-    // Reads the six tables from the store as the level page does when it opens, writing the defaults of
-    // absent keys. A stored array of another length than 18 counts as absent.
+    // The store keys of a mode's tables: "isLevelUnock<m>" and "NoOfStars_<m>".
+    static std::string unlockKey(int mode);
+    static std::string starKey(int mode);
+
+    // Reads the six tables from the store as the level page does when it opens (and clears
+    // isLevelBtnPressed_mode1), writing the defaults of absent keys. A stored array of another
+    // length than 18 gives the entries it has; the others keep their defaults, one log line says
+    // so, and the stored entry is not rewritten.
     static void loadTables();
+    // loadTables() once per run for code that writes the tables without the level page having
+    // opened (a level started directly); keeps isLevelBtnPressed_mode1.
+    static void ensureTablesLoaded();
+    // Replaces a mode's star table by the stored one (same length rule), writing the table when
+    // the key is absent.
+    static void readStoredStars(int mode);
     static void resetStatics();
+
+  private:
+    static bool tablesLoaded_;
 };
 
 }  // namespace qb

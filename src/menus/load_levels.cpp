@@ -1,0 +1,120 @@
+#include "menus/load_levels.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace qb {
+
+bool load_levels::isLevelBtnPressed_mode1 = false;
+std::array<bool, 18> load_levels::isUnlockMode1{};
+std::array<bool, 18> load_levels::isUnlockMode2{};
+std::array<bool, 18> load_levels::isUnlockMode3{};
+int load_levels::currentLevel = 0;
+int load_levels::current_mode = 0;
+std::array<int, 18> load_levels::starM1{};
+std::array<int, 18> load_levels::starM2{};
+std::array<int, 18> load_levels::starM3{};
+bool load_levels::tablesLoaded_ = false;
+
+std::array<bool, 18>* load_levels::unlockTable(int mode) {
+    switch (mode) {
+        case 1:
+            return &isUnlockMode1;
+        case 2:
+            return &isUnlockMode2;
+        case 3:
+            return &isUnlockMode3;
+        default:
+            return nullptr;
+    }
+}
+
+std::array<int, 18>* load_levels::starTable(int mode) {
+    switch (mode) {
+        case 1:
+            return &starM1;
+        case 2:
+            return &starM2;
+        case 3:
+            return &starM3;
+        default:
+            return nullptr;
+    }
+}
+
+std::string load_levels::unlockKey(int mode) {
+    return "isLevelUnock" + std::to_string(mode);
+}
+
+std::string load_levels::starKey(int mode) {
+    return "NoOfStars_" + std::to_string(mode);
+}
+
+namespace {
+
+// A stored table of another length than 18 (or one that does not decode) is the player's data all
+// the same: the entries it has are taken, the rest keep the value in memory, and the entry in the
+// store is left as it is, so nothing the player earned is overwritten here.
+template <class T, class Stored>
+void takeStored(const std::string& key, const Stored& stored, std::array<T, 18>& table) {
+    if (stored.size() != table.size())
+        Log("Stored table " + key + " has " + std::to_string(stored.size()) +
+            " entries instead of 18; missing entries keep their defaults");
+    for (std::size_t i = 0; i < table.size() && i < stored.size(); ++i) table[i] = stored[i];
+}
+
+}  // namespace
+
+void load_levels::readStoredStars(int mode) {
+    std::array<int, 18>* table = starTable(mode);
+    if (!table) return;
+    const std::string key = starKey(mode);
+    if (Prefs().hasKey(key))
+        takeStored(key, Prefs().getIntArray(key), *table);
+    else
+        Prefs().setIntArray(key, std::vector<int>(table->begin(), table->end()));
+}
+
+void load_levels::loadTables() {
+    PrefStore& p = Prefs();
+    isUnlockMode1.fill(false);
+    isUnlockMode2.fill(false);
+    isUnlockMode3.fill(false);
+    isUnlockMode1[0] = true;
+    isLevelBtnPressed_mode1 = false;
+    for (int mode = 1; mode <= 3; ++mode) {
+        std::array<bool, 18>& table = *unlockTable(mode);
+        const std::string key = unlockKey(mode);
+        if (p.hasKey(key))
+            takeStored(key, p.getFlagArray(key), table);
+        else
+            p.setFlagArray(key, std::vector<bool>(table.begin(), table.end()));
+    }
+    for (int mode = 1; mode <= 3; ++mode) readStoredStars(mode);
+    tablesLoaded_ = true;
+}
+
+void load_levels::ensureTablesLoaded() {
+    if (tablesLoaded_) return;
+    const bool pressed = isLevelBtnPressed_mode1;
+    loadTables();
+    isLevelBtnPressed_mode1 = pressed;
+}
+
+void load_levels::resetStatics() {
+    isLevelBtnPressed_mode1 = false;
+    isUnlockMode1.fill(false);
+    isUnlockMode2.fill(false);
+    isUnlockMode3.fill(false);
+    currentLevel = 0;
+    current_mode = 0;
+    starM1.fill(0);
+    starM2.fill(0);
+    starM3.fill(0);
+    tablesLoaded_ = false;
+}
+
+}  // namespace qb
