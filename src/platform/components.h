@@ -4,6 +4,7 @@
 // headless run knows exactly what a window would show and play; the desktop layer only reads it.
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,9 +19,12 @@ class AudioClips {
   public:
     static void set(const std::string& clip, float seconds);
     static float length(const std::string& clip);  // 1 s for a clip nobody registered
+    // Reads a JSON object {"clip": seconds, ...}. A file that cannot be read or parsed changes
+    // nothing; a bad entry (not a number, negative) is skipped. Both log a line and return false.
     static bool loadManifest(const std::string& path);
 };
 
+// Times are unscaled, as sound plays on while the game is paused.
 class AudioSource : public Component {
   public:
     std::string clip;
@@ -33,9 +37,11 @@ class AudioSource : public Component {
     void play();
     // Plays `clip` once on top of whatever this source plays.
     void playOneShot(const std::string& clip, float volumeScale = 1.f);
+    // Stops the clip and every one-shot.
     void stop();
-    // True while the last play() is within its clip's length (always, when looping) and not
-    // stopped.
+    // True while the last play() is within its clip's length (always, when looping) or a one-shot
+    // is still sounding, and not stopped since. One-shots count, as on a phone: callers that
+    // alternate two sources by "is the first one playing" rely on it. Muting does not stop it.
     bool isPlaying() const;
 
     // For the sound layer: what was asked since it last looked.
@@ -49,20 +55,28 @@ class AudioSource : public Component {
     std::uint64_t oneShotCount() const { return oneShotCount_; }
 
   protected:
-    void handleAwake() override;
+    // playOnAwake plays `clip` each time the source comes on; switching it off stops it.
+    void handleEnable() override;
+    void handleDisable(bool deactivated) override;
 
   private:
+    double now() const;
+
     std::uint64_t playSerial_ = 0;
     double playStarted_ = 0;  // unscaled time
+    float playLength_ = 0;
     bool playing_ = false;
+    double oneShotsEnd_ = -1;  // unscaled time at which the last one-shot ends
     std::vector<OneShot> oneShots_;
     std::uint64_t oneShotCount_ = 0;
 };
 
 // The effect an animator plays while enabled. Blink fades the alpha in and out; Pulse breathes the
 // scale; FadeOut takes the alpha from 1 to 0 over `duration`; PopIn grows the scale from 0 to 1
-// over `duration`. The bool parameter "exit" set to true shrinks and fades the object out over
-// `duration` (a closing panel).
+// over `duration`; Spin turns once per `period`. The bool parameter "exit" set to true shrinks and
+// fades the object out over `duration` (a closing panel). A disabled animator has no effect (alpha
+// and scale 1) and starts its clip again when enabled. Parameters are forgotten when the object is
+// deactivated, so a panel that is shown again opens normally.
 enum class AnimClip { None, Blink, Pulse, FadeOut, PopIn, Spin };
 
 class Animator : public Component {
@@ -70,22 +84,27 @@ class Animator : public Component {
     AnimClip clip = AnimClip::None;
     float duration = 0.3f;
     float period = 0.6f;  // Blink, Pulse, Spin
+    // Panels animate while the game is paused (time scale 0); world effects may follow game time.
+    bool unscaledTime = true;
 
     void setBool(const std::string& name, bool value);
     bool getBool(const std::string& name) const;
 
     // Output of the tween: multiply the object's drawn alpha and scale by these.
-    float alpha() const { return alpha_; }
-    float scale() const { return scale_; }
-    float spinDegrees() const { return spin_; }
+    float alpha() const { return enabled() ? alpha_ : 1.f; }
+    float scale() const { return enabled() ? scale_ : 1.f; }
+    float spinDegrees() const { return enabled() ? spin_ : 0.f; }
     float playTime() const { return time_; }
 
   protected:
     void handleEnable() override;
+    void handleDisable(bool deactivated) override;
     bool wantsTick() const override { return true; }
     void tick(float dt, float unscaledDt) override;
 
   private:
+    void evaluate();
+
     std::map<std::string, bool> bools_;
     float time_ = 0, exitTime_ = 0;
     float alpha_ = 1, scale_ = 1, spin_ = 0;
@@ -118,8 +137,10 @@ class LineRenderer : public Component {
     Color startColor, endColor;
 };
 
-// A short burst of particles; play() emits `count` particles that fly out and fade over `lifetime`.
-// Particles use their own generator so cosmetic effects never change the game's random sequence.
+// A short burst of particles; play() emits `count` particles from the object's position that fly
+// out over the floor (and a little up) and fade over `lifetime` of game time. Particles use their
+// own generator, seeded from the object's id, so cosmetic effects never change the game's random
+// sequence and a run repeats exactly.
 class ParticleBurst : public Component {
   public:
     int count = 20;
@@ -144,10 +165,15 @@ class ParticleBurst : public Component {
 
   private:
     std::vector<Particle> particles_;
+    std::mt19937 rng_;
+    bool seeded_ = false;
 };
 
 // An orthographic camera looking along its forward axis. Screen points are pixels with the origin
-// at the bottom left; z of a screen point is the distance in front of the camera.
+// at the bottom left; z of a screen point is the distance in front of the camera. The view is
+// 2 * orthographicSize world units high (the screen's height) and as wide as the screen's aspect
+// makes it, spanned by the camera's right and up axes. Looking straight down (Euler (90, 0, 0))
+// the screen's up is world +z.
 class Camera : public Component {
   public:
     float orthographicSize = 5.f;  // half the view height in world units
@@ -155,7 +181,7 @@ class Camera : public Component {
 
     Vec3 screenToWorldPoint(const Vec3& screen) const;
     Vec3 worldToScreenPoint(const Vec3& world) const;
-    // The camera tagged "MainCamera" that is active, or null.
+    // The first active, enabled camera on an object tagged "MainCamera", or null.
     static Camera* main(Engine& engine);
 };
 

@@ -1,14 +1,18 @@
 #pragma once
-// The UI toolkit, as data: widgets laid out in a virtual 800 x 480 screen, labels, sprites, buttons,
-// sliders, scroll views and screen pictures, with hit testing and click delivery. Drawing is the desktop
-// layer's job; everything it needs to draw is here.
+// The UI toolkit, as data: widgets laid out in a virtual 800 x 480 screen, labels, sprites,
+// buttons, sliders, scroll views and screen pictures, with hit testing and click delivery. Drawing
+// is the desktop layer's job; everything it needs to draw is here.
+//
+// UI objects live in the layer kUiLayer, so physics leaves their hit boxes (BoxColliders) alone.
 #include <string>
+#include <vector>
 
 #include "platform/object.h"
 
 namespace qb {
 
 class Engine;
+class Input;
 
 inline constexpr float kVirtualWidth = 800.f;
 inline constexpr float kVirtualHeight = 480.f;
@@ -17,15 +21,20 @@ inline constexpr float kVirtualHeight = 480.f;
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    Vec2 centre() const { return {x + w * 0.5f, y + h * 0.5f}; }
+    bool operator==(const Rect&) const = default;
 };
 
-// Placement of a UI element. `anchor` is a point of the parent widget's rectangle (or of the screen for a
-// top widget) in 0..1; `offset` moves from it in virtual pixels; `pivot` is the point of the element placed
-// there. Virtual pixels scale with the screen height, so the layout keeps its proportions and the anchors
-// keep elements at the screen's edges on wide screens. The object's local scale (x, y) scales the element
-// (a negative x mirrors it). Children draw above their parent; `depth` orders siblings.
+// Placement of a UI element. `anchor` is a point of the parent widget's rectangle (the nearest
+// ancestor with a Widget, or the screen for a top widget) in 0..1; `offset` moves from it in
+// virtual pixels; `pivot` is the point of the element placed there. Virtual pixels scale with the
+// screen height (screenHeight / 480 pixels each), so the layout keeps its proportions and the
+// anchors keep elements at the screen's edges on wide screens. The object's local scale (x, y)
+// scales the element about its pivot, and its children with it; a negative scale mirrors the
+// picture but keeps the same rectangle. Children draw above their parent; among siblings `depth`
+// orders first, then the order of the children.
 class Widget : public Component {
-public:
+  public:
     Vec2 anchor{0.5f, 0.5f};
     Vec2 offset{0.f};
     Vec2 size{100.f, 40.f};
@@ -35,67 +44,83 @@ public:
 
     // Where the element is on the real screen now.
     Rect screenRect() const;
+    // Pixels per virtual pixel of this element's size (screen scale times the scales on the way).
+    Vec2 pixelScale() const;
+    // The part of the screen the element may draw and be hit in: the screen, cut down by the
+    // rectangles of the scroll views it lies in.
+    Rect clipRect() const;
 };
 
 enum class TextAlign { Left, Center, Right };
 
 class Label : public Component {
-public:
+  public:
     std::string text;
     float fontSize = 24.f;  // virtual pixels
     Color color;
     TextAlign align = TextAlign::Center;
     bool bold = false;
-    // Typewriter effect: while on, the text appears this many characters per second from when it was set.
+    // Typewriter effect: while on, the text appears this many characters per second (unscaled
+    // time, while the label is active) from when it was set.
     float typewriterRate = 0.f;
+    // Sets the text and starts typing it from the beginning.
     void setText(std::string t);
-    // The part of the text shown now (all of it without the typewriter effect).
+    void restartTypewriter() { typed_ = 0.f; }
+    void finishTypewriter();
+    // The part of the text shown now (all of it without the typewriter effect). Cuts between
+    // UTF-8 characters, never inside one.
     std::string visibleText() const;
+    bool typewriterDone() const;
 
-protected:
+  protected:
     bool wantsTick() const override { return typewriterRate > 0.f; }
     void tick(float dt, float unscaledDt) override;
 
-private:
+  private:
     float typed_ = 0.f;
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 
 class Sprite : public Component {
-public:
+  public:
     std::string sprite;  // a named picture of the drawing layer
     Color color;
     FillMethod fill = FillMethod::None;
     float fillAmount = 1.f;
 };
 
-// A click names a method to call on a target object (its own object when unset). The button reacts only
-// while its object is active and its BoxCollider (the hit box) is enabled.
+// A click names a method to call on a target object (its own object when unset). The button
+// reacts only while it is enabled, its object is active and its BoxCollider (the hit box) is
+// enabled.
 class Button : public Component {
-public:
+  public:
     Ref<GameObject> target;
-    std::string method;
+    std::string method;  // empty: a click only sets Ui::BtnName
+    // A finger that went down on the button is held over it.
     bool pressed() const { return pressed_; }
 
     // Whether a click would be taken now.
     bool reacts() const;
 
-private:
+  private:
     friend class Ui;
     bool pressed_ = false;
 };
 
+// A finger that goes down on the slider's hit box drags its value along the width of its
+// rectangle; each change calls `method` on the target (own object when unset).
 class Slider : public Component {
-public:
+  public:
     float value = 1.f;  // 0..1
     Ref<GameObject> target;
-    std::string method;  // called after a drag changes the value
+    std::string method;
 };
 
-// Clips its children to its own rectangle and moves them by the scroll offset (virtual pixels).
+// Clips its children to its own rectangle and moves them by minus the scroll offset (virtual
+// pixels): the offset is the point of the content shown at the view's origin.
 class ScrollView : public Component {
-public:
+  public:
     Vec2 scrollOffset{0.f};
     Vec2 contentSize{0.f};
     bool vertical = true;
@@ -103,49 +128,71 @@ public:
 
 // A picture placed by a pixel rectangle of the real screen, with a hit test.
 class ScreenPicture : public Component {
-public:
+  public:
     Rect pixelInset;
     std::string texture;
     Color color;
     bool hitTest(Vec2 screenPoint) const { return pixelInset.contains(screenPoint); }
 };
 
-// The on-screen joystick's pad. While a finger that went down on it is held, it writes the knob's
-// deflection (-1..1 per axis, within the pad's radius) to the input's joystick and moves the knob object.
+// The on-screen joystick's pad (on an object with a Widget). A finger that goes down inside the
+// pad's rectangle drives it while it is held: the deflection (finger - centre) / radius, radius
+// half the rectangle's smaller side, within the unit circle, goes to the input's pad joystick.
+// Released (or switched off), the pad reads zero. The knob object's Widget offset shows the
+// input's joystick, whoever holds it.
 class TouchJoystick : public Component {
-public:
+  public:
     Ref<GameObject> knob;
+    bool held() const { return finger_ >= 0; }
 
-protected:
-    bool wantsTick() const override { return true; }
-    void tick(float dt, float unscaledDt) override;
+  protected:
+    void handleDisable(bool deactivated) override;
 
-private:
+  private:
+    friend class Ui;
+    // Runs in the input phase; adds the finger it follows to `taken`.
+    void process(Input& input, std::vector<int>& taken);
     int finger_ = -1;
 };
 
 // Hit tests and click delivery, run by the engine in the input phase of each frame.
+//
+// Hits: every active widget with an enabled BoxCollider is a hit box, inside its clip rectangle.
+// The topmost hit box under a point takes the finger; when it is not a reacting button (a panel's
+// backdrop, a button switched off) nothing underneath is hit, so a panel can shield what it
+// covers.
 class Ui {
-public:
+  public:
     explicit Ui(Engine& engine) : engine_(engine) {}
 
     // The name of the object of the last clicked button; set before the click is delivered.
     static std::string BtnName;
 
+    // Active objects carrying a Widget, bottom first: the order they are drawn in.
+    std::vector<GameObject*> drawOrder() const;
     // The topmost reacting button under a screen point, or null.
     Button* buttonAt(Vec2 screenPoint) const;
-    // Clicks a button as a tap would: sets BtnName and delivers the click. False when it does not react.
+    // Clicks a button as a tap would: sets BtnName and delivers the click. False when it does not
+    // react.
     bool click(Button& button);
-    // Finds the active object by name and clicks its button (used by input scripts).
+    // Clicks the button of an active object of that name (or "a/b" path) that reacts (used by
+    // input scripts). False when there is none.
     bool clickByName(const std::string& name);
-    // A finger that goes down and comes up on the same button clicks it; a finger on a slider drags it.
+    // Pads first; then a finger that goes down and comes up on the same button clicks it (the
+    // button shows pressed while the finger is held over it), and a finger that goes down on a
+    // slider drags it. One finger works the buttons and sliders at a time; the key joystick's
+    // finger never does.
     void processInput();
 
-private:
+  private:
+    GameObject* hitAt(Vec2 screenPoint) const;
+    void release();
+
     Engine& engine_;
     Ref<Button> pressed_;
     int pressedFinger_ = -1;
     Ref<Slider> dragging_;
+    int draggingFinger_ = -1;
 };
 
 }  // namespace qb

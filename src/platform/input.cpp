@@ -1,0 +1,110 @@
+#include "platform/input.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qb {
+
+Vec2 Input::joystick() const {
+    return keyJoystick_ != Vec2(0.f) ? keyJoystick_ : padJoystick_;
+}
+
+void Input::setScreenSize(int w, int h) {
+    width_ = std::max(1, w);
+    height_ = std::max(1, h);
+}
+
+Input::Finger* Input::finger(int id) {
+    for (Finger& f : fingers_)
+        if (f.id == id && !f.ended) return &f;
+    return nullptr;
+}
+
+void Input::fingerDown(int id, Vec2 pos) {
+    if (Finger* f = finger(id)) {
+        // Up and down again between two frames: the touch simply goes on.
+        f->lifted = false;
+        f->pos = pos;
+        return;
+    }
+    fingers_.push_back({id, pos, pos, true, false, false});
+}
+
+void Input::fingerMove(int id, Vec2 pos) {
+    if (Finger* f = finger(id); f && !f->lifted) f->pos = pos;
+}
+
+void Input::fingerUp(int id) {
+    if (Finger* f = finger(id)) f->lifted = true;
+}
+
+void Input::pressBack() {
+    backPending_ = true;
+}
+
+void Input::setPadCentre(Vec2 p) {
+    padCentre_ = p;
+    padCentreSet_ = true;
+}
+
+Vec2 Input::padCentre() const {
+    if (padCentreSet_) return padCentre_;
+    // The left pad sits at (60, 50) with a side of 134 on the 800 x 480 layout.
+    return {127.f * width_ / 800.f, 117.f * height_ / 480.f};
+}
+
+Vec2 Input::joystickFingerPos() const {
+    return padCentre() + keyJoystick_ * (kJoystickFingerReach * height_);
+}
+
+void Input::setJoystick(Vec2 v) {
+    keyJoystick_ = glm::clamp(v, Vec2(-1.f), Vec2(1.f));
+    if (keyJoystick_ != Vec2(0.f)) {
+        if (keyFingerHeld_) {
+            fingerMove(kJoystickFinger, joystickFingerPos());
+        } else {
+            fingerDown(kJoystickFinger, joystickFingerPos());
+            keyFingerHeld_ = true;
+        }
+    } else if (keyFingerHeld_) {
+        fingerUp(kJoystickFinger);
+        keyFingerHeld_ = false;
+    }
+}
+
+void Input::beginFrame() {
+    backThisFrame_ = std::exchange(backPending_, false);
+    // The pad may have moved (new screen size, new scene) since the joystick was set.
+    if (keyFingerHeld_) fingerMove(kJoystickFinger, joystickFingerPos());
+
+    std::erase_if(fingers_, [](const Finger& f) { return f.ended; });
+    touches_.clear();
+    for (Finger& f : fingers_) {
+        Touch t{f.id, f.pos, f.pos - f.reported, TouchPhase::Stationary};
+        if (f.fresh) {
+            t.phase = TouchPhase::Began;
+            t.deltaPosition = Vec2(0.f);
+            f.fresh = false;
+        } else if (f.lifted) {
+            t.phase = TouchPhase::Ended;
+            f.ended = true;
+        } else if (f.pos != f.reported) {
+            t.phase = TouchPhase::Moved;
+        }
+        f.reported = f.pos;
+        touches_.push_back(t);
+    }
+
+    mouseHeld_ = false;
+    const Touch* pointerTouch = nullptr;
+    for (const Touch& t : touches_) {
+        if (t.phase == TouchPhase::Ended) continue;
+        mouseHeld_ = true;
+        pointerTouch = &t;
+        break;
+    }
+    if (!pointerTouch && !touches_.empty()) pointerTouch = &touches_.front();
+    if (pointerTouch) pointer_ = pointerTouch->position;
+}
+
+}  // namespace qb

@@ -1,0 +1,269 @@
+#include "platform/sim.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/components.h"
+#include "platform/demo_scene.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/script.h"
+
+namespace qb {
+
+namespace {
+
+constexpr std::size_t kReportLogLines = 20;
+constexpr double kFramesPerSecond = 60.0;  // kSimFrameTime, exactly, for the report's times
+
+std::vector<SimExtension>& registry() {
+    static std::vector<SimExtension> all;
+    return all;
+}
+
+const char* kUsage =
+    "usage: quobblet-sim [options]\n"
+    "  --scene NAME     scene to run (default demo)\n"
+    "  --frames N       run N frames\n"
+    "  --seconds S      run the frames of S seconds\n"
+    "                   (neither: until the input script ends, or 1 second without one)\n"
+    "  --seed N         seed of the run's random generator (default 1)\n"
+    "  --input FILE     input script to play (docs/input-scripts.md)\n"
+    "  --prefs PATH     preference store to use (default: a fresh temporary one)\n";
+
+struct BadArgs {
+    std::string message;
+};
+
+template <class T>
+T parseNumber(const std::string& option, const std::string& text) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    bool ok = ec == std::errc() && end == text.data() + text.size();
+    if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(value);
+    if (!ok || value < 0)
+        throw BadArgs{option + " needs a number of 0 or more, got '" + text + "'"};
+    return value;
+}
+
+SimOptions parseArgs(const std::vector<std::string>& args,
+                     const std::vector<SimExtension>& extensions) {
+    SimOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw BadArgs{a + " needs a value"};
+            return args[++i];
+        };
+        if (a == "--scene") {
+            o.scene = value();
+        } else if (a == "--frames") {
+            o.frames = parseNumber<long>(a, value());
+        } else if (a == "--seconds") {
+            o.seconds = parseNumber<double>(a, value());
+        } else if (a == "--seed") {
+            o.seed = parseNumber<std::uint64_t>(a, value());
+        } else if (a == "--input") {
+            o.input = value();
+        } else if (a == "--prefs") {
+            o.prefs = value();
+            if (o.prefs.empty()) throw BadArgs{"--prefs needs a path"};
+        } else {
+            int taken = 0;
+            for (const SimExtension& ext : extensions) {
+                if (!ext.parseArg) continue;
+                std::string error;
+                taken = ext.parseArg(args, i, &error);
+                if (taken < 0) throw BadArgs{error.empty() ? "bad value for " + a : error};
+                if (taken > 0) break;
+            }
+            if (taken == 0) throw BadArgs{"unknown option '" + a + "'"};
+            i += static_cast<std::size_t>(taken) - 1;
+        }
+    }
+    if (o.frames && o.seconds) throw BadArgs{"--frames and --seconds cannot both be given"};
+    return o;
+}
+
+// A preference store for the run that is gone afterwards, so a headless run never touches the
+// player's own preferences.
+class TempStore {
+  public:
+    bool open(std::string* error) {
+        std::error_code ec;
+        const auto base = std::filesystem::temp_directory_path(ec);
+        if (ec) {
+            *error = "no temporary folder for the preference store: " + ec.message();
+            return false;
+        }
+        std::string pattern = (base / "quobblet-sim-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            *error = "cannot make a temporary folder for the preference store";
+            return false;
+        }
+        dir_ = pattern;
+        return setPrefsPath(dir_ + "/prefs.sqlite") ||
+               (*error = "cannot open a temporary preference store", false);
+    }
+    ~TempStore() {
+        if (dir_.empty()) return;
+        Prefs().close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+  private:
+    std::string dir_;
+};
+
+std::string jsonText(const nlohmann::json& j) {
+    // Log lines and names may hold bytes that are not UTF-8; they must not break the report.
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const std::vector<SimExtension>& extensions) {
+    auto fail = [&](const std::string& message) {
+        err << "quobblet-sim: " << message << "\n";
+        return 2;
+    };
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            out << kUsage;
+            for (const SimExtension& ext : extensions) out << ext.usage;
+            return 0;
+        }
+    }
+    SimOptions options;
+    try {
+        options = parseArgs(args, extensions);
+    } catch (const BadArgs& bad) {
+        return fail(bad.message + "\n" + kUsage);
+    }
+
+    std::optional<std::vector<ScriptStep>> steps;
+    if (!options.input.empty()) {
+        std::string error;
+        steps = loadScript(options.input, &error);
+        if (!steps) return fail(error);
+    }
+
+    TempStore temp;
+    if (!options.prefs.empty()) {
+        if (!setPrefsPath(options.prefs))
+            return fail("cannot open the preference store " + options.prefs);
+    } else if (std::string error; !temp.open(&error)) {
+        return fail(error);
+    }
+
+    ClearLog();
+    SetLogEcho(false);
+    struct EchoBack {
+        ~EchoBack() { SetLogEcho(true); }
+    } echoBack;
+
+    const std::string manifest = std::string(QB_SOURCE_DIR) + "/assets/audio/clips.json";
+    if (std::filesystem::exists(manifest)) AudioClips::loadManifest(manifest);
+
+    Engine engine;
+    engine.random().seed(options.seed);
+    registerDemoScene(engine);
+    SimRun simRun{engine, options};
+    for (const SimExtension& ext : extensions) {
+        std::string error;
+        if (ext.setUp && !ext.setUp(simRun, &error))
+            return fail(error.empty() ? "the run could not be set up" : error);
+    }
+    if (!engine.hasScene(options.scene)) return fail("unknown scene '" + options.scene + "'");
+
+    std::optional<ScriptPlayer> player;
+    nlohmann::json dumps = nlohmann::json::array();
+    if (steps) {
+        // A leading screen size holds while the scene is built.
+        if (!steps->empty() && steps->front().kind == StepKind::Screen)
+            engine.input().setScreenSize(steps->front().width, steps->front().height);
+        player.emplace(std::move(*steps), options.input, kSimFrameTime);
+        player->onDump = [&](const ScriptStep& step) {
+            nlohmann::json d = {{"frame", simRun.frame},
+                                {"time", simRun.frame / kFramesPerSecond},
+                                {"line", step.line},
+                                {"scene", engine.activeSceneName()},
+                                {"objects", engine.objectCount()}};
+            for (const SimExtension& ext : extensions)
+                if (ext.addToDump) ext.addToDump(simRun, d);
+            dumps.push_back(std::move(d));
+        };
+    }
+
+    engine.loadSceneNow(options.scene);
+
+    std::optional<long> limit = options.frames;
+    if (options.seconds)
+        limit = static_cast<long>(std::ceil(*options.seconds / kSimFrameTime - 1e-4));
+    if (!limit && !player) limit = static_cast<long>(std::lround(1.0 / kSimFrameTime));
+
+    for (;;) {
+        if (limit && simRun.frame >= *limit) break;
+        if (player) {
+            const bool acted = player->beforeFrame(engine);
+            if (player->failed()) return fail(player->error());
+            // Without a limit the run ends with the script; the last steps that act get a frame.
+            if (!limit && player->finished() && !acted) break;
+        }
+        engine.step(kSimFrameTime);
+        ++simRun.frame;
+        bool over = false;
+        for (const SimExtension& ext : extensions)
+            over = over || (ext.isOver && ext.isOver(simRun));
+        if (over) break;
+        if (!limit && player && player->finished()) break;
+    }
+    if (player) {
+        player->takeDueDumps(engine);
+        if (player->failed()) return fail(player->error());
+    }
+
+    nlohmann::json report = {{"scene", engine.activeSceneName()},
+                             {"frames", simRun.frame},
+                             {"time", simRun.frame / kFramesPerSecond},
+                             {"seed", options.seed},
+                             {"dumps", std::move(dumps)},
+                             {"objects", engine.objectCount()}};
+    if (player) report["script_finished"] = player->finished();
+    const auto& lines = LogLines();
+    const std::size_t from = lines.size() > kReportLogLines ? lines.size() - kReportLogLines : 0;
+    report["log"] = std::vector<std::string>(lines.begin() + from, lines.end());
+    for (const SimExtension& ext : extensions)
+        if (ext.addToReport) ext.addToReport(simRun, report);
+    out << jsonText(report) << "\n";
+    return 0;
+}
+
+}  // namespace
+
+void registerSimExtension(SimExtension extension) {
+    registry().push_back(std::move(extension));
+}
+
+int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const std::vector<SimExtension>& extensions) {
+    try {
+        return run(args, out, err, extensions);
+    } catch (const std::exception& e) {
+        err << "quobblet-sim: internal error: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int runSim(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return runSim(args, std::cout, std::cerr, registry());
+}
+
+}  // namespace qb

@@ -1,0 +1,324 @@
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+namespace qb {
+
+std::string Ui::BtnName;
+
+// ---- layout
+
+namespace {
+
+// The area a widget's children are placed in, and how many pixels one of their virtual pixels is.
+struct Frame {
+    Rect rect;
+    Vec2 scale;
+};
+
+Frame frameOf(const Widget& w);
+
+Frame screenFrame(Engine& engine) {
+    const Input& in = engine.input();
+    const float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
+    return {{0.f, 0.f, w, h}, Vec2(h / kVirtualHeight)};
+}
+
+const Widget* parentWidget(const GameObject& obj) {
+    for (Transform* t = obj.transform().parent(); t; t = t->parent())
+        if (const Widget* w = t->gameObject().getComponent<Widget>()) return w;
+    return nullptr;
+}
+
+// The frame the widget is placed in: its parent widget's rectangle, moved by a scroll view's
+// offset, or the screen.
+Frame parentFrame(const Widget& w) {
+    const Widget* parent = parentWidget(w.gameObject());
+    if (!parent) return screenFrame(w.engine());
+    Frame f = frameOf(*parent);
+    if (const auto* scroll = parent->gameObject().getComponent<ScrollView>()) {
+        f.rect.x -= scroll->scrollOffset.x * f.scale.x;
+        f.rect.y -= scroll->scrollOffset.y * f.scale.y;
+    }
+    return f;
+}
+
+Frame frameOf(const Widget& w) {
+    const Frame parent = parentFrame(w);
+    const Vec3 local = w.transform().localScale();
+    const Vec2 scale = parent.scale * Vec2(std::abs(local.x), std::abs(local.y));
+    const Vec2 px = w.size * scale;
+    const Vec2 at = Vec2(parent.rect.x, parent.rect.y) +
+                    w.anchor * Vec2(parent.rect.w, parent.rect.h) + w.offset * parent.scale;
+    return {{at.x - w.pivot.x * px.x, at.y - w.pivot.y * px.y, px.x, px.y}, scale};
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+GameObject& targetOf(const Ref<GameObject>& target, Component& own) {
+    return target ? *target.get() : own.gameObject();
+}
+
+}  // namespace
+
+Rect Widget::screenRect() const {
+    return frameOf(*this).rect;
+}
+
+Vec2 Widget::pixelScale() const {
+    return frameOf(*this).scale;
+}
+
+Rect Widget::clipRect() const {
+    Rect clip = screenFrame(engine()).rect;
+    for (Transform* t = transform().parent(); t; t = t->parent()) {
+        const GameObject& o = t->gameObject();
+        if (!o.getComponent<ScrollView>()) continue;
+        if (const Widget* w = o.getComponent<Widget>()) clip = intersect(clip, w->screenRect());
+    }
+    return clip;
+}
+
+// ---- Label
+
+namespace {
+bool isUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+std::size_t characterCount(const std::string& s) {
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return !isUtf8Continuation(c); }));
+}
+}  // namespace
+
+void Label::setText(std::string t) {
+    text = std::move(t);
+    typed_ = 0.f;
+}
+
+void Label::finishTypewriter() {
+    typed_ = static_cast<float>(characterCount(text));
+}
+
+bool Label::typewriterDone() const {
+    return typewriterRate <= 0.f || typed_ >= static_cast<float>(characterCount(text));
+}
+
+std::string Label::visibleText() const {
+    if (typewriterDone()) return text;
+    std::size_t shown = static_cast<std::size_t>(typed_);
+    std::size_t end = 0;
+    // Walk `shown` whole characters.
+    while (end < text.size() && shown > 0) {
+        ++end;
+        while (end < text.size() && isUtf8Continuation(text[end])) ++end;
+        --shown;
+    }
+    return text.substr(0, end);
+}
+
+void Label::tick(float, float unscaledDt) {
+    if (!typewriterDone()) typed_ += unscaledDt * typewriterRate;
+}
+
+// ---- Button
+
+bool Button::reacts() const {
+    if (!enabled() || !gameObject().activeInHierarchy()) return false;
+    const auto* box = gameObject().getComponent<BoxCollider>();
+    return box && box->enabled();
+}
+
+// ---- TouchJoystick
+
+void TouchJoystick::handleDisable(bool) {
+    if (finger_ < 0) return;
+    finger_ = -1;
+    engine().input().setPadJoystick(Vec2(0.f));
+}
+
+void TouchJoystick::process(Input& input, std::vector<int>& taken) {
+    const Widget* pad = gameObject().getComponent<Widget>();
+    if (!pad) return;
+    const Rect r = pad->screenRect();
+    const Vec2 centre = r.centre();
+    const float radius = std::max(1.f, std::min(r.w, r.h) * 0.5f);
+    input.setPadCentre(centre);
+
+    const Touch* held = nullptr;
+    for (const Touch& t : input.touches()) {
+        if (t.fingerId == Input::kJoystickFinger) continue;
+        if (finger_ >= 0 ? t.fingerId == finger_
+                         : t.phase == TouchPhase::Began && r.contains(t.position) &&
+                               std::find(taken.begin(), taken.end(), t.fingerId) == taken.end()) {
+            held = &t;
+            break;
+        }
+    }
+    if (held && held->phase != TouchPhase::Ended && held->phase != TouchPhase::Canceled) {
+        finger_ = held->fingerId;
+        taken.push_back(finger_);
+        Vec2 d = (held->position - centre) / radius;
+        const float len = glm::length(d);
+        if (len > 1.f) d /= len;
+        input.setPadJoystick(d);
+    } else if (finger_ >= 0) {
+        if (held) taken.push_back(finger_);  // its last frame: not a tap for the buttons either
+        finger_ = -1;
+        input.setPadJoystick(Vec2(0.f));
+    }
+
+    if (GameObject* k = knob.get()) {
+        if (auto* kw = k->getComponent<Widget>()) {
+            // The knob's offset is in the virtual pixels of the frame it is placed in.
+            const Vec2 frameScale = parentFrame(*kw).scale;
+            kw->offset = input.joystick() * radius / frameScale;
+        }
+    }
+}
+
+// ---- Ui
+
+std::vector<GameObject*> Ui::drawOrder() const {
+    std::vector<GameObject*> out;
+    auto depthOf = [](const GameObject* o) {
+        const Widget* w = o->getComponent<Widget>();
+        return w ? w->depth : 0;
+    };
+    auto visit = [&](auto& self, std::vector<GameObject*> level) -> void {
+        std::stable_sort(level.begin(), level.end(),
+                         [&](GameObject* a, GameObject* b) { return depthOf(a) < depthOf(b); });
+        for (GameObject* o : level) {
+            if (!o->activeInHierarchy()) continue;
+            if (o->getComponent<Widget>()) out.push_back(o);
+            std::vector<GameObject*> children;
+            const Transform& t = o->transform();
+            for (int i = 0; i < t.childCount(); ++i) children.push_back(&t.child(i)->gameObject());
+            self(self, std::move(children));
+        }
+    };
+    visit(visit, engine_.roots());
+    return out;
+}
+
+GameObject* Ui::hitAt(Vec2 p) const {
+    const std::vector<GameObject*> order = drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* o = *it;
+        const auto* box = o->getComponent<BoxCollider>();
+        if (!box || !box->enabled()) continue;
+        const Widget* w = o->getComponent<Widget>();
+        if (w->screenRect().contains(p) && w->clipRect().contains(p)) return o;
+    }
+    return nullptr;
+}
+
+Button* Ui::buttonAt(Vec2 p) const {
+    GameObject* o = hitAt(p);
+    Button* b = o ? o->getComponent<Button>() : nullptr;
+    return b && b->reacts() ? b : nullptr;
+}
+
+bool Ui::click(Button& button) {
+    if (!button.reacts()) return false;
+    BtnName = button.gameObject().name();
+    if (!button.method.empty()) targetOf(button.target, button).sendMessage(button.method);
+    return true;
+}
+
+bool Ui::clickByName(const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        GameObject* o = engine_.find(name);
+        Button* b = o ? o->getComponent<Button>() : nullptr;
+        return b && click(*b);
+    }
+    Button* found = nullptr;
+    engine_.forEachActive([&](GameObject& o) {
+        if (found || o.name() != name) return;
+        if (auto* b = o.getComponent<Button>(); b && b->reacts()) found = b;
+    });
+    return found && click(*found);
+}
+
+void Ui::release() {
+    if (Button* b = pressed_.get()) b->pressed_ = false;
+    pressed_ = nullptr;
+    pressedFinger_ = -1;
+    dragging_ = nullptr;
+    draggingFinger_ = -1;
+}
+
+namespace {
+void drag(Slider& s, Vec2 p) {
+    const auto* w = s.gameObject().getComponent<Widget>();
+    if (!w) return;
+    const Rect r = w->screenRect();
+    const float v = r.w > 0 ? std::clamp((p.x - r.x) / r.w, 0.f, 1.f) : s.value;
+    if (v == s.value) return;
+    s.value = v;
+    if (!s.method.empty()) targetOf(s.target, s).sendMessage(s.method);
+}
+}  // namespace
+
+void Ui::processInput() {
+    Input& in = engine_.input();
+    std::vector<int> taken;
+    std::vector<TouchJoystick*> pads;
+    engine_.forEachActive([&](GameObject& o) {
+        for (TouchJoystick* p : o.getComponents<TouchJoystick>())
+            if (p->enabled()) pads.push_back(p);
+    });
+    for (TouchJoystick* p : pads) p->process(in, taken);
+
+    const int busy = pressedFinger_ >= 0 ? pressedFinger_ : draggingFinger_;
+    bool busyFingerSeen = false;
+    for (const Touch& t : in.touches()) {
+        if (t.fingerId == Input::kJoystickFinger ||
+            std::find(taken.begin(), taken.end(), t.fingerId) != taken.end())
+            continue;
+        const bool over = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+        if (t.fingerId == busy) {
+            busyFingerSeen = true;
+            if (Button* b = pressed_.get()) {
+                const bool onIt = buttonAt(t.position) == b;
+                if (over) {
+                    b->pressed_ = onIt;
+                } else {
+                    release();
+                    if (onIt && t.phase == TouchPhase::Ended) click(*b);
+                }
+            } else if (Slider* s = dragging_.get()) {
+                if (t.phase == TouchPhase::Moved) drag(*s, t.position);
+                if (!over) release();
+            } else {
+                release();  // what it held is gone
+            }
+            continue;
+        }
+        if (busy >= 0 || t.phase != TouchPhase::Began) continue;
+        GameObject* hit = hitAt(t.position);
+        if (!hit) continue;
+        if (Button* b = hit->getComponent<Button>(); b && b->reacts()) {
+            pressed_ = b;
+            pressedFinger_ = t.fingerId;
+            b->pressed_ = true;
+        } else if (Slider* s = hit->getComponent<Slider>(); s && s->enabled()) {
+            dragging_ = s;
+            draggingFinger_ = t.fingerId;
+            drag(*s, t.position);
+        }
+        break;  // one finger at a time
+    }
+    if (busy >= 0 && !busyFingerSeen) release();
+}
+
+}  // namespace qb

@@ -1,0 +1,64 @@
+#pragma once
+// Quick builders for UI objects, used by the scene code. Every object they make is in the layer
+// kUiLayer and carries a Widget placed by anchor, offset and size (virtual pixels, see Widget);
+// the pivot is the centre unless changed afterwards (obj->getComponent<Widget>()->pivot).
+// `parent` may be null for a top widget. The returned objects belong to the engine.
+#include <string>
+
+#include "platform/math.h"
+
+namespace qb {
+
+class Engine;
+class GameObject;
+
+// Points of a rectangle, for anchors and pivots.
+namespace anchor {
+inline constexpr Vec2 kCentre{0.5f, 0.5f};
+inline constexpr Vec2 kTop{0.5f, 1.f};
+inline constexpr Vec2 kBottom{0.5f, 0.f};
+inline constexpr Vec2 kLeft{0.f, 0.5f};
+inline constexpr Vec2 kRight{1.f, 0.5f};
+inline constexpr Vec2 kTopLeft{0.f, 1.f};
+inline constexpr Vec2 kTopRight{1.f, 1.f};
+inline constexpr Vec2 kBottomLeft{0.f, 0.f};
+inline constexpr Vec2 kBottomRight{1.f, 0.f};
+}  // namespace anchor
+
+// A bare widget (a panel or a group to place children in).
+GameObject* makeWidget(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
+                       Vec2 offset, Vec2 size);
+
+// A picture.
+GameObject* makeSprite(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
+                       Vec2 offset, Vec2 size, const std::string& sprite, Color color = {});
+
+// A text; `size` is the box the text is aligned in.
+GameObject* makeLabel(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
+                      Vec2 offset, Vec2 size, const std::string& text, float fontSize = 24.f,
+                      Color color = {});
+
+// A button: Widget, Sprite, Button and its hit box (an enabled BoxCollider), and a Label when
+// `text` is not empty. A click calls `method` on `target` (the button's own object when null);
+// an empty method only sets Ui::BtnName.
+GameObject* makeButton(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
+                       Vec2 offset, Vec2 size, GameObject* target, const std::string& method,
+                       const std::string& sprite = "button", const std::string& text = "");
+
+// A horizontal slider at `value` (0..1) with its hit box; each change calls `method` on `target`
+// (own object when null).
+GameObject* makeSlider(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
+                       Vec2 offset, Vec2 size, float value, GameObject* target,
+                       const std::string& method);
+
+// The on-screen joystick: a square pad of side `side` with a TouchJoystick and a child "knob".
+GameObject* makeTouchJoystick(Engine& engine, GameObject* parent, const std::string& name,
+                              Vec2 anchor, Vec2 offset, float side,
+                              const std::string& padSprite = "pad",
+                              const std::string& knobSprite = "knob");
+
+// Makes a widget take hits (an enabled BoxCollider), so a panel's backdrop keeps taps from the
+// buttons it covers.
+void makeHitBox(GameObject* widget);
+
+}  // namespace qb

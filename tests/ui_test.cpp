@@ -1,0 +1,291 @@
+// The UI toolkit: layout, hit tests, click delivery, sliders, the joystick pad and the typewriter.
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "platform/ui_build.h"
+
+namespace qb {
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+void expectRect(const Rect& r, const Rect& want) {
+    EXPECT_NEAR(r.x, want.x, 1e-3f);
+    EXPECT_NEAR(r.y, want.y, 1e-3f);
+    EXPECT_NEAR(r.w, want.w, 1e-3f);
+    EXPECT_NEAR(r.h, want.h, 1e-3f);
+}
+
+TEST(WidgetLayout, AnchorsOffsetsAndScalesFollowTheScreen) {
+    struct Case {
+        int w, h;
+        Vec2 anchor, pivot, offset, size, scale;
+        Rect want;
+    };
+    const Case cases[] = {
+        // A top-left element on the design screen and on a 1.5x larger one.
+        {800, 480, {0, 1}, {0, 1}, {10, -10}, {100, 40}, {1, 1}, {10, 430, 100, 40}},
+        {1280, 720, {0, 1}, {0, 1}, {10, -10}, {100, 40}, {1, 1}, {15, 645, 150, 60}},
+        // A wide screen keeps a right-anchored element at its edge.
+        {2400, 1080, {1, 0}, {1, 0}, {-20, 20}, {100, 40}, {1, 1}, {2130, 45, 225, 90}},
+        // Centred, scaled about its pivot; a mirrored scale keeps the rectangle.
+        {800, 480, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 40}, {2, 1}, {300, 220, 200, 40}},
+        {800, 480, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 40}, {-2, 1}, {300, 220, 200, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " anchor " << c.anchor.x << ","
+                                        << c.anchor.y << " scale " << c.scale.x);
+        Engine e;
+        e.input().setScreenSize(c.w, c.h);
+        GameObject* o = makeWidget(e, nullptr, "w", c.anchor, c.offset, c.size);
+        auto* w = o->getComponent<Widget>();
+        w->pivot = c.pivot;
+        o->transform().setLocalScale(Vec3(c.scale, 1.f));
+        expectRect(w->screenRect(), c.want);
+    }
+}
+
+TEST(WidgetLayout, ChildrenAreAnchoredInTheirParentAndScaledWithIt) {
+    Engine e;
+    e.input().setScreenSize(1600, 960);  // 2 pixels per virtual pixel
+    GameObject* panel = makeWidget(e, nullptr, "panel", anchor::kCentre, {0, 0}, {400, 200});
+    GameObject* mid = e.createObject("group", panel);  // no widget: placement skips it
+    GameObject* child = makeWidget(e, mid, "child", anchor::kTopRight, {-10, -10}, {50, 20});
+    child->getComponent<Widget>()->pivot = anchor::kTopRight;
+    // Panel: (400, 280, 800, 400); child's top-right corner 20 px in from the panel's.
+    expectRect(child->getComponent<Widget>()->screenRect(), {1080, 620, 100, 40});
+
+    panel->transform().setLocalScale({0.5f, 0.5f, 1});
+    // Panel (600, 380, 400, 200): the child shrinks with it and keeps its place in it.
+    expectRect(child->getComponent<Widget>()->screenRect(), {940, 550, 50, 20});
+}
+
+// Records what the clicked buttons' names were when their method ran.
+class ClickProbe : public Behaviour {
+  public:
+    std::vector<std::string> names;
+    void awake() override {
+        defineMethod("OnClick", [this] { names.push_back(Ui::BtnName); });
+        defineMethod("OnSlide", [this] { ++slides; });
+    }
+    int slides = 0;
+};
+
+class UiTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        e.input().setScreenSize(800, 480);
+        root = makeWidget(e, nullptr, "root", anchor::kCentre, {0, 0}, {800, 480});
+        probe = root->addComponent<ClickProbe>();
+    }
+    GameObject* button(const std::string& name, Vec2 offset, GameObject* parent = nullptr) {
+        return makeButton(e, parent ? parent : root, name, anchor::kCentre, offset, {100, 50}, root,
+                          "OnClick");
+    }
+    void frame() { e.step(kFrame); }
+    void tap(Vec2 p, Vec2 releaseAt) {
+        e.input().fingerDown(0, p);
+        frame();
+        e.input().fingerMove(0, releaseAt);
+        e.input().fingerUp(0);
+        frame();
+    }
+    // Screen centre is (400, 240); a button at offset o covers o +- (50, 25) from it.
+    static Vec2 at(Vec2 offset) { return Vec2(400, 240) + offset; }
+
+    Engine e;
+    GameObject* root = nullptr;
+    ClickProbe* probe = nullptr;
+};
+
+TEST_F(UiTest, ButtonReactsOnlyWhileActiveEnabledAndItsHitBoxIsOn) {
+    GameObject* b = button("reload_btn", {0, 0});
+    Button* btn = b->getComponent<Button>();
+    auto* box = b->getComponent<BoxCollider>();
+    EXPECT_TRUE(btn->reacts());
+    struct Case {
+        const char* what;
+        std::function<void()> off, on;
+    };
+    const Case cases[] = {
+        {"object inactive", [&] { b->setActive(false); }, [&] { b->setActive(true); }},
+        {"parent inactive", [&] { root->setActive(false); }, [&] { root->setActive(true); }},
+        {"collider disabled", [&] { box->setEnabled(false); }, [&] { box->setEnabled(true); }},
+        {"button disabled", [&] { btn->setEnabled(false); }, [&] { btn->setEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.off();
+        EXPECT_FALSE(btn->reacts());
+        EXPECT_FALSE(e.ui().click(*btn));
+        EXPECT_FALSE(e.ui().clickByName("reload_btn"));
+        tap(at({0, 0}), at({0, 0}));
+        EXPECT_TRUE(probe->names.empty());
+        c.on();
+        EXPECT_TRUE(btn->reacts());
+    }
+}
+
+TEST_F(UiTest, TapClicksOnceWithBtnNameSetBeforeTheMethodRuns) {
+    button("nxt_btn", {0, 0});
+    button("reload_btn", {200, 0});
+    Ui::BtnName = "stale";
+    e.input().fingerDown(0, at({200, 0}));
+    frame();
+    EXPECT_TRUE(e.find("reload_btn")->getComponent<Button>()->pressed());
+    EXPECT_TRUE(probe->names.empty());  // a click comes with the lift
+    e.input().fingerUp(0);
+    frame();
+    frame();
+    EXPECT_EQ(probe->names, std::vector<std::string>{"reload_btn"});
+    EXPECT_FALSE(e.find("reload_btn")->getComponent<Button>()->pressed());
+
+    EXPECT_TRUE(e.ui().clickByName("nxt_btn"));
+    EXPECT_EQ(probe->names.back(), "nxt_btn");
+    EXPECT_EQ(Ui::BtnName, "nxt_btn");
+}
+
+TEST_F(UiTest, LiftingAwayFromTheButtonDoesNotClick) {
+    button("a", {0, 0});
+    button("b", {200, 0});
+    tap(at({0, 0}), at({0, 100}));  // dragged off
+    tap(at({0, 0}), at({200, 0}));  // went down on a, came up on b
+    EXPECT_TRUE(probe->names.empty());
+    tap(at({10, 5}), at({-20, 0}));  // moved but stayed on it
+    EXPECT_EQ(probe->names, std::vector<std::string>{"a"});
+}
+
+TEST_F(UiTest, EmptyMethodOnlySetsBtnName) {
+    GameObject* b = makeButton(e, root, "7", anchor::kCentre, {0, 0}, {100, 50}, nullptr, "");
+    EXPECT_TRUE(e.ui().click(*b->getComponent<Button>()));
+    EXPECT_EQ(Ui::BtnName, "7");
+    EXPECT_TRUE(probe->names.empty());
+}
+
+TEST_F(UiTest, TopmostHitBoxTakesThePoint) {
+    GameObject* back = button("back", {0, 0});
+    GameObject* child = button("child", {20, 0}, back);  // children above their parent
+    EXPECT_EQ(e.ui().buttonAt(at({10, 0})), child->getComponent<Button>());
+
+    GameObject* early = button("early", {0, 100});
+    GameObject* late = button("late", {20, 100});  // later siblings above earlier ones
+    EXPECT_EQ(e.ui().buttonAt(at({10, 100})), late->getComponent<Button>());
+    early->getComponent<Widget>()->depth = 1;  // depth before order
+    EXPECT_EQ(e.ui().buttonAt(at({10, 100})), early->getComponent<Button>());
+
+    // A button whose hit box is off lets the point through to the one below.
+    early->getComponent<BoxCollider>()->setEnabled(false);
+    EXPECT_EQ(e.ui().buttonAt(at({10, 100})), late->getComponent<Button>());
+
+    // A panel's backdrop with a hit box shields the buttons it covers.
+    GameObject* panel = makeSprite(e, nullptr, "panel", anchor::kCentre, {0, 0}, {300, 300}, "bg");
+    makeHitBox(panel);
+    EXPECT_EQ(e.ui().buttonAt(at({10, 100})), nullptr);
+    tap(at({10, 100}), at({10, 100}));
+    EXPECT_TRUE(probe->names.empty());
+    panel->setActive(false);
+    EXPECT_EQ(e.ui().buttonAt(at({10, 100})), late->getComponent<Button>());
+}
+
+TEST_F(UiTest, ScrollViewMovesItsContentAndClipsHits) {
+    GameObject* view = makeWidget(e, root, "Scroll View", anchor::kCentre, {0, 0}, {200, 100});
+    auto* scroll = view->addComponent<ScrollView>();
+    GameObject* b = button("2", {150, 0}, view);  // right of the view: clipped
+    EXPECT_EQ(e.ui().buttonAt(at({150, 0})), nullptr);
+    scroll->scrollOffset = {150, 0};
+    expectRect(b->getComponent<Widget>()->screenRect(), {350, 215, 100, 50});
+    EXPECT_EQ(e.ui().buttonAt(at({0, 0})), b->getComponent<Button>());
+}
+
+TEST_F(UiTest, SliderFollowsTheFingerAlongItsWidth) {
+    // 200 px wide, from x = 300 to 500.
+    GameObject* s = makeSlider(e, root, "music_slider", anchor::kCentre, {0, 0}, {200, 30}, 1.f,
+                               root, "OnSlide");
+    Slider* slider = s->getComponent<Slider>();
+    e.input().fingerDown(0, {350, 240});
+    frame();
+    EXPECT_NEAR(slider->value, 0.25f, 1e-5f);
+    EXPECT_EQ(probe->slides, 1);
+    e.input().fingerMove(0, {450, 300});  // off the bar vertically: still dragging
+    frame();
+    EXPECT_NEAR(slider->value, 0.75f, 1e-5f);
+    e.input().fingerMove(0, {900, 240});
+    frame();
+    EXPECT_FLOAT_EQ(slider->value, 1.f);
+    EXPECT_EQ(probe->slides, 3);
+    e.input().fingerUp(0);
+    frame();
+    e.input().fingerDown(1, {100, 100});  // went down elsewhere: leaves it alone
+    frame();
+    e.input().fingerMove(1, {320, 240});
+    frame();
+    EXPECT_FLOAT_EQ(slider->value, 1.f);
+    EXPECT_TRUE(probe->names.empty());
+}
+
+TEST_F(UiTest, JoystickPadDrivesTheInputWhileItsFingerIsHeld) {
+    // A 200 x 200 pad centred at (400, 240): radius 100.
+    GameObject* pad = makeTouchJoystick(e, root, "Left Pad", anchor::kCentre, {0, 0}, 200);
+    GameObject* knob = pad->getComponent<TouchJoystick>()->knob.get();
+    ASSERT_NE(knob, nullptr);
+    Input& in = e.input();
+
+    in.fingerDown(0, {450, 240});
+    frame();
+    EXPECT_NEAR(in.joystick().x, 0.5f, 1e-5f);
+    EXPECT_NEAR(in.joystick().y, 0.f, 1e-5f);
+    EXPECT_NEAR(knob->getComponent<Widget>()->offset.x, 50.f, 1e-3f);
+
+    in.fingerMove(0, {400, 540});  // far beyond the rim: held at the rim
+    frame();
+    EXPECT_NEAR(in.joystick().x, 0.f, 1e-5f);
+    EXPECT_NEAR(in.joystick().y, 1.f, 1e-5f);
+
+    in.fingerUp(0);
+    frame();
+    EXPECT_EQ(in.joystick(), Vec2(0.f));
+    EXPECT_NEAR(knob->getComponent<Widget>()->offset.y, 0.f, 1e-5f);
+
+    // A finger that went down elsewhere and slides onto the pad does not drive it.
+    in.fingerDown(1, {50, 50});
+    frame();
+    in.fingerMove(1, {450, 240});
+    frame();
+    EXPECT_EQ(in.joystick(), Vec2(0.f));
+    in.fingerUp(1);
+    frame();
+
+    // Hiding the pad while it is held lets go of the joystick.
+    in.fingerDown(2, {400, 300});
+    frame();
+    EXPECT_GT(in.joystick().y, 0.5f);
+    pad->setActive(false);
+    EXPECT_EQ(in.joystick(), Vec2(0.f));
+}
+
+TEST(LabelTypewriter, TypesWholeCharactersAtItsRate) {
+    Engine e;
+    GameObject* o = makeLabel(e, nullptr, "hint", anchor::kCentre, {0, 0}, {300, 40}, "");
+    auto* l = o->getComponent<Label>();
+    l->typewriterRate = 10.f;
+    l->setText("h\xC3\xA9llo");  // "héllo": the é is two bytes
+    EXPECT_EQ(l->visibleText(), "");
+    for (int i = 0; i < 13; ++i) e.step(kFrame);  // 0.216 s: two characters
+    EXPECT_EQ(l->visibleText(), "h\xC3\xA9");
+    for (int i = 0; i < 60; ++i) e.step(kFrame);
+    EXPECT_EQ(l->visibleText(), l->text);
+    EXPECT_TRUE(l->typewriterDone());
+    l->setText("again");
+    EXPECT_EQ(l->visibleText(), "");
+    l->finishTypewriter();
+    EXPECT_EQ(l->visibleText(), "again");
+    l->restartTypewriter();
+    EXPECT_EQ(l->visibleText(), "");
+    l->typewriterRate = 0.f;  // effect off: all of it
+    EXPECT_EQ(l->visibleText(), "again");
+}
+
+}  // namespace
+}  // namespace qb
