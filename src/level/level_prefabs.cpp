@@ -1,0 +1,202 @@
+#include "level/level_prefabs.h"
+
+#include <string>
+
+#include "level/level_format.h"
+#include "objects/AnimatedAtlas.h"
+#include "objects/ClosedDoorChangeToOpen.h"
+#include "objects/KeyRotator.h"
+#include "objects/door_gate.h"
+#include "objects/money_found.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "player/PlayerManager.h"
+
+namespace qb {
+
+namespace {
+
+constexpr float kWallHeight = 1.2f;
+
+// A new child of the level root at the object's place on the floor, raised to `y` for drawing.
+GameObject* place(LevelBuild& b, const LevelObject& o, const std::string& fallbackName, float y) {
+    GameObject* g = b.engine().createObject(o.name.empty() ? fallbackName : o.name, b.root());
+    g->transform().setLocalPosition(Vec3(o.position.x, y, o.position.z));
+    g->transform().setLocalEulerAngles(Vec3(0.f, o.yaw, 0.f));
+    return g;
+}
+
+// The floor size of a rectangle; `def` for a point (or a rectangle drawn without a size).
+Vec2 footprint(const LevelObject& o, Vec2 def) {
+    return (o.isPoint || o.size.x <= 0.f || o.size.y <= 0.f) ? def : o.size;
+}
+
+Vec2 requireRectangle(const LevelObject& o) {
+    if (o.isPoint || !o.polyline.empty() || o.size.x <= 0.f || o.size.y <= 0.f)
+        throw LevelError("needs a rectangle with a width and a height");
+    return o.size;
+}
+
+MeshRenderer* addRenderer(GameObject* g, Mesh mesh, const std::string& texture) {
+    auto* r = g->addComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->material.texture = texture;
+    return r;
+}
+
+// A flat piece of floor to walk on; drawn only.
+GameObject* buildFloor(LevelBuild& b, const LevelObject& o) {
+    const Vec2 s = requireRectangle(o);
+    GameObject* g = place(b, o, "floor", 0.f);
+    g->transform().setLocalScale(Vec3(s.x, 1.f, s.y));
+    addRenderer(g, Mesh::Quad, "floor");
+    return g;
+}
+
+GameObject* buildWall(LevelBuild& b, const LevelObject& o) {
+    const Vec2 s = requireRectangle(o);
+    const float height = o.getFloat("height", kWallHeight);
+    if (!(height > 0.f)) throw LevelError("property 'height' must be above 0");
+    GameObject* g = place(b, o, "wall", height * 0.5f);
+    g->transform().setLocalScale(Vec3(s.x, height, s.y));
+    addRenderer(g, Mesh::Box, "wall");
+    g->addComponent<BoxCollider>();  // static: walls never move
+    return g;
+}
+
+GameObject* buildBurglar(LevelBuild& b, const LevelObject& o) {
+    if (b.root()->transform().find("_Player"))
+        throw LevelError("is a second burglar; a level has one");
+    const float speed = o.getFloat("speed", 3.f);
+    if (!(speed > 0.f)) throw LevelError("property 'speed' must be above 0");
+    GameObject* g = b.engine().createObject("_Player", b.root());  // the HUD finds it by name
+    g->transform().setLocalPosition(Vec3(o.position.x, 0.5f, o.position.z));
+    g->transform().setLocalEulerAngles(Vec3(0.f, o.yaw, 0.f));
+    g->setTag("Player");
+    g->addComponent<Rigidbody>()->type = BodyType::Dynamic;
+    g->addComponent<CircleCollider>()->radius = 0.3f;
+    g->addComponent<AudioSource>();
+    auto* r = addRenderer(g, Mesh::Quad, "burglar");
+    r->material.textureScale = Vec2(0.25f, 1.f);  // one frame of the four-frame walk sheet
+    r->material.transparent = true;
+    auto* walk = g->addComponent<AnimatedAtlas>();
+    walk->tileX = 4;
+    walk->tileY = 1;
+    walk->framesPerSecond = 12.f;
+    walk->setEnabled(false);  // the burglar switches it on while walking
+    g->addComponent<PlayerManager>()->speed = speed;
+
+    // The start marker under the burglar; the level controller hides it after the intro.
+    GameObject* base = b.engine().createObject("base", g);
+    base->transform().setLocalPosition(Vec3(0.f, -0.48f, 0.f));
+    base->transform().setLocalScale(Vec3(1.4f, 1.f, 1.4f));
+    auto* ring = addRenderer(base, Mesh::Disc, "base");
+    ring->material.transparent = true;
+    ring->material.unlit = true;
+    auto* pulse = base->addComponent<Animator>();
+    pulse->clip = AnimClip::Pulse;
+    return g;
+}
+
+GameObject* buildMoney(LevelBuild& b, const LevelObject& o) {
+    if (!o.has("value")) throw LevelError("property 'value' (int) is missing");
+    const int value = o.getInt("value", 0);
+    if (value <= 0) throw LevelError("property 'value' must be above 0");
+    const Vec2 s = footprint(o, Vec2(0.6f));
+    GameObject* g = place(b, o, "money", 0.05f);
+    g->transform().setLocalScale(Vec3(s.x, 1.f, s.y));
+    auto* r = addRenderer(g, Mesh::Quad, "money");
+    r->material.transparent = true;
+    g->addComponent<BoxCollider>();  // solid: the burglar's collision takes it
+    g->addComponent<Label>()->text = std::to_string(value);  // the value, as data
+    g->addComponent<money_found>();
+
+    GameObject* pop = b.engine().createObject("img", g);  // the "+value" pop
+    pop->transform().setLocalPosition(Vec3(0.f, 0.6f, 0.f));
+    auto* popR = addRenderer(pop, Mesh::Quad, "money_pop");
+    popR->material.transparent = true;
+    popR->material.unlit = true;
+    auto* popA = pop->addComponent<Animator>();
+    popA->clip = AnimClip::PopIn;
+    popA->duration = 0.25f;
+    popA->unscaledTime = false;
+    pop->setActive(false);
+
+    GameObject* coins = b.engine().createObject("coin_particle", g);
+    auto* burst = coins->addComponent<ParticleBurst>();
+    burst->count = 12;
+    burst->lifetime = 0.5f;
+    burst->color = Color{1.f, 0.8f, 0.1f, 1.f};
+    coins->setActive(false);
+    return g;
+}
+
+GameObject* buildKey(LevelBuild& b, const LevelObject& o) {
+    const Vec2 s = footprint(o, Vec2(0.6f));
+    GameObject* g = place(b, o, "key", 0.3f);
+    g->setTag("key");
+    g->transform().setLocalScale(Vec3(s.x, 1.f, s.y));
+    auto* r = addRenderer(g, Mesh::Quad, "key");
+    r->material.transparent = true;
+    g->addComponent<BoxCollider>()->isTrigger = true;
+    g->addComponent<KeyRotator>();
+    return g;
+}
+
+GameObject* buildExit(LevelBuild& b, const LevelObject& o) {
+    const Vec2 s = footprint(o, Vec2(1.5f, 0.5f));
+    GameObject* g = place(b, o, "exit", kWallHeight * 0.5f);
+    g->setTag("exitdoor");
+    g->transform().setLocalScale(Vec3(s.x, kWallHeight, s.y));
+    addRenderer(g, Mesh::Box, "exit");
+    g->addComponent<BoxCollider>();  // solid: the burglar's collision rule completes the level
+    return g;
+}
+
+// A group of the closed door and its open version. The door behaviour sits on the closed door
+// itself, as contacts go to the object whose collider was touched.
+GameObject* buildClosedDoor(LevelBuild& b, const LevelObject& o) {
+    const Vec2 s = footprint(o, Vec2(2.f, 0.5f));
+    GameObject* g = place(b, o, "closed_door", 0.f);
+    GameObject* closed = b.engine().createObject("door_closed", g);
+    closed->transform().setLocalPosition(Vec3(0.f, kWallHeight * 0.5f, 0.f));
+    closed->transform().setLocalScale(Vec3(s.x, kWallHeight, s.y));
+    addRenderer(closed, Mesh::Box, "door_closed");
+    closed->addComponent<BoxCollider>();
+    GameObject* open = b.engine().createObject("door_open", g);
+    open->transform().setLocalPosition(Vec3(0.f, 0.02f, 0.f));
+    open->transform().setLocalScale(Vec3(s.x, 1.f, s.y));
+    addRenderer(open, Mesh::Quad, "door_open");
+    auto* door = closed->addComponent<ClosedDoorChangeToOpen>();
+    door->closedDoor = closed;
+    door->changeDoor = open;
+    return g;
+}
+
+GameObject* buildGate(LevelBuild& b, const LevelObject& o) {
+    const Vec2 s = footprint(o, Vec2(2.f, 0.2f));
+    GameObject* g = place(b, o, "gate", 0.5f);
+    g->transform().setLocalScale(Vec3(s.x, 1.f, s.y));
+    addRenderer(g, Mesh::Box, "gate");
+    g->addComponent<Rigidbody>()->type = BodyType::Kinematic;
+    g->addComponent<BoxCollider>();
+    g->addComponent<door_gate>();
+    return g;
+}
+
+}  // namespace
+
+void registerLevelPrefabs() {
+    registerLevelObjectType("floor", buildFloor);
+    registerLevelObjectType("wall", buildWall);
+    registerLevelObjectType("burglar", buildBurglar);
+    registerLevelObjectType("money", buildMoney);
+    registerLevelObjectType("key", buildKey);
+    registerLevelObjectType("exit", buildExit);
+    registerLevelObjectType("closed_door", buildClosedDoor);
+    registerLevelObjectType("gate", buildGate);
+}
+
+}  // namespace qb

@@ -1,0 +1,80 @@
+#include "objects/money_found.h"
+
+#include <charconv>
+#include <string>
+
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "state/GamePlayScript.h"
+#include "state/SoundController.h"
+
+namespace qb {
+
+namespace {
+// The integer a label shows; 0 for anything else, as the HUD labels only ever hold numbers.
+int labelInt(const Label* label) {
+    if (!label) return 0;
+    const std::string& s = label->text;
+    int out = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return (ec == std::errc() && end == s.data() + s.size()) ? out : 0;
+}
+
+Label* labelOf(const Ref<GameObject>& obj) {
+    return obj ? obj->getComponent<Label>() : nullptr;
+}
+}  // namespace
+
+bool money_found::isMoneyTook = false;
+
+void money_found::start() {
+    isMoneyTook = false;
+    currentMoney = engine().find("currentMoney");
+    coin_icon = engine().find("coin_icon");
+}
+
+int money_found::value() const {
+    return labelInt(gameObject().getComponent<Label>());
+}
+
+void money_found::onCollisionEnter(Collider& other) {
+    if (!other.gameObject().compareTag("Player")) return;
+    // Taken once: the collider goes, so later contacts cannot count it again.
+    if (auto* box = gameObject().getComponent<BoxCollider>()) box->setEnabled(false);
+    if (effectsOn() && SoundController::_INSTANCE) SoundController::_INSTANCE->PlayCoinCollect();
+    for (const char* child : {"img", "coin_particle"})
+        if (Transform* t = transform().find(child)) t->gameObject().setActive(true);
+    if (auto* r = gameObject().getComponent<MeshRenderer>()) r->setEnabled(false);
+    GamePlayScript::currentGamePlayMoney += value();
+    isMoneyTook = true;
+    startRoutine("money_counting", money_counting());
+}
+
+Routine money_found::money_counting() {
+    Animator* iconAnim = coin_icon ? coin_icon->getComponent<Animator>() : nullptr;
+    if (iconAnim) iconAnim->setEnabled(true);
+    co_await WaitSeconds{0.5f};
+    // Another pickup may have counted on the same label meanwhile: start from what it shows.
+    int v = labelInt(labelOf(currentMoney));
+    int count = 0;
+    for (;;) {
+        v += 5;
+        if (Label* l = labelOf(currentMoney)) l->setText(std::to_string(v));
+        ++count;
+        if (count > 10) {
+            if (Label* l = labelOf(currentMoney))
+                l->setText(std::to_string(GamePlayScript::currentGamePlayMoney));
+            if (coin_icon) {
+                if (auto* anim = coin_icon->getComponent<Animator>()) anim->setEnabled(false);
+                coin_icon->transform().setLocalScale(Vec3(-1.25f, 1.25f, 1.f));
+            }
+            engine().destroy(&gameObject());
+            co_return;
+        }
+        co_await NextFrame{};
+    }
+}
+
+}  // namespace qb

@@ -1,0 +1,78 @@
+#pragma once
+// The burglar: walks where the finger points (touch-to-walk) or where the on-screen joystick
+// points, and turns its contacts with the level into the game's events (caught, key taken, exit
+// reached, press detectors, computer hacking, tutorial colliders). The level controller watches the
+// flags it sets; it never decides the outcome itself.
+#include <array>
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/components.h"
+#include "platform/physics.h"
+
+namespace qb {
+
+class GamePlayScript;
+class AnimatedAtlas;
+
+class PlayerManager : public Behaviour {
+  public:
+    // ---- designer values
+    bool smoothFollow = true;  // touch scheme: turn and walk smoothly, or snap and step
+    float speed = 3.f;         // touch scheme: world units per second at full acceleration
+    // Clips for taking a key and finishing a hack; one of the two is chosen each time.
+    std::array<std::string, 2> eatKeySfx{"key1", "key2"};
+
+    // ---- shared by every behaviour of the level
+    static int totalKeyFound;     // keys taken in this level (doors and the exit read it)
+    static int keyFoundForLaser;  // computers hacked in this level (static lasers read it)
+    static bool playerIsSilent;   // standing still in the touch scheme
+
+    void start() override;
+    void update() override;
+    void onTriggerEnter(Collider& other) override;
+    void onTriggerExit(Collider& other) override;
+    void onCollisionEnter(Collider& other) override;
+    void onCollisionStay(Collider& other) override;
+    void onCollisionExit(Collider& other) override;
+
+    // Read-outs of the run-time state, for the HUD, the runner's dumps and tests.
+    float speedFraction() const { return speedModifier; }
+    const Vec3& walkTarget() const { return inputPos; }
+    bool finished() const { return levelIsFinished; }
+    bool halted() const { return halt; }
+
+    static void resetStatics();
+
+  private:
+    void joystickStep();
+    void touchStep();
+    void turn();
+    void walk();
+    void coast();
+    void stopAnimating();
+    void setHeight(float y);
+    void playOwn(const std::string& clip);
+    void playRandomKeySfx();
+    Routine WaitforOneSecond();
+
+    Vec3 inputPos{0.f};
+    Vec3 lastPos{0.f};
+    float speedModifier = 0.f;
+    float minDistanceToTarget = 0.1f;
+    float lookDelay = 10.f;
+    bool levelIsFinished = false;
+    bool halt = false;
+    Ref<GamePlayScript> gameplayscript;
+    Vec3 tempVector{0.f};
+    Vec3 moveDirection{0.f};
+    Quat rotation{1.f, 0.f, 0.f, 0.f};
+};
+
+// Drifts its object along its own left direction at 0.3 world units per second.
+class player_keyControl : public Behaviour {
+  public:
+    void update() override;
+};
+
+}  // namespace qb

@@ -1,0 +1,160 @@
+#pragma once
+// A gameplay world for the burglar and the level objects: a real engine with a preference store in
+// a temp folder, a "UI Root" carrying the game state (disabled, as in the gameplay scene before the
+// level exists), the HUD's money label and coin icon, a main camera, and level content built from
+// small Tiled maps written on the fly, through the real loader and prefabs.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "level/level_format.h"
+#include "level/level_prefabs.h"
+#include "objects/money_found.h"
+#include "objects/object_prefabs.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/ui.h"
+#include "player/PlayerManager.h"
+#include "state/GamePlayScript.h"
+#include "temp_dir.h"
+
+namespace qb::test {
+
+inline constexpr float kFrame = 1.f / 60.f;
+
+using nlohmann::json;
+
+// ---- Tiled map pieces, written in world terms (32 map pixels a unit, map y down = world -z)
+
+inline json tiledProp(const std::string& name, const std::string& type, json value) {
+    return {{"name", name}, {"type", type}, {"value", std::move(value)}};
+}
+
+// A rectangle by its world centre and size.
+inline json tiledRect(int id, const std::string& type, float cx, float cz, float w, float d,
+                      float mapHeightUnits, json props = json::array(),
+                      const std::string& name = "") {
+    json o = {{"id", id},
+              {"name", name},
+              {"type", type},
+              {"x", (cx - w / 2) * 32.f},
+              {"y", (mapHeightUnits - (cz + d / 2)) * 32.f},
+              {"width", w * 32.f},
+              {"height", d * 32.f},
+              {"rotation", 0},
+              {"visible", true}};
+    if (!props.empty()) o["properties"] = std::move(props);
+    return o;
+}
+
+inline json tiledPoint(int id, const std::string& type, float x, float z, float mapHeightUnits,
+                       json props = json::array(), const std::string& name = "") {
+    json o = {{"id", id},
+              {"name", name},
+              {"type", type},
+              {"x", x * 32.f},
+              {"y", (mapHeightUnits - z) * 32.f},
+              {"point", true},
+              {"rotation", 0},
+              {"width", 0},
+              {"height", 0},
+              {"visible", true}};
+    if (!props.empty()) o["properties"] = std::move(props);
+    return o;
+}
+
+inline json tiledMap(int widthTiles, int heightTiles, json objects, json mapProps = json::array()) {
+    json m = {{"type", "map"},
+              {"version", "1.10"},
+              {"orientation", "orthogonal"},
+              {"renderorder", "right-down"},
+              {"infinite", false},
+              {"width", widthTiles},
+              {"height", heightTiles},
+              {"tilewidth", 32},
+              {"tileheight", 32},
+              {"nextlayerid", 2},
+              {"nextobjectid", 100},
+              {"tilesets", json::array()},
+              {"layers", json::array({{{"id", 1},
+                                       {"name", "objects"},
+                                       {"type", "objectgroup"},
+                                       {"visible", true},
+                                       {"opacity", 1},
+                                       {"x", 0},
+                                       {"y", 0},
+                                       {"objects", std::move(objects)}}})}};
+    if (!mapProps.empty()) m["properties"] = std::move(mapProps);
+    return m;
+}
+
+class PlayWorld : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetLogEcho(false);
+        ClearLog();
+        ASSERT_TRUE(setPrefsPath(dir.file("prefs.sqlite")));
+        GamePlayScript::resetStatics();
+        PlayerManager::resetStatics();
+        money_found::isMoneyTook = false;
+        registerLevelPrefabs();
+        registerObjectPrefabs(engine);
+        engine.input().setScreenSize(800, 480);
+
+        uiRoot = engine.createObject("UI Root");
+        state = uiRoot->addComponent<GamePlayScript>();
+        state->setEnabled(false);
+        GameObject* money = engine.createObject("currentMoney", uiRoot);
+        moneyLabel = money->addComponent<Label>();
+        moneyLabel->text = "0";
+        coinIcon = engine.createObject("coin_icon", uiRoot);
+        coinIcon->addComponent<Animator>()->setEnabled(false);
+
+        GameObject* cam = engine.createObject("Main Camera");
+        cam->setTag("MainCamera");
+        camera = cam->addComponent<Camera>();
+    }
+    void TearDown() override { SetLogEcho(true); }
+
+    // Writes the map and loads it as level content; fails the test with the loader's line if it
+    // does not load.
+    GameObject* load(const json& map, const std::string& name = "level.tmj") {
+        const std::string path = dir.file(name);
+        writeBytes(path, map.dump(2));
+        std::string error;
+        GameObject* root = loadLevelFile(engine, "Test/" + name, path, &error);
+        EXPECT_NE(root, nullptr) << error;
+        return root;
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.step(kFrame);
+    }
+
+    Vec2 screenOf(Vec3 world) const {
+        const Vec3 s = camera->worldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    void fingerAt(int id, Vec3 world) { engine.input().fingerDown(id, screenOf(world)); }
+
+    GameObject* burglarObj() const { return engine.find("_Player"); }
+    PlayerManager* player() const {
+        GameObject* b = burglarObj();
+        return b ? b->getComponent<PlayerManager>() : nullptr;
+    }
+    Vec3 burglarPos() const { return burglarObj()->transform().position(); }
+
+    TempDir dir;
+    Engine engine;
+    GameObject* uiRoot = nullptr;
+    GamePlayScript* state = nullptr;
+    Label* moneyLabel = nullptr;
+    GameObject* coinIcon = nullptr;
+    Camera* camera = nullptr;
+};
+
+}  // namespace qb::test
