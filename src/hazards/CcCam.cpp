@@ -1,0 +1,170 @@
+#include "hazards/CcCam.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "hazards/hazard_sfx.h"
+#include "platform/engine.h"
+#include "state/GamePlayScript.h"
+#include "state/SoundController.h"
+
+namespace qb {
+
+namespace {
+
+const std::string kCameraName = "ccCamMain";
+const std::string kFlashlightName = "PoliceFlashlightBody";
+
+float lerp(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.f, 1.f);
+}
+
+float smoothStep(float a, float b, float t) {
+    t = std::clamp(t, 0.f, 1.f);
+    return lerp(a, b, t * t * (3.f - 2.f * t));
+}
+
+bool withinTenth(float yaw, float target) {
+    return std::abs(yaw - target) <= 0.1f;
+}
+
+}  // namespace
+
+const std::array<Vec3, CcCam::kRays> CcCam::kLocalRays{Vec3(1.f, 0.f, 0.f), Vec3(1.f, 0.f, 0.4f),
+                                                       Vec3(1.f, 0.f, -0.4f), Vec3(1.f, 0.f, -0.2f),
+                                                       Vec3(1.f, 0.f, 0.2f)};
+
+void CcCam::awake() {
+    gameplayscript = GamePlayScript::onUiRoot(engine());
+    canTalk = true;
+    playerCaught = false;
+    defineMethod("activateTalk", [this] { activateTalk(); });
+}
+
+void CcCam::start() {
+    isRotatingFlag = false;
+    // A watcher made before "UI Root" still finds the game state.
+    if (!gameplayscript) gameplayscript = GamePlayScript::onUiRoot(engine());
+}
+
+void CcCam::update() {
+    muteHazardSource(gameObject());
+    const GamePlayScript* gps = gameplayscript.get();
+    const bool invisible = gps && gps->isInvisiblePowerValueStart;
+    const bool glue = gps && gps->isGluePowerValueStart;
+    const bool freeze = gps && gps->isAllFreezePowerValueStart;
+    if (!invisible && !glue)
+        castRay();
+    else
+        drawFan(false);  // a blinded watcher shows no sight
+    isStatic = freeze || glue;
+    if (GamePlayScript::levelCompleted_stop_movement)
+        isStatic = true;
+    else if (!isStatic && !isRotatingFlag)
+        startRoutine("ccCamRotate", ccCamRotate());
+}
+
+void CcCam::playSfx(const std::string& clip) {
+    playHazardSfx(gameObject(), clip);
+}
+
+void CcCam::castRay() {
+    if (playerCaught) return;
+    objectHitTags = {};
+    origin = transform().position() - Vec3(0.f, yOffset, 0.f);
+    const Quat rot = transform().rotation();
+    Vec3* dirs[kRays] = {&forward, &left, &right, &right1, &right2};
+    RaycastHit* hits[kRays] = {&hitInfoF, &hitInfoL, &hitInfoR, &hitInfoR1, &hitInfoR2};
+    const Physics& physics = engine().physics();
+    for (int i = 0; i < kRays; ++i) {
+        *dirs[i] = rot * kLocalRays[i] * rayLength;
+        *hits[i] = RaycastHit{};
+        if (physics.raycast(origin, *dirs[i], rayLength, hits[i]) && hits[i]->gameObject)
+            objectHitTags[i] = hits[i]->gameObject->tag();
+    }
+    drawFan(true);
+    // Every slot reacts, so a player crossing several rays repeats the catch; the siren is not
+    // restarted while it plays.
+    for (const std::string& tag : objectHitTags) reactTo(tag);
+}
+
+void CcCam::reactTo(const std::string& tag) {
+    const std::string& name = gameObject().name();
+    if (tag == "Player") {
+        if (name == kCameraName) {
+            playSfx(sirenSfx);
+            playerCaught = true;
+            GamePlayScript::isLevelOver = true;
+        } else if (name == kFlashlightName) {
+            if (effectsOn() && SoundController::_INSTANCE)
+                SoundController::_INSTANCE->PlaydeathPolice();
+            playSfx(sirenSfx);
+            playerCaught = true;
+            GamePlayScript::isLevelOver = true;
+        }
+    } else if (tag == "police" && name == kFlashlightName && canTalk) {
+        canTalk = false;
+        invoke("activateTalk", 5.f);
+        if (!talkSfx.empty()) {
+            const int pick = engine().random().range(0, static_cast<int>(talkSfx.size()));
+            playSfx(talkSfx[static_cast<std::size_t>(pick)]);
+        }
+    }
+}
+
+void CcCam::drawFan(bool visible) {
+    const RaycastHit* hits[kRays] = {&hitInfoF, &hitInfoL, &hitInfoR, &hitInfoR1, &hitInfoR2};
+    const Vec3* dirs[kRays] = {&forward, &left, &right, &right1, &right2};
+    for (int i = 0; i < kRays; ++i) {
+        LineRenderer* line = sightLines[static_cast<std::size_t>(i)].get();
+        if (!line) continue;
+        line->setEnabled(visible);
+        if (!visible) continue;
+        // Each ray is drawn up to what it hit, at the watcher's height.
+        Vec3 end =
+            hits[i]->collider ? hits[i]->point : origin + glm::normalize(*dirs[i]) * rayLength;
+        end.y = origin.y;
+        line->positions = {origin, end};
+    }
+}
+
+Routine CcCam::ccCamRotate() {
+    isRotatingFlag = true;
+    float t = 0.f;
+    Vec3 eulerAngle = transform().localEulerAngles();
+    const float nearEnd = startingRotation;
+    const float farEnd = startingRotation + rotationAngle;
+    // Forward half-sweep: linear, holding while the watcher is static.
+    while (t < 1.f) {
+        if (!isStatic) {
+            t += engine().clock().deltaTime * ccCamRotateSpeed / 90.f;
+            eulerAngle.y = lerp(nearEnd, farEnd, t);
+            transform().setLocalEulerAngles(eulerAngle);
+        }
+        co_await NextFrame{};
+    }
+    // The engine reports the yaw in 0..360, so a far end below 0 is matched one turn up; a far
+    // end past 360 matches neither and leaves the watcher stuck there.
+    const float farYaw = transform().localEulerAngles().y;
+    if (!withinTenth(farYaw, farEnd) &&
+        !withinTenth(farYaw, startingRotation + 360.f + rotationAngle))
+        co_return;
+    co_await WaitSeconds{sideReachWait};
+    // Return half-sweep: eased.
+    float t2 = 0.f;
+    while (t2 < 1.f) {
+        if (!isStatic) {
+            t2 += engine().clock().deltaTime * ccCamRotateSpeed / 90.f;
+            Vec3 e = transform().localEulerAngles();
+            e.y = smoothStep(farEnd, nearEnd, t2);
+            transform().setLocalEulerAngles(e);
+        }
+        co_await NextFrame{};
+    }
+    if (!withinTenth(transform().localEulerAngles().y, nearEnd)) co_return;
+    co_await WaitSeconds{sideReachWait};
+    isRotatingFlag = false;
+    co_await NextFrame{};
+}
+
+}  // namespace qb

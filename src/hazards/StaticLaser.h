@@ -1,0 +1,61 @@
+#pragma once
+// A fixed laser beam that switches itself on and off: dark for startDelay, then on for one second
+// and off for laserMainOfftime (drawn once per level), over and over. The beam kills by trigger
+// contact (tag "staticLaser", handled by the burglar). Hacking enough computers shuts it down
+// once: it goes dark at once and lights again at its next on-phase.
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/components.h"
+
+namespace qb {
+
+class GamePlayScript;
+
+class StaticLaser : public Behaviour {
+  public:
+    // ---- designer values
+    bool requireKeyToShutdown = false;
+    int howManyKeyRequired = 0;  // hacked computers needed for the shutdown
+    // The beam: a renderer whose material alpha shows it and a collider tagged "staticLaser".
+    Ref<GameObject> laserRay;
+    float laserOffTimeMin = 3.f;
+    float laserOffTimeMax = 5.f;
+    float startDelay = 0.5f;
+    std::string openSfx = "laserOpen";
+    std::vector<Ref<GameObject>> openFx;  // shown for 2 seconds at the shutdown
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    // The named steps of the cycle.
+    void laserManager();
+    void fadeintimer();
+    void fadeouttimer();
+    void fade(const std::string& state);  // "in": alpha 0 to 1, "out": 1 to 0
+    void deactiveFX();
+    void deactiveFXafter2sec();
+    void playSfx(const std::string& clip);
+
+    // ---- read-outs for tests and the runner's dumps
+    float offTime() const { return laserMainOfftime; }
+    bool shutDown() const { return isOff; }
+    bool beamHarmful() const;  // the beam collider is enabled
+    float beamAlpha() const;
+
+  private:
+    Routine startRoutineBody();
+    Routine fadeRoutine(float from, float to);
+    void setAlpha(float a);
+    Collider* beamCollider() const;
+
+    float laserMainOfftime = 0.f;
+    bool canLaserStart = false;
+    bool isOff = false;
+    Ref<GamePlayScript> gameplayscript;
+    Ref<MeshRenderer> MAT;  // the beam renderer; its own material's alpha is faded
+};
+
+}  // namespace qb
