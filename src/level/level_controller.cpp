@@ -1,0 +1,759 @@
+#include "level/level_controller.h"
+
+#include <vector>
+
+#include "ads/AdEngine.h"
+#include "hud/HUDScript.h"
+#include "level/level_format.h"
+#include "menus/load_levels.h"
+#include "platform/engine.h"
+#include "platform/game_services.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/prefs.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "state/GamePlayScript.h"
+#include "state/SoundController.h"
+
+namespace qb {
+
+bool level_controller::isNextModeOpen = false;
+bool level_controller::isNextModeOpen3 = false;
+bool level_controller::isMainBtn = false;
+bool level_controller::isMainBtn2 = false;
+bool level_controller::isMainBtn3 = false;
+int level_controller::rateUsCounter = 0;
+
+void level_controller::resetStatics() {
+    isNextModeOpen = isNextModeOpen3 = false;
+    isMainBtn = isMainBtn2 = isMainBtn3 = false;
+    rateUsCounter = 0;
+}
+
+namespace {
+
+using G = GamePlayScript;
+
+void setActive(const Ref<GameObject>& obj, bool active) {
+    if (GameObject* o = obj.get()) o->setActive(active);
+}
+
+bool isActive(const Ref<GameObject>& obj) {
+    GameObject* o = obj.get();
+    return o && o->activeInHierarchy();
+}
+
+GameObject* childOf(const Ref<GameObject>& parent, const std::string& path) {
+    GameObject* p = parent.get();
+    Transform* t = p ? p->transform().find(path) : nullptr;
+    return t ? &t->gameObject() : nullptr;
+}
+
+void setText(GameObject* obj, const std::string& text) {
+    if (!obj) return;
+    if (auto* l = obj->getComponent<Label>()) l->setText(text);
+}
+
+std::string textOf(const Ref<GameObject>& obj) {
+    GameObject* o = obj.get();
+    auto* l = o ? o->getComponent<Label>() : nullptr;
+    return l ? l->text : std::string();
+}
+
+void setAnimatorEnabled(GameObject* obj, bool enabled) {
+    if (!obj) return;
+    if (auto* a = obj->getComponent<Animator>()) a->setEnabled(enabled);
+}
+
+void setColliderEnabled(GameObject* obj, bool enabled) {
+    if (!obj) return;
+    if (auto* c = obj->getComponent<BoxCollider>()) c->setEnabled(enabled);
+}
+
+void setExit(const Ref<Animator>& anim) {
+    if (Animator* a = anim.get()) a->setBool("exit", true);
+}
+
+void setScaleX(GameObject* obj, float x) {
+    if (!obj) return;
+    Vec3 s = obj->transform().localScale();
+    s.x = x;
+    obj->transform().setLocalScale(s);
+}
+
+// Every effect is asked for only while the player has sound on.
+void playEffect(void (SoundController::*effect)()) {
+    if (effectsOn() && SoundController::_INSTANCE) (SoundController::_INSTANCE->*effect)();
+}
+
+// The child "base" of the burglar is the marker under it during the intro.
+void hidePlayerBase(Engine& engine) {
+    GameObject* player = engine.findWithTag("Player");
+    Transform* base = player ? player->transform().find("base") : nullptr;
+    if (base) base->gameObject().setActive(false);
+}
+
+}  // namespace
+
+// ---- level tables
+
+std::optional<level_controller::LevelSetting> level_controller::levelSetting(int mode, int level) {
+    if (level < 1 || level > 18) return std::nullopt;
+    // Mode 1 lists every level; modes 2 and 3 list the levels that differ from their fallback row.
+    static constexpr LevelSetting kMode1[18] = {
+        {100, 40}, {150, 60},  {200, 65},  {250, 65},  {300, 60},  {350, 60},
+        {400, 75}, {450, 75},  {500, 145}, {550, 95},  {600, 75},  {650, 85},
+        {700, 85}, {750, 115}, {800, 175}, {850, 135}, {900, 165}, {950, 215}};
+    struct Row {
+        int level;
+        LevelSetting setting;
+    };
+    static const std::vector<Row> kMode2 = {{2, {1000, 90}},  {8, {1100, 120}},  {9, {1200, 90}},
+                                            {10, {1450, 90}}, {11, {1500, 100}}, {12, {1550, 90}},
+                                            {13, {1600, 90}}, {14, {1750, 90}},  {15, {1750, 70}},
+                                            {16, {1750, 90}}, {17, {1800, 120}}, {18, {1900, 120}}};
+    static const std::vector<Row> kMode3 = {
+        {2, {2000, 50}},   {3, {2000, 50}},   {4, {2000, 70}},   {5, {2100, 60}},
+        {6, {2100, 60}},   {8, {2250, 70}},   {9, {2250, 70}},   {10, {2250, 120}},
+        {11, {2250, 150}}, {12, {2400, 120}}, {13, {2400, 100}}, {14, {2400, 120}},
+        {15, {2500, 120}}, {16, {2500, 120}}, {17, {2750, 150}}, {18, {3000, 150}}};
+    auto lookup = [level](const std::vector<Row>& rows, LevelSetting fallback) {
+        for (const Row& r : rows)
+            if (r.level == level) return r.setting;
+        return fallback;
+    };
+    switch (mode) {
+        case 1:
+            return kMode1[level - 1];
+        case 2:
+            return lookup(kMode2, {1000, 70});
+        case 3:
+            return lookup(kMode3, {1900, 60});
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string level_controller::levelResourcePath(int mode, int level) {
+    const std::string m = std::to_string(mode);
+    return "Mode" + m + "/mode" + m + "_lvl" + std::to_string(level);
+}
+
+int level_controller::levelScore(int level, int secondsLeft, int money, int extraTimeUses) {
+    return 20 * level + 4 * secondsLeft + money - 2 * extraTimeUses;
+}
+
+int level_controller::levelStars(int money, int target) {
+    if (money == target) return 3;
+    return money != 0 ? 2 : 1;
+}
+
+// ---- start
+
+void level_controller::awake() {
+    defineMethod("reload_btn", [this] { reload_btn(); });
+    defineMethod("next_btn", [this] { next_btn(); });
+    defineMethod("home_btn", [this] { home_btn(); });
+    defineMethod("joystick_btn", [this] { joystick_btn(); });
+    defineMethod("touch_btn", [this] { touch_btn(); });
+    defineMethod("ok_btn", [this] { ok_btn(); });
+    defineMethod("Chk_btn_function", [this] { Chk_btn_function(); });
+    defineMethod("rate_No_btn", [this] { rate_No_btn(); });
+}
+
+void level_controller::findSceneObjects() {
+    Engine& e = engine();
+    UI_root = e.find("UI Root");
+    Camera1 = e.find("Camera1");
+    level_score = e.find("level_score");
+    level_score_lbl = e.find("level_score_lbl");
+    total_money_bg = e.find("total_money_bg");
+    pauseBtn = e.find("pause_btn");
+    timer_icon = e.find("timer_icon");
+    levelComplete_prompt = e.find("Panel_levelComplete");
+    powers = e.find("powers");
+    moreBtn = e.find("more_btn");
+    Panel_pausePrompt = e.find("Panel_pausePrompt");
+    Panel_failPrompt = e.find("Panel_failPrompt");
+    TimerLabel = e.find("TimerLabel");
+    Panel_selectControl = e.find("Panel_selectControl");
+    chkBtn = e.find("chkBtn");
+    Panel_tutorial = e.find("Panel_tutorial");
+    collider_tut = e.find("collider_tut");
+    Panel_rate_us = e.find("Panel_rate_us");
+    counter = e.find("counter");
+    settingPrompt = e.find("settingPrompt");
+    music_slider = e.find("music_slider");
+    startingBlackScreen = e.find("startingBlackScreen");
+    isKeyCollected_img = e.find("isKeyCollected_img");
+    store_panel = e.find("store_panel");
+    collider_tut_key = e.find("collider_tut_key");
+    findJoystickObjects();
+    // Own children may be switched off in the scene.
+    bg_black = childOf(Ref<GameObject>(&gameObject()), "bg_black");
+    level_error_panel = childOf(Ref<GameObject>(&gameObject()), "level_error_panel");
+}
+
+void level_controller::findJoystickObjects() {
+    // Finding by tag sees active objects only; a pad switched off earlier is still known.
+    if (GameObject* pad = engine().findWithTag("rightPad")) rightPad = pad;
+    if (GameObject* knob = engine().findWithTag("rightJoy")) rightJoy = knob;
+}
+
+void level_controller::showJoystickForScheme() {
+    const bool joystick = Prefs().getFlag("isJoystick");
+    setActive(rightPad, joystick);
+    setActive(rightJoy, joystick);
+}
+
+void level_controller::start() {
+    PrefStore& p = Prefs();
+    // 1
+    rateus = p.getInt("rateus");
+    AdEngine::get().Hide_Ads();
+    // 2
+    level_money_achieved = 0;
+    once = 1;
+    isNextModeOpen = isNextModeOpen3 = false;
+    isMainBtn = isMainBtn2 = isMainBtn3 = false;
+    // 3
+    findSceneObjects();
+    setActive(store_panel, false);
+    G::levelCompleted_stop_movement = false;
+    showStoredCash();
+    setActive(total_money_bg, false);
+    setAnimatorEnabled(isKeyCollected_img.get(), false);
+    setActive(startingBlackScreen, false);
+    // 4
+    temp = 0;
+    setText(counter.get(), "0");
+    startRoutine("counter_co", counter_co());
+    // 5
+    if (GameObject* mark = childOf(chkBtn, "Checkmark")) mark->setActive(false);
+    setActive(level_score, false);
+    setActive(level_score_lbl, false);
+    setActive(Panel_rate_us, false);
+    // 6
+    if (p.getFlag("isSelectionPrompt")) {
+        G::levelCompleted_stop_movement = true;
+        setActive(Panel_selectControl, true);
+    } else {
+        setActive(Panel_selectControl, false);
+    }
+    // 7
+    setUpTutorial();
+    // 8
+    setAnimatorEnabled(moreBtn.get(), false);
+    setActive(Panel_pausePrompt, false);
+    setActive(bg_black, false);
+    setActive(level_error_panel, false);
+    // 9
+    for (const char* name : {"home_btn", "reload_btn", "nxt_btn"})
+        if (GameObject* b = childOf(levelComplete_prompt, std::string("btns/") + name))
+            b->setActive(false);
+    for (int n = 1; n <= 3; ++n)
+        if (GameObject* s = childOf(levelComplete_prompt, "star" + std::to_string(n) + "/star"))
+            s->setActive(false);
+    setActive(levelComplete_prompt, false);
+    for (const char* name : {"Heart", "level_failed_lbl", "reload_btn", "home_btn"})
+        if (GameObject* c = childOf(Panel_failPrompt, name)) c->setActive(false);
+    setActive(Panel_failPrompt, false);
+    // 10
+    setScaleX(childOf(settingPrompt, "sound_img"), p.getFlag("isMute") ? 1.f : -1.f);
+    setScaleX(childOf(settingPrompt, "control_img"), p.getFlag("isJoystick") ? 1.f : -1.f);
+    if (GameObject* slider = music_slider.get())
+        if (auto* s = slider->getComponent<Slider>()) s->value = p.getFloat("musicVolume");
+    setActive(settingPrompt, false);
+    // 11
+    applyLevelTable();
+}
+
+void level_controller::applyLevelTable() {
+    const auto setting = levelSetting(load_levels::current_mode, load_levels::currentLevel);
+    if (!setting) return;  // the target and the label keep what they have
+    setText(TimerLabel.get(), std::to_string(setting->seconds));
+    G::level_target = setting->target;
+}
+
+bool level_controller::pendingTutorialLevel() const {
+    if (load_levels::current_mode != 1) return false;
+    PrefStore& p = Prefs();
+    switch (load_levels::currentLevel) {
+        case 1:
+            return p.getFlag("isTutorial");
+        case 2:
+            return p.getFlag("isTutorial_level2");
+        case 3:
+            return p.getFlag("isTutorial_level3");
+        default:
+            return false;
+    }
+}
+
+void level_controller::setUpTutorial() {
+    const bool firstTutorial = load_levels::current_mode == 1 && load_levels::currentLevel == 1 &&
+                               Prefs().getFlag("isTutorial");
+    setActive(powers, false);
+    setActive(collider_tut, false);
+    setActive(collider_tut_key, firstTutorial);
+}
+
+void level_controller::handleBackKey() {}
+
+void level_controller::runTutorialEvents() {}
+
+// ---- each frame
+
+void level_controller::update() {
+    PrefStore& p = Prefs();
+    // 1
+    if (isActive(Panel_selectControl)) G::levelCompleted_stop_movement = true;
+    // 2
+    setColliderEnabled(moreBtn.get(),
+                       !p.getFlag("isTutorial_level2") && !p.getFlag("isTutorial_level3"));
+    // 3
+    handleBackKey();
+    // 4
+    const int t = labelInt(textOf(TimerLabel));
+    setAnimatorEnabled(timer_icon.get(), t >= 1 && t <= 10);
+    // 5
+    if (G::iskeyFound) {
+        G::iskeyFound = false;
+        if (GameObject* icon = isKeyCollected_img.get()) {
+            setAnimatorEnabled(icon, true);
+            if (auto* s = icon->getComponent<Sprite>()) s->sprite = keyFound_img;
+        }
+    }
+    // 6
+    runTutorialEvents();
+    // 7
+    createContentOnFirstFrames();
+    // 8
+    if (levelLoadFailed_) return;
+    checkLevelFailed();
+    checkLevelCompleted();
+}
+
+void level_controller::createContentOnFirstFrames() {
+    // The content is made once per scene, whichever path asks first: a replay or next button
+    // clicked at this level's end must not make a second copy before the scene reloads.
+    const std::string& btn = Ui::BtnName;
+    if ((btn == "reload_btn" || btn == "nxt_btn") && once == 1) {
+        once = 0;
+        if (!createLevelContent()) return;
+        findJoystickObjects();
+        setActive(rightPad, false);
+        setActive(rightJoy, false);
+        if (btn == "nxt_btn") {
+            const bool tutorialNext =
+                load_levels::current_mode == 1 &&
+                ((load_levels::currentLevel == 2 && Prefs().getFlag("isTutorial_level2")) ||
+                 (load_levels::currentLevel == 3 && Prefs().getFlag("isTutorial_level3")));
+            if (tutorialNext) {
+                showJoystickForScheme();
+                startRoutine("start_levels", start_levels());
+            } else {
+                setActive(startingBlackScreen, true);
+                G::levelCompleted_stop_movement = true;
+                startRoutine("disable_base", disable_base());
+            }
+        } else {
+            showJoystickForScheme();
+            setActive(startingBlackScreen, false);
+            G::levelCompleted_stop_movement = false;
+            startRoutine("start_levels", start_levels());
+        }
+    }
+    if (load_levels::isLevelBtnPressed_mode1) {
+        load_levels::isLevelBtnPressed_mode1 = false;
+        if (once == 0) return;
+        once = 0;
+        if (!createLevelContent()) return;
+        findJoystickObjects();
+        showJoystickForScheme();
+        if (pendingTutorialLevel()) {
+            startRoutine("start_levels", start_levels());
+        } else {
+            startRoutine("disable_base", disable_base());
+            G::levelCompleted_stop_movement = true;
+            setActive(startingBlackScreen, true);
+            setAnimatorEnabled(startingBlackScreen.get(), false);
+        }
+    }
+}
+
+bool level_controller::createLevelContent() {
+    const std::string resource =
+        levelResourcePath(load_levels::current_mode, load_levels::currentLevel);
+    GameObject* content = engine().instantiate(resource);
+    if (!content) {
+        showLevelError(resource);
+        return false;
+    }
+    current_loadedLevel = content;
+    if (GameObject* root = UI_root.get()) {
+        if (auto* gps = root->getComponent<GamePlayScript>()) gps->setEnabled(true);
+        if (auto* hud = root->getComponent<HUDScript>()) hud->setEnabled(true);
+    }
+    return true;
+}
+
+void level_controller::showLevelError(const std::string& resource) {
+    // The loader's message names the file it failed on; a message about another file (or none)
+    // is not this level's.
+    std::string message = lastLevelError();
+    if (message.find(resource) == std::string::npos)
+        message = "The level " + resource + " could not be loaded.";
+    Log("Level " + resource + " not started: " + message);
+    levelLoadFailed_ = true;
+    // A safe screen: the world stays frozen and the level cannot end; home or retry leave it.
+    G::levelCompleted_stop_movement = true;
+    stopRoutine("counter_co");
+    setActive(Panel_selectControl, false);
+    setActive(startingBlackScreen, false);
+    setActive(rightPad, false);
+    setActive(rightJoy, false);
+    setActive(bg_black, true);
+    setActive(level_error_panel, true);
+    setText(childOf(level_error_panel, "message"), message);
+}
+
+// ---- level end
+
+void level_controller::showStoredCash() {
+    setText(childOf(total_money_bg, "total_money"), std::to_string(Prefs().getInt("Total_cash")));
+}
+
+void level_controller::checkLevelFailed() {
+    if (!G::isLevelOver && !(textOf(TimerLabel) == "0" && !G::islevelCompleted)) return;
+    // 1
+    AdEngine::get().UnHide_Ads();
+    // 2
+    setActive(Panel_tutorial, false);
+    setActive(rightPad, false);
+    setActive(rightJoy, false);
+    setAnimatorEnabled(timer_icon.get(), false);
+    setText(TimerLabel.get(), "00");  // the check cannot fire again
+    if (GameObject* cam = Camera1.get())
+        if (auto* music = cam->getComponent<AudioSource>()) music->mute = true;
+    // 3
+    setActive(bg_black, true);
+    setActive(total_money_bg, true);
+    // 4: the money collected is banked even though the level failed
+    G::Total_cash = Prefs().getInt("Total_cash") + G::currentGamePlayMoney;
+    Prefs().setInt("Total_cash", G::Total_cash);
+    showStoredCash();
+    // 5
+    G::levelCompleted_stop_movement = true;
+    G::isLevelOver = false;
+    // 6
+    startRoutine("levelFailed_cooroutine", levelFailed_cooroutine());
+    playEffect(&SoundController::PlaylevelFail);
+    stopRoutine("counter_co");
+}
+
+void level_controller::checkLevelCompleted() {
+    if (!G::islevelCompleted) return;
+    PrefStore& p = Prefs();
+    // 1
+    AdEngine::get().UnHide_Ads();
+    setAnimatorEnabled(timer_icon.get(), false);
+    if (GameObject* cam = Camera1.get())
+        if (auto* music = cam->getComponent<AudioSource>()) music->mute = true;
+    playEffect(&SoundController::PlaylevelCompleted);
+    // 2
+    G::levelCompleted_stop_movement = true;
+    G::islevelCompleted = false;
+    // 3
+    setActive(bg_black, true);
+    setActive(total_money_bg, true);
+    showStoredCash();
+    // 4
+    const int level = load_levels::currentLevel;
+    const int mode = load_levels::current_mode;
+    level_money_achieved = levelScore(level, labelInt(textOf(TimerLabel)), G::currentGamePlayMoney,
+                                      G::noOfTimePowerCollected);
+    // 5, 6: the tables in memory must hold the saved unlocks before a whole table is saved
+    load_levels::ensureTablesLoaded();
+    if (auto* unlock = load_levels::unlockTable(mode)) {
+        if (level >= 1 && level <= 17) {
+            (*unlock)[level] = true;
+            p.setFlagArray(load_levels::unlockKey(mode),
+                           std::vector<bool>(unlock->begin(), unlock->end()));
+        } else if (level == 18 && mode < 3) {
+            auto& next = *load_levels::unlockTable(mode + 1);
+            next[0] = true;
+            p.setFlagArray(load_levels::unlockKey(mode + 1),
+                           std::vector<bool>(next.begin(), next.end()));
+        }
+    }
+    // 7
+    current_levelStars = levelStars(G::currentGamePlayMoney, G::level_target);
+    // 8
+    saveBestStars();
+    // 9
+    stopRoutine("counter_co");
+    startRoutine("level_complete_coroutine", level_complete_coroutine());
+}
+
+void level_controller::saveBestStars() {
+    const int mode = load_levels::current_mode;
+    const int i = load_levels::currentLevel - 1;
+    auto* stars = load_levels::starTable(mode);
+    if (!stars || i < 0 || i >= 18 || (*stars)[i] >= current_levelStars) return;
+    // The table in memory may be behind the store; the stored best counts, so stars never go
+    // down.
+    load_levels::readStoredStars(mode);
+    if ((*stars)[i] >= current_levelStars) return;
+    (*stars)[i] = current_levelStars;
+    Prefs().setIntArray(load_levels::starKey(mode), std::vector<int>(stars->begin(), stars->end()));
+}
+
+void level_controller::showEndButton(const std::string& name) {
+    GameObject* b = childOf(levelComplete_prompt, "btns/" + name);
+    if (!b) return;
+    // Shown, but not clickable before the award is banked.
+    b->setActive(true);
+    setColliderEnabled(b, false);
+}
+
+void level_controller::showStar(int n) {
+    playEffect(&SoundController::PlayStar);
+    if (GameObject* s = childOf(levelComplete_prompt, "star" + std::to_string(n) + "/star"))
+        s->setActive(true);
+}
+
+// ---- routines
+
+Routine level_controller::counter_co() {
+    for (;;) {
+        co_await WaitSeconds{1.f};
+        ++temp;
+        setText(counter.get(), std::to_string(temp));
+    }
+}
+
+Routine level_controller::disable_base() {
+    co_await WaitSeconds{1.f};
+    setAnimatorEnabled(startingBlackScreen.get(), true);
+    co_await WaitSeconds{1.5f};
+    hidePlayerBase(engine());
+    showJoystickForScheme();
+    setActive(startingBlackScreen, false);
+    G::levelCompleted_stop_movement = false;
+}
+
+Routine level_controller::start_levels() {
+    co_await WaitSeconds{2.f};
+    hidePlayerBase(engine());
+}
+
+Routine level_controller::levelFailed_cooroutine() {
+    GameObject* heart = childOf(Panel_failPrompt, "Heart");
+    setActive(Panel_failPrompt, true);
+    AdEngine::get().fullAd();
+    if (heart) heart->setActive(false);
+    if (GameObject* lbl = childOf(Panel_failPrompt, "level_failed_lbl")) lbl->setActive(true);
+    co_await WaitSeconds{0.2f};
+    if (heart) heart->setActive(true);
+    co_await WaitSeconds{0.7f};
+    if (heart)
+        if (auto* s = heart->getComponent<Sprite>()) s->sprite = level_fail_close;
+    co_await WaitSeconds{0.2f};
+    if (GameObject* lbl = childOf(Panel_failPrompt, "level_failed_lbl")) lbl->setActive(true);
+    if (GameObject* home = childOf(Panel_failPrompt, "home_btn")) home->setActive(true);
+    co_await WaitSeconds{0.1f};
+    if (GameObject* reload = childOf(Panel_failPrompt, "reload_btn")) reload->setActive(true);
+}
+
+Routine level_controller::level_complete_coroutine() {
+    const int s = current_levelStars;
+    // 0
+    setActive(rightPad, false);
+    setActive(rightJoy, false);
+    setActive(levelComplete_prompt, true);
+    AdEngine::get().fullAd();
+    co_await WaitSeconds{0.6f};
+    // 1 .. 3
+    showEndButton("home_btn");
+    co_await WaitSeconds{0.1f};
+    showEndButton("reload_btn");
+    co_await WaitSeconds{0.1f};
+    showEndButton("nxt_btn");
+    co_await WaitSeconds{0.6f};
+    // 4
+    showStar(1);
+    co_await WaitSeconds{0.17f};
+    // 5
+    setExit(home_btnAnim);
+    if (s < 2) {
+        co_await WaitSeconds{1.f};
+    } else {
+        co_await WaitSeconds{0.2f};
+        // 6
+        showStar(2);
+        co_await WaitSeconds{0.12f};
+        // 7
+        setExit(nxt_btnAnim);
+        if (s == 3) {
+            co_await WaitSeconds{0.2f};
+            // 8
+            showStar(3);
+            co_await WaitSeconds{0.12f};
+            // 9
+            setExit(reload_btnAnim);
+        }
+        co_await WaitSeconds{1.f};
+    }
+    // 10
+    setActive(level_score_lbl, true);
+    co_await WaitSeconds{0.5f};
+    // 11
+    setActive(level_score, true);
+    int c = 0;
+    co_await NextFrame{};
+    // 12: one step per frame, showing 2, 5, 8, ... 20
+    for (;;) {
+        c += 2;
+        setText(level_score.get(), std::to_string(c));
+        c += 1;
+        if (c >= 21) break;
+        co_await NextFrame{};
+    }
+    // Finish
+    PrefStore& p = Prefs();
+    setText(level_score.get(), std::to_string(level_money_achieved));
+    G::Total_cash = p.getInt("Total_cash") + level_money_achieved;
+    p.setInt("Total_cash", G::Total_cash);
+    showStoredCash();
+    for (const char* name : {"home_btn", "reload_btn", "nxt_btn"})
+        setColliderEnabled(childOf(levelComplete_prompt, std::string("btns/") + name), true);
+    if (level_money_achieved > p.getInt("ShowHighestScore")) {
+        G::ShowHighestScore = level_money_achieved;
+        p.setInt("ShowHighestScore", level_money_achieved);
+        GameServices::get().reportScore(
+            GameSettings().getString("services.leaderboard_best_score", "leaderboard_best_score"),
+            p.getInt("ShowHighestScore"));
+    }
+    ++rateUsCounter;
+    if (rateus != 1 && rateUsCounter >= 3) {
+        rateUsCounter = 0;
+        setActive(Panel_rate_us, true);
+    }
+}
+
+Routine level_controller::reload_btn_anim() {
+    co_await WaitSeconds{0.4f};
+    if (GameObject* content = current_loadedLevel.get()) engine().destroy(content);
+    engine().loadScene("mode1");
+}
+
+Routine level_controller::next_btn_anim() {
+    co_await WaitSeconds{0.4f};
+    if (GameObject* content = current_loadedLevel.get()) engine().destroy(content);
+    setActive(levelComplete_prompt, false);
+    ++load_levels::currentLevel;
+    if (load_levels::currentLevel == 19 && load_levels::current_mode == 1) {
+        load_levels::currentLevel = 1;
+        load_levels::current_mode = 2;
+        isNextModeOpen = true;
+        engine().loadScene("home");
+    } else if (load_levels::currentLevel == 19 && load_levels::current_mode == 2) {
+        load_levels::currentLevel = 1;
+        load_levels::current_mode = 3;
+        isNextModeOpen3 = true;
+        engine().loadScene("home");
+    } else if (load_levels::currentLevel == 19 && load_levels::current_mode == 3) {
+        engine().loadScene("home");
+    } else {
+        engine().loadScene("mode1");
+    }
+}
+
+Routine level_controller::home_btn_anim() {
+    co_await WaitSeconds{0.4f};
+    engine().loadScene("home");
+}
+
+// ---- button handlers
+
+void level_controller::reload_btn() {
+    engine().setTimeScale(1.f);
+    playEffect(&SoundController::PlaypromptExit);
+    setExit(levelCompleteAnim);
+    setExit(levelFailAnim);
+    setExit(pausePromptAnim);
+    startRoutine("reload_btn_anim", reload_btn_anim());
+}
+
+void level_controller::next_btn() {
+    engine().setTimeScale(1.f);
+    playEffect(&SoundController::PlaypromptExit);
+    setExit(levelCompleteAnim);
+    startRoutine("next_btn_anim", next_btn_anim());
+}
+
+void level_controller::home_btn() {
+    AdEngine::get().Hide_Ads();
+    engine().setTimeScale(1.f);
+    playEffect(&SoundController::PlaypromptExit);
+    setExit(levelCompleteAnim);
+    setExit(levelFailAnim);
+    setExit(pausePromptAnim);
+    setActive(bg_black, false);
+    switch (load_levels::current_mode) {
+        case 1:
+            isMainBtn = true;
+            break;
+        case 2:
+            isMainBtn2 = true;
+            break;
+        case 3:
+            isMainBtn3 = true;
+            break;
+        default:
+            break;
+    }
+    startRoutine("home_btn_anim", home_btn_anim());
+}
+
+void level_controller::joystick_btn() {
+    playEffect(&SoundController::Play_btnSound);
+    G::isJoystick = true;
+    Prefs().setFlag("isJoystick", true);
+    setActive(Panel_selectControl, false);
+    G::levelCompleted_stop_movement = false;
+    setActive(rightPad, true);
+    setActive(rightJoy, true);
+}
+
+void level_controller::touch_btn() {
+    playEffect(&SoundController::Play_btnSound);
+    G::isJoystick = false;
+    Prefs().setFlag("isJoystick", false);
+    setActive(Panel_selectControl, false);
+    G::levelCompleted_stop_movement = false;
+    setActive(rightPad, false);
+    setActive(rightJoy, false);
+}
+
+void level_controller::ok_btn() {
+    setActive(Panel_selectControl, false);
+}
+
+void level_controller::Chk_btn_function() {
+    GameObject* mark = childOf(chkBtn, "Checkmark");
+    if (!mark) return;
+    // A ticked box means the prompt is not shown again.
+    const bool ticked = !mark->activeSelf();
+    mark->setActive(ticked);
+    G::isSelectionPrompt = !ticked;
+    Prefs().setFlag("isSelectionPrompt", !ticked);
+}
+
+void level_controller::rate_No_btn() {
+    setActive(Panel_rate_us, false);
+}
+
+}  // namespace qb

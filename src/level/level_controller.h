@@ -1,0 +1,116 @@
+#pragma once
+// The level controller on "UI Root" of the gameplay scene "mode1": puts the HUD and the panels in
+// their starting state, applies the level tables, creates the level content on the first frame and
+// then enables the game state and the HUD, runs the intro, keeps the HUD indicators up to date and
+// turns the level-over and level-completed flags into the failure and completion sequences with
+// cash, score, stars, unlocks and the best score. Its button handlers are callable by name.
+#include <optional>
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/components.h"
+
+namespace qb {
+
+class level_controller : public Behaviour {
+  public:
+    // ---- shared with the home menu
+    static bool isNextModeOpen;   // mode 2 was just opened by finishing level 18 of mode 1
+    static bool isNextModeOpen3;  // mode 3 was just opened by finishing level 18 of mode 2
+    static bool isMainBtn, isMainBtn2, isMainBtn3;  // mode 1, 2 or 3 was left by the home button
+    static int rateUsCounter;  // completions since the rate panel was last offered
+    static void resetStatics();
+
+    // Money target and time limit of a level; none for a mode outside 1..3 or a level outside
+    // 1..18.
+    struct LevelSetting {
+        int target = 0;
+        int seconds = 0;
+        bool operator==(const LevelSetting&) const = default;
+    };
+    static std::optional<LevelSetting> levelSetting(int mode, int level);
+    // The resource of a level's content: "Mode2/mode2_lvl7".
+    static std::string levelResourcePath(int mode, int level);
+    // The level score: 20 per level number, 4 per second left, the money collected, minus 2 per
+    // extra-time use.
+    static int levelScore(int level, int secondsLeft, int money, int extraTimeUses);
+    // 3 stars for exactly the target, 2 for any other money, 1 for none.
+    static int levelStars(int money, int target);
+
+    // ---- designer values
+    Ref<Animator> powers_anim, nxt_btnAnim, reload_btnAnim, home_btnAnim, levelCompleteAnim,
+        levelFailAnim, pausePromptAnim, setting_anim;
+    std::string level_fail_close = "heart_broken";  // second picture of the failure heart
+    std::string keyFound_img = "key_icon_found";    // key icon once a key is found
+
+    // ---- state
+    Ref<GameObject> current_loadedLevel;
+    int level_money_achieved = 0;
+    int current_levelStars = 0;
+    unsigned char once = 1;  // 1 until the level content has been made in this scene
+    int temp = 0;
+    int rateus = 0;
+    // The level content could not be made; the error panel is up and the level cannot end.
+    bool levelLoadFailed() const { return levelLoadFailed_; }
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+  private:
+    // ---- found at start
+    Ref<GameObject> UI_root, Camera1, level_score, level_score_lbl, total_money_bg, pauseBtn,
+        timer_icon, levelComplete_prompt, powers, moreBtn, Panel_pausePrompt, Panel_failPrompt,
+        TimerLabel, Panel_selectControl, chkBtn, Panel_tutorial, collider_tut, Panel_rate_us,
+        rightPad, rightJoy, counter, settingPrompt, music_slider, startingBlackScreen,
+        isKeyCollected_img, store_panel, collider_tut_key, bg_black, level_error_panel;
+
+    void findSceneObjects();
+    void findJoystickObjects();
+    void showJoystickForScheme();
+    void applyLevelTable();
+    // Tutorial set-up at level start. The three mode-1 tutorials' card chains hook in here; for
+    // now every level starts with the powers menu and the first tutorial's collider hidden, and
+    // the key collider shows only in the first tutorial.
+    void setUpTutorial();
+    // The back key: opens and closes the pause panels, which come with the in-level menus. Until
+    // then the key does nothing in a level.
+    void handleBackKey();
+    // The tutorial events (colliders touched, powers used) advance the tutorial card chains, which
+    // come with the tutorials. Until then the events are left as they are.
+    void runTutorialEvents();
+    void createContentOnFirstFrames();
+    bool createLevelContent();
+    void showLevelError(const std::string& resource);
+    void checkLevelFailed();
+    void checkLevelCompleted();
+    void saveBestStars();
+    void showStoredCash();
+    void showEndButton(const std::string& name);
+    void showStar(int n);
+    bool pendingTutorialLevel() const;
+
+    // ---- button handlers (also callable by name)
+    void reload_btn();
+    void next_btn();
+    void home_btn();
+    void joystick_btn();
+    void touch_btn();
+    void ok_btn();
+    void Chk_btn_function();
+    void rate_No_btn();
+
+    // ---- timed routines
+    Routine counter_co();
+    Routine disable_base();
+    Routine start_levels();
+    Routine levelFailed_cooroutine();
+    Routine level_complete_coroutine();
+    Routine reload_btn_anim();
+    Routine next_btn_anim();
+    Routine home_btn_anim();
+
+    bool levelLoadFailed_ = false;
+};
+
+}  // namespace qb
