@@ -1,0 +1,326 @@
+// The gameplay scene "mode1", laid out for an 800 x 480 phone screen: timer at the top centre,
+// money and key at the top left, pause at the top right, joystick at the bottom left, panels in
+// the centre above a dark cover.
+#include <string>
+
+#include "hud/HUDScript.h"
+#include "level/level_controller.h"
+#include "level/scenes.h"
+#include "menus/load_levels.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/ui.h"
+#include "platform/ui_build.h"
+#include "state/GamePlayScript.h"
+#include "state/SoundController.h"
+
+namespace qb {
+
+namespace {
+
+namespace palette {
+constexpr Color kPanel{0.13f, 0.15f, 0.23f, 0.97f};
+constexpr Color kButton{0.22f, 0.56f, 0.86f, 1.f};
+constexpr Color kGood{0.30f, 0.72f, 0.42f, 1.f};
+constexpr Color kText{0.96f, 0.97f, 1.f, 1.f};
+constexpr Color kDim{0.70f, 0.75f, 0.86f, 1.f};
+constexpr Color kGold{1.f, 0.80f, 0.26f, 1.f};
+constexpr Color kDanger{0.93f, 0.33f, 0.33f, 1.f};
+constexpr Color kShade{0.f, 0.f, 0.f, 0.62f};
+constexpr Color kCover{0.f, 0.f, 0.f, 1.f};
+}  // namespace palette
+
+// Wide enough to cover the sides of any phone screen (the layout scales with the height).
+constexpr Vec2 kFullScreen{2400.f, 480.f};
+
+// Panel depths: HUD < cover behind panels < panels < cash over panels < intro cover < prompts.
+constexpr int kDepthShade = 10;
+constexpr int kDepthPanel = 20;
+constexpr int kDepthCash = 25;
+constexpr int kDepthModal = 30;
+constexpr int kDepthIntro = 40;
+constexpr int kDepthTutorial = 45;
+constexpr int kDepthPrompt = 50;
+constexpr int kDepthError = 60;
+
+void setDepth(GameObject* obj, int depth) {
+    obj->getComponent<Widget>()->depth = depth;
+}
+
+void tint(GameObject* obj, Color c) {
+    if (auto* s = obj->getComponent<Sprite>()) s->color = c;
+}
+
+Animator* addAnimator(GameObject* obj, AnimClip clip, bool enabled, float duration = 0.3f) {
+    auto* a = obj->addComponent<Animator>();
+    a->clip = clip;
+    a->duration = duration;
+    a->setEnabled(enabled);
+    return a;
+}
+
+GameObject* title(Engine& e, GameObject* panel, const std::string& name, const std::string& text,
+                  float y, Color color = palette::kText) {
+    GameObject* l =
+        makeLabel(e, panel, name, anchor::kTop, Vec2(0.f, y), Vec2(360.f, 40.f), text, 30.f, color);
+    l->getComponent<Label>()->bold = true;
+    return l;
+}
+
+// A centred panel with a backdrop hit box, so taps never reach what it covers.
+GameObject* panel(Engine& e, GameObject* parent, const std::string& name, Vec2 size, int depth) {
+    GameObject* p =
+        makeSprite(e, parent, name, anchor::kCentre, Vec2(0.f), size, "panel", palette::kPanel);
+    setDepth(p, depth);
+    makeHitBox(p);
+    return p;
+}
+
+GameObject* iconButton(Engine& e, GameObject* parent, const std::string& name, Vec2 offset,
+                       const std::string& sprite, GameObject* target, const std::string& method,
+                       float side = 64.f) {
+    return makeButton(e, parent, name, anchor::kCentre, offset, Vec2(side), target, method, sprite);
+}
+
+GameObject* textButton(Engine& e, GameObject* parent, const std::string& name, Vec2 offset,
+                       Vec2 size, const std::string& text, GameObject* target,
+                       const std::string& method, Color color = palette::kButton) {
+    GameObject* b =
+        makeButton(e, parent, name, anchor::kCentre, offset, size, target, method, "button", text);
+    tint(b, color);
+    return b;
+}
+
+void buildHud(Engine& e, GameObject* root, level_controller& lc) {
+    GameObject* timerIcon = makeSprite(e, root, "timer_icon", anchor::kTop, Vec2(-46.f, -30.f),
+                                       Vec2(38.f), "timer_icon");
+    addAnimator(timerIcon, AnimClip::Blink, false);
+    GameObject* timer = makeLabel(e, root, "TimerLabel", anchor::kTop, Vec2(14.f, -30.f),
+                                  Vec2(80.f, 40.f), "00", 32.f, palette::kText);
+    timer->getComponent<Label>()->bold = true;
+    makeLabel(e, root, "counter", anchor::kTop, Vec2(0.f, -60.f), Vec2(80.f, 20.f), "0", 14.f,
+              palette::kDim);
+
+    GameObject* coin = makeSprite(e, root, "coin_icon", anchor::kTopLeft, Vec2(34.f, -30.f),
+                                  Vec2(30.f), "coin_icon");
+    // Resting pose of the coin; the money count-up pulses it and puts it back like this.
+    coin->transform().setLocalScale(Vec3(-1.25f, 1.25f, 1.f));
+    addAnimator(coin, AnimClip::Pulse, false);
+    GameObject* money = makeLabel(e, root, "currentMoney", anchor::kTopLeft, Vec2(104.f, -30.f),
+                                  Vec2(100.f, 36.f), "0", 28.f, palette::kGold);
+    money->getComponent<Label>()->align = TextAlign::Left;
+    money->getComponent<Label>()->bold = true;
+    GameObject* key = makeSprite(e, root, "isKeyCollected_img", anchor::kTopLeft,
+                                 Vec2(186.f, -30.f), Vec2(34.f), "key_icon");
+    addAnimator(key, AnimClip::Pulse, false);
+
+    makeButton(e, root, "pause_btn", anchor::kTopRight, Vec2(-36.f, -34.f), Vec2(52.f), root,
+               "pause_btn", "btn_pause");
+    GameObject* more = makeButton(e, root, "more_btn", anchor::kLeft, Vec2(36.f, 40.f), Vec2(52.f),
+                                  root, "more_btn", "button", "+");
+    tint(more, palette::kButton);
+    addAnimator(more, AnimClip::Pulse, false);
+    // The powers menu; its buttons come with the powers.
+    GameObject* powers = makeSprite(e, root, "powers", anchor::kLeft, Vec2(104.f, 40.f),
+                                    Vec2(72.f, 300.f), "panel", palette::kPanel);
+    lc.powers_anim = addAnimator(powers, AnimClip::PopIn, true);
+
+    GameObject* pad =
+        makeTouchJoystick(e, root, "Left Pad", anchor::kBottomLeft, Vec2(127.f, 117.f), 134.f);
+    pad->setTag("rightPad");
+    pad->transform().find("knob")->gameObject().setTag("rightJoy");
+
+    GameObject* cash = makeSprite(e, root, "total_money_bg", anchor::kTop, Vec2(0.f, -70.f),
+                                  Vec2(190.f, 42.f), "panel", palette::kPanel);
+    setDepth(cash, kDepthCash);
+    makeSprite(e, cash, "coin", anchor::kLeft, Vec2(26.f, 0.f), Vec2(28.f), "coin_icon");
+    makeLabel(e, cash, "total_money", anchor::kCentre, Vec2(16.f, 0.f), Vec2(130.f, 36.f), "0",
+              26.f, palette::kGold);
+}
+
+// The end buttons of the completion panel each carry a small sparkle that the star count-up sends
+// away as the stars land.
+GameObject* endButton(Engine& e, GameObject* btns, const std::string& name, float x,
+                      const std::string& sprite, GameObject* root, const std::string& method,
+                      Ref<Animator>& sparkle) {
+    GameObject* b = iconButton(e, btns, name, Vec2(x, 0.f), sprite, root, method);
+    GameObject* s =
+        makeSprite(e, b, "sparkle", anchor::kTopRight, Vec2(-6.f, -6.f), Vec2(22.f), "star_on");
+    sparkle = addAnimator(s, AnimClip::Pulse, true);
+    return b;
+}
+
+void buildLevelComplete(Engine& e, GameObject* root, level_controller& lc) {
+    GameObject* p = panel(e, root, "Panel_levelComplete", Vec2(430.f, 300.f), kDepthPanel);
+    lc.levelCompleteAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
+    title(e, p, "title", "Level Complete", -30.f, palette::kGold);
+    const Vec2 starAt[3] = {{-92.f, 48.f}, {0.f, 62.f}, {92.f, 48.f}};
+    const float starSide[3] = {64.f, 78.f, 64.f};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* slot = makeSprite(e, p, "star" + std::to_string(i + 1), anchor::kCentre,
+                                      starAt[i], Vec2(starSide[i]), "star_off");
+        GameObject* lit =
+            makeSprite(e, slot, "star", anchor::kCentre, Vec2(0.f), Vec2(starSide[i]), "star_on");
+        addAnimator(lit, AnimClip::PopIn, true, 0.2f);
+    }
+    makeLabel(e, p, "level_score_lbl", anchor::kCentre, Vec2(0.f, -12.f), Vec2(200.f, 26.f),
+              "SCORE", 20.f, palette::kDim);
+    GameObject* score = makeLabel(e, p, "level_score", anchor::kCentre, Vec2(0.f, -44.f),
+                                  Vec2(200.f, 40.f), "0", 34.f, palette::kGold);
+    score->getComponent<Label>()->bold = true;
+    GameObject* btns =
+        makeWidget(e, p, "btns", anchor::kBottom, Vec2(0.f, 52.f), Vec2(320.f, 70.f));
+    endButton(e, btns, "home_btn", -96.f, "btn_home", root, "home_btn", lc.home_btnAnim);
+    endButton(e, btns, "reload_btn", 0.f, "btn_reload", root, "reload_btn", lc.reload_btnAnim);
+    endButton(e, btns, "nxt_btn", 96.f, "btn_next", root, "next_btn", lc.nxt_btnAnim);
+}
+
+void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
+    GameObject* p = panel(e, root, "Panel_failPrompt", Vec2(380.f, 290.f), kDepthPanel);
+    lc.levelFailAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
+    GameObject* heart =
+        makeSprite(e, p, "Heart", anchor::kCentre, Vec2(0.f, 54.f), Vec2(100.f), "heart");
+    addAnimator(heart, AnimClip::PopIn, true, 0.2f);
+    makeLabel(e, p, "level_failed_lbl", anchor::kCentre, Vec2(0.f, -24.f), Vec2(320.f, 40.f),
+              "Level Failed", 32.f, palette::kDanger)
+        ->getComponent<Label>()
+        ->bold = true;
+    iconButton(e, p, "home_btn", Vec2(-56.f, -96.f), "btn_home", root, "home_btn");
+    iconButton(e, p, "reload_btn", Vec2(56.f, -96.f), "btn_reload", root, "reload_btn");
+}
+
+void buildPausePrompt(Engine& e, GameObject* root, level_controller& lc) {
+    GameObject* p = panel(e, root, "Panel_pausePrompt", Vec2(360.f, 280.f), kDepthPanel);
+    lc.pausePromptAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
+    title(e, p, "title", "Paused", -32.f);
+    iconButton(e, p, "home_btn", Vec2(-56.f, -70.f), "btn_home", root, "home_btn");
+    iconButton(e, p, "reload_btn", Vec2(56.f, -70.f), "btn_reload", root, "reload_btn");
+}
+
+void buildSettings(Engine& e, GameObject* root, level_controller& lc) {
+    GameObject* p = panel(e, root, "settingPrompt", Vec2(400.f, 290.f), kDepthModal);
+    lc.setting_anim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
+    title(e, p, "title", "Settings", -30.f);
+    const char* rows[3] = {"Sound", "Controls", "Music"};
+    for (int i = 0; i < 3; ++i)
+        makeLabel(e, p, std::string("lbl_") + rows[i], anchor::kCentre,
+                  Vec2(-100.f, 50.f - 60.f * i), Vec2(140.f, 30.f), rows[i], 22.f, palette::kDim);
+    // Their horizontal scale shows the state: sound off and joystick at +1.
+    makeSprite(e, p, "sound_img", anchor::kCentre, Vec2(70.f, 50.f), Vec2(48.f), "btn_next");
+    makeSprite(e, p, "control_img", anchor::kCentre, Vec2(70.f, -10.f), Vec2(48.f), "btn_next");
+    const float volume = Prefs().hasKey("musicVolume") ? Prefs().getFloat("musicVolume") : 1.f;
+    makeSlider(e, p, "music_slider", anchor::kCentre, Vec2(70.f, -70.f), Vec2(160.f, 24.f), volume,
+               root, "music_slider_btn");
+}
+
+void buildSelectControl(Engine& e, GameObject* root) {
+    GameObject* p = panel(e, root, "Panel_selectControl", Vec2(440.f, 270.f), kDepthPrompt);
+    title(e, p, "title", "Choose your controls", -30.f);
+    textButton(e, p, "touch_btn", Vec2(-100.f, 12.f), Vec2(170.f, 84.f), "Touch", root,
+               "touch_btn");
+    textButton(e, p, "joystick_btn", Vec2(100.f, 12.f), Vec2(170.f, 84.f), "Joystick", root,
+               "joystick_btn");
+    GameObject* chk = makeButton(e, p, "chkBtn", anchor::kCentre, Vec2(-110.f, -84.f), Vec2(30.f),
+                                 root, "Chk_btn_function", "white");
+    tint(chk, palette::kText);
+    makeSprite(e, chk, "Checkmark", anchor::kCentre, Vec2(0.f), Vec2(18.f), "white",
+               palette::kGood);
+    makeLabel(e, p, "chk_lbl", anchor::kCentre, Vec2(30.f, -84.f), Vec2(240.f, 30.f),
+              "Don't ask again", 20.f, palette::kDim)
+        ->getComponent<Label>()
+        ->align = TextAlign::Left;
+}
+
+void buildPlaceholders(Engine& e, GameObject* root) {
+    // Rate offer after a few completed levels; its star rating comes with the rate flow.
+    GameObject* rate = panel(e, root, "Panel_rate_us", Vec2(380.f, 220.f), kDepthModal);
+    title(e, rate, "title", "Enjoying Quobblet?", -30.f, palette::kGold);
+    textButton(e, rate, "rate_No_btn", Vec2(0.f, -50.f), Vec2(160.f, 56.f), "Later", root,
+               "rate_No_btn");
+
+    GameObject* store = panel(e, root, "store_panel", Vec2(520.f, 330.f), kDepthModal);
+    title(e, store, "title", "Shop", -30.f, palette::kGold);
+
+    GameObject* tutorial =
+        makeWidget(e, root, "Panel_tutorial", anchor::kCentre, Vec2(0.f), Vec2(800.f, 480.f));
+    setDepth(tutorial, kDepthTutorial);
+}
+
+void buildIntroCover(Engine& e, GameObject* root) {
+    GameObject* cover = makeSprite(e, root, "startingBlackScreen", anchor::kCentre, Vec2(0.f),
+                                   kFullScreen, "black", palette::kCover);
+    setDepth(cover, kDepthIntro);
+    addAnimator(cover, AnimClip::FadeOut, false, 1.5f);
+    const int mode = load_levels::current_mode, level = load_levels::currentLevel;
+    const std::string text =
+        level_controller::levelSetting(mode, level)
+            ? "Mode " + std::to_string(mode) + "  -  Level " + std::to_string(level)
+            : std::string();
+    makeLabel(e, cover, "level_title", anchor::kCentre, Vec2(0.f), Vec2(400.f, 50.f), text, 36.f,
+              palette::kText);
+}
+
+void buildLevelError(Engine& e, GameObject* root) {
+    GameObject* p = panel(e, root, "level_error_panel", Vec2(560.f, 260.f), kDepthError);
+    title(e, p, "title", "This level could not be loaded", -30.f, palette::kDanger);
+    makeLabel(e, p, "message", anchor::kCentre, Vec2(0.f, 10.f), Vec2(520.f, 70.f), "", 16.f,
+              palette::kDim);
+    iconButton(e, p, "home_btn", Vec2(-56.f, -76.f), "btn_home", root, "home_btn");
+    iconButton(e, p, "reload_btn", Vec2(56.f, -76.f), "btn_reload", root, "reload_btn");
+    p->setActive(false);
+}
+
+void buildWorld(Engine& e) {
+    GameObject* cam = e.createObject("Camera1");
+    cam->setTag("MainCamera");
+    // Looking straight down; the level content places the camera over its map.
+    cam->transform().setPosition(Vec3(0.f, 20.f, 0.f));
+    cam->transform().setEulerAngles(Vec3(90.f, 0.f, 0.f));
+    cam->addComponent<Camera>()->orthographicSize = 6.f;
+    auto* music = cam->addComponent<AudioSource>();
+    music->loop = true;
+    // Before the game state has ever started the volume is still unsaved: full volume then.
+    music->volume = Prefs().hasKey("musicVolume") ? Prefs().getFloat("musicVolume") : 1.f;
+    // The last entry is never drawn; it repeats the first so each of the three tracks can play.
+    cam->addComponent<changeRandomBGSOUND>()->bgMusics = {"music_level1", "music_level2",
+                                                          "music_level3", "music_level1"};
+
+    GameObject* sfx = e.createObject("SoundController");
+    auto* sc = sfx->addComponent<SoundController>();
+    sc->audioSources = {sfx->addComponent<AudioSource>(), sfx->addComponent<AudioSource>()};
+    sc->bgAudio = music;
+
+    // Holders of the tutorial colliders that the first tutorial's level puts in place.
+    e.createObject("collider_tut");
+    e.createObject("collider_tut_key");
+}
+
+}  // namespace
+
+void registerMode1Scene(Engine& engine) {
+    engine.registerScene("mode1", [](Engine& e) {
+        buildWorld(e);
+
+        GameObject* root = e.createObject("UI Root");
+        auto* lc = root->addComponent<level_controller>();
+        root->addComponent<GamePlayScript>()->setEnabled(false);
+        root->addComponent<HUDScript>()->setEnabled(false);
+
+        buildHud(e, root, *lc);
+        GameObject* shade = makeSprite(e, root, "bg_black", anchor::kCentre, Vec2(0.f), kFullScreen,
+                                       "black", palette::kShade);
+        setDepth(shade, kDepthShade);
+        makeHitBox(shade);
+        buildLevelComplete(e, root, *lc);
+        buildFailPrompt(e, root, *lc);
+        buildPausePrompt(e, root, *lc);
+        buildSettings(e, root, *lc);
+        buildPlaceholders(e, root);
+        buildIntroCover(e, root);
+        buildSelectControl(e, root);
+        buildLevelError(e, root);
+    });
+}
+
+}  // namespace qb
