@@ -1,0 +1,730 @@
+#include "platform/physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/behaviour.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace qb {
+
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// Box2D clamps a body's move to b2_maxTranslation per step; a longer sweep would silently fall
+// short.
+static_assert(Physics::kPlacementDistance <= b2_maxTranslation);
+// Boxes and circles never get thinner than this: Box2D needs shapes with area.
+constexpr float kMinExtent = b2_linearSlop;
+constexpr const char* kLeftOut = "; it takes no part in physics until it is fixed";
+// Rays are cut to this length (the levels are far smaller); Box2D needs a finite segment.
+constexpr float kMaxRayLength = 1e4f;
+
+b2Vec2 planar(const Vec3& v) {
+    return {v.x, v.z};
+}
+bool finite(const b2Vec2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// Box2D angle of a rotation. A positive yaw turns +z (Box2D +y) toward +x, clockwise seen from
+// above, while Box2D angles run anticlockwise: the angle is the yaw negated.
+float planarAngle(const Quat& q) {
+    const Quat yaw = yawOnly(q);
+    return -2.f * std::atan2(yaw.y, yaw.w);
+}
+
+struct Pose {
+    b2Vec2 p{0.f, 0.f};
+    float angle = 0.f;
+    bool operator==(const Pose& o) const {
+        return p.x == o.p.x && p.y == o.p.y && angle == o.angle;
+    }
+    bool finite() const { return qb::finite(p) && std::isfinite(angle); }
+};
+
+Pose poseOf(const Transform& t) {
+    return {planar(t.position()), planarAngle(t.rotation())};
+}
+
+b2BodyType b2Type(BodyType t) {
+    switch (t) {
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+        case BodyType::Static:
+            break;
+    }
+    return b2_staticBody;
+}
+
+// A collider's shape in its body's frame: the object's world scale is applied, its rotation is the
+// body's.
+struct Geometry {
+    bool isCircle = false;
+    b2CircleShape circle;
+    b2PolygonShape polygon;
+    const b2Shape& shape() const {
+        return isCircle ? static_cast<const b2Shape&>(circle)
+                        : static_cast<const b2Shape&>(polygon);
+    }
+    bool sameAs(const b2Shape& s) const {
+        if (isCircle) {
+            const auto& c = static_cast<const b2CircleShape&>(s);
+            return c.m_radius == circle.m_radius && c.m_p.x == circle.m_p.x &&
+                   c.m_p.y == circle.m_p.y;
+        }
+        const auto& p = static_cast<const b2PolygonShape&>(s);
+        if (p.m_count != polygon.m_count) return false;
+        for (int i = 0; i < p.m_count; ++i)
+            if (p.m_vertices[i].x != polygon.m_vertices[i].x ||
+                p.m_vertices[i].y != polygon.m_vertices[i].y)
+                return false;
+        return true;
+    }
+};
+
+// Whether some three of the points make a triangle whose every height is at least two linear slops.
+// Box2D welds points closer than half a slop and asserts on a hull without area, so this is checked
+// first.
+bool hasArea(const b2Vec2* p, int n) {
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            for (int k = j + 1; k < n; ++k) {
+                const float area2 = std::abs(b2Cross(p[j] - p[i], p[k] - p[i]));
+                const float longest = std::max(
+                    {b2Distance(p[i], p[j]), b2Distance(p[j], p[k]), b2Distance(p[k], p[i])});
+                if (longest > 0.f && area2 / longest >= 2.f * b2_linearSlop) return true;
+            }
+    return false;
+}
+
+// Builds the collider's shape. False when it cannot be used; `problem` then says why. A usable
+// polygon that was not convex also sets `problem`.
+bool geometryFor(const Collider& c, Geometry& g, std::string* problem) {
+    auto fail = [&](std::string why) {
+        if (problem) *problem = std::move(why);
+        return false;
+    };
+    const Vec3 s = c.transform().lossyScale();
+    const b2Vec2 centre(c.center.x * s.x, c.center.z * s.z);
+    if (!finite(centre) || !std::isfinite(s.x) || !std::isfinite(s.z))
+        return fail("its centre or scale is not a number");
+    if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        const float hx = std::abs(box->size.x * s.x) * 0.5f;
+        const float hz = std::abs(box->size.z * s.z) * 0.5f;
+        if (!std::isfinite(hx) || !std::isfinite(hz)) return fail("its size is not a number");
+        g.isCircle = false;
+        g.polygon.SetAsBox(std::max(hx, kMinExtent), std::max(hz, kMinExtent), centre, 0.f);
+        return true;
+    }
+    if (const auto* circle = dynamic_cast<const CircleCollider*>(&c)) {
+        const float r = std::abs(circle->radius) * std::max(std::abs(s.x), std::abs(s.z));
+        if (!std::isfinite(r)) return fail("its radius is not a number");
+        g.isCircle = true;
+        g.circle.m_p = centre;
+        g.circle.m_radius = std::max(r, kMinExtent);
+        return true;
+    }
+    if (const auto* poly = dynamic_cast<const PolygonCollider*>(&c)) {
+        const int n = static_cast<int>(poly->points.size());
+        if (n < 3 || n > b2_maxPolygonVertices)
+            return fail("it has " + std::to_string(n) + " points; a polygon needs 3 to " +
+                        std::to_string(b2_maxPolygonVertices));
+        b2Vec2 pts[b2_maxPolygonVertices];
+        for (int i = 0; i < n; ++i) {
+            const Vec2& p = poly->points[i];
+            pts[i].Set((p.x + c.center.x) * s.x, (p.y + c.center.z) * s.z);
+            if (!finite(pts[i])) return fail("point " + std::to_string(i) + " is not a number");
+        }
+        if (!hasArea(pts, n)) return fail("its points enclose no area");
+        g.isCircle = false;
+        g.polygon.Set(pts, n);
+        if (g.polygon.m_count != n && problem)
+            *problem = "its points are not convex (or repeat); their convex hull is used";
+        return true;
+    }
+    return fail("it is not a box, circle or polygon collider");
+}
+
+std::string kindName(const Collider& c) {
+    if (dynamic_cast<const BoxCollider*>(&c)) return "BoxCollider";
+    if (dynamic_cast<const CircleCollider*>(&c)) return "CircleCollider";
+    if (dynamic_cast<const PolygonCollider*>(&c)) return "PolygonCollider";
+    return "Collider";
+}
+
+Collider* colliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider*>(f->GetUserData().pointer);
+}
+
+Rigidbody* liveRigidbody(const GameObject& obj, const Rigidbody* leaving) {
+    for (Rigidbody* rb : obj.getComponents<Rigidbody>())
+        if (rb != leaving && rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+bool inMask(int layer, std::uint32_t mask) {
+    if (layer < 0 || layer >= 32) return mask == kAllLayers;
+    return (mask >> layer) & 1u;
+}
+
+enum class Kind { TriggerEnter, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
+
+struct Event {
+    Kind kind;
+    Ref<Collider> a, b;
+    const Collider* rawA;  // identity only, never dereferenced
+    const Collider* rawB;
+};
+
+// A solid pair that touches now. Pairs leave this list in the end-contact callback, which Box2D
+// also calls when a fixture or body is destroyed, so both colliders are alive while listed.
+struct SolidPair {
+    Collider* a;
+    Collider* b;
+    std::uint64_t since;  // the step in which it began
+};
+
+// The body of one object.
+struct Body {
+    GameObject* object = nullptr;
+    b2Body* body = nullptr;
+    Ref<Rigidbody> rigidbody;
+    std::vector<Collider*> colliders;  // in the order they were enabled
+    Pose synced;                       // the transform's pose when last followed or written back
+    b2Vec2 before{0.f, 0.f};           // body position before the current step
+    b2Vec2 travelled{0.f, 0.f};        // moved in this frame's steps, placements left out
+    bool moving = false;               // a script move is being carried out in the current step
+    bool reportedPose = false;
+};
+
+Body* bodyOf(b2Fixture* f) {
+    return reinterpret_cast<Body*>(f->GetBody()->GetUserData().pointer);
+}
+
+class ClosestHit final : public b2RayCastCallback {
+  public:
+    ClosestHit(b2Vec2 origin, std::uint32_t mask) : origin_(origin), mask_(mask) {}
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
+                        float fraction) override {
+        Collider* c = colliderOf(f);
+        const int layer = c->gameObject().layer();
+        if (layer == kIgnoreRaycastLayer || !inMask(layer, mask_)) return -1.f;
+        if (f->TestPoint(origin_)) return -1.f;
+        collider = c;
+        this->point = point;
+        this->normal = normal;
+        this->fraction = fraction;
+        return fraction;  // clip: only closer hits are reported from here on
+    }
+
+    Collider* collider = nullptr;
+    b2Vec2 point, normal;
+    float fraction = 0.f;
+
+  private:
+    b2Vec2 origin_;
+    std::uint32_t mask_;
+};
+
+}  // namespace
+
+struct Physics::Impl final : b2ContactListener {
+    Impl() : world(b2Vec2(0.f, 0.f)) {
+        world.SetContactListener(this);
+        // Static bodies moved by scripts must still wake what they touch; nothing may sleep.
+        world.SetAllowSleeping(false);
+    }
+
+    b2World world;
+    std::vector<std::unique_ptr<Body>> bodies;  // creation order, so runs repeat exactly
+    std::unordered_map<const GameObject*, Body*> byObject;
+    // Enabled but left out of the world: in the UI layer, or with a shape that cannot be used.
+    std::vector<Collider*> parked;
+    std::vector<Event> events;  // waiting for delivery
+    std::vector<SolidPair> touching;
+    double accumulator = 0;
+    std::uint64_t stepCount = 0;
+
+    // ---- contact callbacks: inside Box2D, so they only record
+
+    void BeginContact(b2Contact* contact) override { record(contact, true); }
+    void EndContact(b2Contact* contact) override { record(contact, false); }
+
+    void record(b2Contact* contact, bool begin) {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        Collider* a = colliderOf(fa);
+        Collider* b = colliderOf(fb);
+        const bool trigger = fa->IsSensor() || fb->IsSensor();
+        Kind kind;
+        if (trigger) {
+            kind = begin ? Kind::TriggerEnter : Kind::TriggerExit;
+        } else {
+            kind = begin ? Kind::CollisionEnter : Kind::CollisionExit;
+            if (begin)
+                touching.push_back({a, b, stepCount});
+            else
+                std::erase_if(touching, [&](const SolidPair& t) {
+                    return (t.a == a && t.b == b) || (t.a == b && t.b == a);
+                });
+        }
+        events.push_back({kind, Ref<Collider>(a), Ref<Collider>(b), a, b});
+    }
+
+    // ---- delivery: outside the step; behaviours may switch anything off while it runs
+
+    void send(Kind kind, const Ref<Collider>& self, const Ref<Collider>& other) {
+        Collider* s = self.get();
+        if (!s || !other) return;
+        GameObject& obj = s->gameObject();
+        if (!obj.activeInHierarchy() || obj.destroyPending()) return;
+        std::vector<Ref<Behaviour>> targets;
+        for (Behaviour* b : obj.getComponents<Behaviour>()) targets.emplace_back(b);
+        for (const Ref<Behaviour>& t : targets) {
+            Collider* o = other.get();
+            if (!self || !o || !obj.activeInHierarchy()) return;
+            Behaviour* b = t.get();
+            if (!b) continue;
+            switch (kind) {
+                case Kind::TriggerEnter:
+                    b->onTriggerEnter(*o);
+                    break;
+                case Kind::TriggerExit:
+                    b->onTriggerExit(*o);
+                    break;
+                case Kind::CollisionEnter:
+                    b->onCollisionEnter(*o);
+                    break;
+                case Kind::CollisionStay:
+                    b->onCollisionStay(*o);
+                    break;
+                case Kind::CollisionExit:
+                    b->onCollisionExit(*o);
+                    break;
+            }
+        }
+    }
+
+    // Delivers what is queued. What the callbacks cause (exits of colliders they switch off) is
+    // queued for the next delivery.
+    void deliverQueued() {
+        const std::vector<Event> batch = std::exchange(events, {});
+        for (const Event& e : batch) {
+            send(e.kind, e.a, e.b);
+            send(e.kind, e.b, e.a);
+        }
+    }
+
+    void deliverStays() {
+        struct Stay {
+            Ref<Collider> a, b;
+            const Collider* rawA;
+            const Collider* rawB;
+        };
+        std::vector<Stay> stays;
+        for (const SolidPair& t : touching)
+            if (t.since < stepCount) stays.push_back({t.a, t.b, t.a, t.b});
+        auto stillTouching = [&](const Stay& s) {
+            return std::any_of(touching.begin(), touching.end(), [&](const SolidPair& t) {
+                return t.a == s.rawA && t.b == s.rawB && t.since < stepCount;
+            });
+        };
+        for (const Stay& s : stays) {
+            if (stillTouching(s)) send(Kind::CollisionStay, s.a, s.b);
+            if (stillTouching(s)) send(Kind::CollisionStay, s.b, s.a);
+        }
+    }
+
+    // A collider that is being destroyed hands its queued exits to the other side now: next frame
+    // it is gone. Its own object is going or has lost it, so it hears nothing.
+    void deliverExitsOf(const Collider& c) {
+        std::vector<Event> mine;
+        std::erase_if(events, [&](Event& e) {
+            if (e.rawA != &c && e.rawB != &c) return false;
+            mine.push_back(std::move(e));
+            return true;
+        });
+        for (const Event& e : mine) {
+            if (e.rawA != &c) send(e.kind, e.a, e.b);
+            if (e.rawB != &c) send(e.kind, e.b, e.a);
+        }
+    }
+
+    // ---- bodies and fixtures
+
+    Body* createBody(GameObject& obj) {
+        auto b = std::make_unique<Body>();
+        b->object = &obj;
+        b->rigidbody = liveRigidbody(obj, nullptr);
+        b->synced = poseOf(obj.transform());
+        if (!b->synced.finite()) {
+            reportPose(*b);
+            b->synced = Pose{};
+        }
+        const BodyType type = b->rigidbody ? b->rigidbody->type : BodyType::Static;
+        b2BodyDef def;
+        def.type = b2Type(type);
+        def.position = b->synced.p;
+        def.angle = b->synced.angle;
+        def.fixedRotation = true;
+        def.bullet = type == BodyType::Dynamic;
+        def.gravityScale = 0.f;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(b.get());
+        b->body = world.CreateBody(&def);
+        Body* raw = b.get();
+        bodies.push_back(std::move(b));
+        byObject[&obj] = raw;
+        return raw;
+    }
+
+    void destroyBody(Body* b) {
+        world.DestroyBody(b->body);
+        byObject.erase(b->object);
+        std::erase_if(bodies, [&](const std::unique_ptr<Body>& p) { return p.get() == b; });
+    }
+
+    b2Fixture* createFixture(Body& b, Collider& c, const Geometry& g) {
+        b2FixtureDef def;
+        def.shape = &g.shape();
+        def.density = 1.f;
+        def.friction = 0.f;  // the burglar slides along walls at full speed
+        def.restitution = 0.f;
+        def.isSensor = c.isTrigger;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        return b.body->CreateFixture(&def);
+    }
+
+    // Logs a shape problem once, not every step; a different problem is logged again.
+    void report(Collider& c, const std::string& problem) {
+        if (c.reported_ == problem) return;
+        c.reported_ = problem;
+        if (!problem.empty())
+            Log(kindName(c) + " on '" + c.gameObject().name() + "': " + problem + ".");
+    }
+
+    void reportPose(Body& b) {
+        if (b.reportedPose) return;
+        b.reportedPose = true;
+        Log("Physics: the position or rotation of '" + b.object->name() +
+            "' is not a number; its body stays where it was.");
+    }
+
+    // Puts an enabled collider into the world if it can take part; false leaves it parked.
+    bool tryAttach(Collider& c) {
+        GameObject& obj = c.gameObject();
+        if (obj.layer() == kUiLayer) return false;
+        Geometry g;
+        std::string problem;
+        const bool ok = geometryFor(c, g, &problem);
+        report(c, ok ? problem : problem + kLeftOut);
+        if (!ok) return false;
+        Body* b = byObject.count(&obj) ? byObject[&obj] : createBody(obj);
+        c.fixture_ = createFixture(*b, c, g);
+        b->colliders.push_back(&c);
+        return true;
+    }
+
+    // Takes the collider's fixture out; Box2D reports the end of its contacts, which queues the
+    // exits. The body goes with its last fixture.
+    void detach(Collider& c) {
+        auto* f = static_cast<b2Fixture*>(c.fixture_);
+        Body* b = bodyOf(f);
+        c.fixture_ = nullptr;
+        b->body->DestroyFixture(f);
+        std::erase(b->colliders, &c);
+        if (b->colliders.empty()) destroyBody(b);
+    }
+
+    void park(Collider& c) {
+        if (c.fixture_) detach(c);
+        parked.push_back(&c);
+    }
+
+    void setType(Body& b, BodyType type) {
+        // Box2D ends the body's contacts here and finds them again in the next step.
+        b.body->SetType(b2Type(type));
+        b.body->SetBullet(type == BodyType::Dynamic);
+        b.body->SetLinearVelocity(b2Vec2(0.f, 0.f));
+        b.body->SetAngularVelocity(0.f);
+    }
+
+    // ---- one step
+
+    // Follows colliders' shapes and flags, then the transform. False when the body left the world.
+    bool prepare(Body& b) {
+        GameObject& obj = *b.object;
+        if (obj.layer() == kUiLayer) {
+            for (Collider* c : std::vector<Collider*>(b.colliders)) park(*c);
+            return false;
+        }
+        const BodyType want = b.rigidbody ? b.rigidbody->type : BodyType::Static;
+        if (b.body->GetType() != b2Type(want)) setType(b, want);
+
+        bool reshaped = false;
+        std::vector<Collider*> unusable;
+        for (Collider* c : b.colliders) {
+            auto* f = static_cast<b2Fixture*>(c->fixture_);
+            Geometry g;
+            std::string problem;
+            const bool ok = geometryFor(*c, g, &problem);
+            report(*c, ok ? problem : problem + kLeftOut);
+            if (!ok) {
+                unusable.push_back(c);
+                continue;
+            }
+            if (c->isTrigger != f->IsSensor()) {
+                // A new fixture, so the pair ends as one kind of contact and begins as the other.
+                c->fixture_ = nullptr;
+                b.body->DestroyFixture(f);
+                c->fixture_ = createFixture(b, *c, g);
+                continue;
+            }
+            if (!g.sameAs(*f->GetShape())) {
+                if (g.isCircle)
+                    *static_cast<b2CircleShape*>(f->GetShape()) = g.circle;
+                else
+                    *static_cast<b2PolygonShape*>(f->GetShape()) = g.polygon;
+                reshaped = true;
+            }
+        }
+        if (reshaped) b.body->ResetMassData();
+        if (!unusable.empty()) {
+            const std::size_t left = b.colliders.size() - unusable.size();
+            for (Collider* c : unusable) park(*c);
+            if (left == 0) return false;
+        }
+
+        const Pose target = poseOf(obj.transform());
+        b2Body& body = *b.body;
+        b.moving = false;
+        if (!target.finite()) {
+            reportPose(b);
+            body.SetLinearVelocity(b2Vec2(0.f, 0.f));
+            body.SetAngularVelocity(0.f);
+            b.before = body.GetPosition();
+            return true;
+        }
+        // Setting the pose also refreshes the broad-phase boxes of reshaped fixtures.
+        if (reshaped) body.SetTransform(body.GetPosition(), body.GetAngle());
+        constexpr float inv = 1.f / kStep;
+        switch (want) {
+            case BodyType::Static:
+                if (!(target == b.synced)) body.SetTransform(target.p, target.angle);
+                break;
+            case BodyType::Kinematic: {
+                body.SetLinearVelocity(b2Vec2(0.f, 0.f));
+                body.SetAngularVelocity(0.f);
+                if (target == b.synced) break;
+                const b2Vec2 d = target.p - body.GetPosition();
+                if (d.Length() > kPlacementDistance) {
+                    body.SetTransform(target.p, target.angle);
+                    break;
+                }
+                body.SetLinearVelocity(inv * d);
+                body.SetAngularVelocity(
+                    std::remainder(target.angle - body.GetAngle(), 2.f * b2_pi) * inv);
+                b.moving = true;
+                break;
+            }
+            case BodyType::Dynamic: {
+                const b2Vec2 d = target.p - b.synced.p;
+                if (target.angle != b.synced.angle)
+                    body.SetTransform(body.GetPosition(), target.angle);
+                body.SetAngularVelocity(0.f);
+                if (d.Length() > kPlacementDistance) {
+                    body.SetTransform(target.p, target.angle);
+                    body.SetLinearVelocity(b2Vec2(0.f, 0.f));
+                } else {
+                    body.SetLinearVelocity(inv * d);
+                }
+                b.moving = d.x != 0.f || d.y != 0.f;
+                break;
+            }
+        }
+        b.synced = target;
+        b.before = body.GetPosition();
+        return true;
+    }
+
+    void finish(Body& b) {
+        b2Body& body = *b.body;
+        switch (body.GetType()) {
+            case b2_staticBody:
+                return;
+            case b2_kinematicBody:
+                if (b.moving) {
+                    body.SetTransform(b.synced.p, b.synced.angle);
+                    body.SetLinearVelocity(b2Vec2(0.f, 0.f));
+                    body.SetAngularVelocity(0.f);
+                }
+                break;
+            case b2_dynamicBody: {
+                const b2Vec2 now = body.GetPosition();
+                if (b.moving || now.x != b.before.x || now.y != b.before.y) {
+                    Transform& t = b.object->transform();
+                    t.setPosition(Vec3(now.x, t.position().y, now.y));
+                    b.synced.p = planar(t.position());
+                }
+                break;
+            }
+        }
+        b.travelled += body.GetPosition() - b.before;
+    }
+
+    void step() {
+        ++stepCount;
+        for (std::size_t i = 0; i < parked.size();) {
+            Collider* c = parked[i];
+            if (tryAttach(*c))
+                parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
+        }
+        for (std::size_t i = 0; i < bodies.size();) {
+            Body* b = bodies[i].get();
+            if (prepare(*b)) ++i;  // else it left the world and the next one moved up
+        }
+        world.Step(kStep, kVelocityIterations, kPositionIterations);
+        for (auto& b : bodies) finish(*b);
+        deliverQueued();
+        deliverStays();
+    }
+};
+
+// ---- Physics
+
+Physics::Physics(Engine&) : impl_(std::make_unique<Impl>()) {}
+
+Physics::~Physics() {
+    // Colliders outlive the world only when the engine goes: they must not reach back into it.
+    for (auto& b : impl_->bodies)
+        for (Collider* c : b->colliders) {
+            c->physics_ = nullptr;
+            c->fixture_ = nullptr;
+        }
+    for (Collider* c : impl_->parked) c->physics_ = nullptr;
+}
+
+int Physics::bodyCount() const {
+    return impl_->world.GetBodyCount();
+}
+
+void Physics::add(Collider& c) {
+    if (c.physics_) return;
+    c.physics_ = this;
+    c.reported_.clear();
+    if (!impl_->tryAttach(c)) impl_->parked.push_back(&c);
+}
+
+void Physics::remove(Collider& c, bool deliverNow) {
+    if (c.physics_ == this) {
+        c.physics_ = nullptr;
+        if (c.fixture_)
+            impl_->detach(c);
+        else
+            std::erase(impl_->parked, &c);
+    }
+    if (deliverNow) impl_->deliverExitsOf(c);
+}
+
+void Physics::rigidbodyChanged(Rigidbody& rb, bool leaving) {
+    auto it = impl_->byObject.find(&rb.gameObject());
+    if (it != impl_->byObject.end())
+        it->second->rigidbody = liveRigidbody(rb.gameObject(), leaving ? &rb : nullptr);
+}
+
+void Physics::frame(float scaledDt) {
+    Impl& m = *impl_;
+    m.deliverQueued();  // exits of colliders switched off since the last frame
+    if (std::isfinite(scaledDt) && scaledDt > 0.f) m.accumulator += scaledDt;
+    int steps = 0;
+    // The tolerance keeps a frame of exactly kStep worth one step despite rounding.
+    while (m.accumulator + 1e-6 >= kStep && steps < kMaxStepsPerFrame) {
+        m.accumulator = std::max(0.0, m.accumulator - kStep);
+        ++steps;
+    }
+    if (m.accumulator >= kStep) m.accumulator = 0;  // too far behind: drop the rest
+    if (steps == 0) return;
+    for (auto& b : m.bodies) b->travelled = b2Vec2(0.f, 0.f);
+    for (int i = 0; i < steps; ++i) m.step();
+    const float perSecond = 1.f / (static_cast<float>(steps) * kStep);
+    for (auto& b : m.bodies)
+        if (Rigidbody* rb = b->rigidbody.get())
+            rb->velocity_ = Vec3(b->travelled.x, 0.f, b->travelled.y) * perSecond;
+}
+
+bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
+                      std::uint32_t layerMask) const {
+    const b2Vec2 from = planar(origin);
+    b2Vec2 dir = planar(direction);
+    const float len = dir.Length();
+    if (!(len > 1e-12f) || !finite(dir) || !finite(from) || !(maxDistance > 0.f)) return false;
+    const float reach = std::min(maxDistance, kMaxRayLength);
+    dir *= 1.f / len;
+    ClosestHit closest(from, layerMask);
+    impl_->world.RayCast(&closest, from, from + reach * dir);
+    if (!closest.collider) return false;
+    if (hit) {
+        hit->collider = closest.collider;
+        hit->gameObject = &closest.collider->gameObject();
+        hit->point = Vec3(closest.point.x, origin.y, closest.point.y);
+        hit->normal = Vec3(closest.normal.x, 0.f, closest.normal.y);
+        hit->distance = closest.fraction * reach;
+    }
+    return true;
+}
+
+// ---- Collider and Rigidbody hooks
+
+Collider::~Collider() {
+    // The engine destroys colliders through handleDestroy; this covers any other way out.
+    if (physics_) physics_->remove(*this, false);
+}
+
+void Collider::handleEnable() {
+    engine().physics().add(*this);
+}
+
+void Collider::handleDisable(bool deactivated) {
+    // A deactivation is seen after the object went inactive. Switched off while still active, and
+    // not marked for destruction, the object is going with a scene unload or with the engine.
+    const GameObject& o = gameObject();
+    tornDown_ = deactivated && o.activeInHierarchy() && !o.destroyPending();
+    engine().physics().remove(*this, false);
+}
+
+void Collider::handleDestroy() {
+    // Destroyed on its own or with its object: the other sides hear of it now, while it exists.
+    const GameObject& o = gameObject();
+    const bool tellOthers = o.destroyPending() || (o.activeInHierarchy() && !tornDown_);
+    engine().physics().remove(*this, tellOthers);
+}
+
+bool Collider::containsPoint(const Vec3& world) const {
+    Geometry g;
+    if (!geometryFor(*this, g, nullptr)) return false;
+    const Pose pose = poseOf(transform());
+    return g.shape().TestPoint(b2Transform(pose.p, b2Rot(pose.angle)), planar(world));
+}
+
+void Rigidbody::handleEnable() {
+    engine().physics().rigidbodyChanged(*this, false);
+}
+void Rigidbody::handleDisable(bool deactivated) {
+    engine().physics().rigidbodyChanged(*this, true);
+}
+void Rigidbody::handleDestroy() {
+    engine().physics().rigidbodyChanged(*this, true);
+}
+
+}  // namespace qb
