@@ -1,0 +1,430 @@
+// Level object types of the security hazards: how each hazard is put together from one Tiled
+// object, its designer values read from the object's custom properties.
+#include <cmath>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+#include "hazards/CcCam.h"
+#include "hazards/DrawPathsInEditor.h"
+#include "hazards/MovingLaser.h"
+#include "hazards/PolicePathManager.h"
+#include "hazards/RotaryLaser.h"
+#include "hazards/StaticLaser.h"
+#include "hazards/hazards.h"
+#include "level/level_format.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+namespace qb {
+
+namespace {
+
+// ---- looks
+
+constexpr Color kCameraGrey{0.62f, 0.64f, 0.68f, 1.f};
+constexpr Color kMountGrey{0.3f, 0.31f, 0.34f, 1.f};
+constexpr Color kLensBlack{0.06f, 0.07f, 0.1f, 1.f};
+constexpr Color kTellRed{1.f, 0.15f, 0.1f, 1.f};
+constexpr Color kCameraSight{1.f, 0.3f, 0.25f, 0.5f};
+constexpr Color kOfficerBlue{0.1f, 0.16f, 0.45f, 1.f};
+constexpr Color kCapNavy{0.04f, 0.06f, 0.2f, 1.f};
+constexpr Color kTorchYellow{1.f, 0.88f, 0.35f, 1.f};
+constexpr Color kFlashlightSight{1.f, 0.85f, 0.35f, 0.5f};
+constexpr Color kRouteGreen{0.2f, 0.9f, 0.3f, 0.8f};
+constexpr Color kBeamRed{1.f, 0.12f, 0.08f, 1.f};
+constexpr Color kBeamTip{1.f, 0.45f, 0.3f, 1.f};
+constexpr Color kEmitterGrey{0.25f, 0.26f, 0.3f, 1.f};
+constexpr Color kRailGrey{0.45f, 0.46f, 0.5f, 0.9f};
+constexpr Color kOpenGreen{0.3f, 1.f, 0.45f, 1.f};
+
+constexpr float kCameraHeadHeight = 1.5f;  // above the walls, so the fan reads from above
+constexpr float kFlashlightHeight = 0.75f;
+constexpr float kLaserHeight = 0.5f;
+
+GameObject* child(GameObject* parent, const std::string& name, const Vec3& at) {
+    GameObject* g = parent->engine().createObject(name, parent);
+    g->transform().setLocalPosition(at);
+    return g;
+}
+
+MeshRenderer* mesh(GameObject* g, Mesh m, const Color& c, const std::string& texture,
+                   const Vec3& scale) {
+    g->transform().setLocalScale(scale);
+    auto* r = g->addComponent<MeshRenderer>();
+    r->mesh = m;
+    r->material.color = c;
+    r->material.texture = texture;
+    return r;
+}
+
+// A part of the look: a child with a mesh.
+MeshRenderer* part(GameObject* parent, const std::string& name, Mesh m, const Color& c,
+                   const std::string& texture, const Vec3& at, const Vec3& scale) {
+    return mesh(child(parent, name, at), m, c, texture, scale);
+}
+
+MeshRenderer* glowPart(GameObject* parent, const std::string& name, Mesh m, const Color& c,
+                       const Vec3& at, const Vec3& scale) {
+    MeshRenderer* r = part(parent, name, m, c, "", at, scale);
+    r->material.unlit = true;
+    return r;
+}
+
+LineRenderer* line(GameObject* g, float width, const Color& from, const Color& to) {
+    auto* l = g->addComponent<LineRenderer>();
+    l->useWorldSpace = true;
+    l->width = width;
+    l->startColor = from;
+    l->endColor = to;
+    return l;
+}
+
+// The five drawn rays of a watcher: a thin, see-through fan that fades toward its reach.
+void addSightFan(CcCam* cam, const Color& c) {
+    static const char* kNames[CcCam::kRays] = {"sight_F", "sight_L", "sight_R", "sight_R1",
+                                               "sight_R2"};
+    for (int i = 0; i < CcCam::kRays; ++i) {
+        GameObject* g = cam->gameObject().engine().createObject(kNames[i], &cam->gameObject());
+        Color end = c;
+        end.a = c.a * 0.3f;
+        cam->sightLines[static_cast<std::size_t>(i)] = line(g, 0.035f, c, end);
+    }
+}
+
+// ---- designer values
+
+// Every property of a hazard type is known; an unknown one is a typo the designer should hear of.
+void checkKnown(const LevelObject& o, std::initializer_list<const char*> known) {
+    for (const auto& [name, value] : o.properties) {
+        bool ok = false;
+        for (const char* k : known) ok = ok || name == k;
+        if (ok) continue;
+        std::string list;
+        for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k;
+        throw LevelError(
+            "has the unknown property '" + name + "'" +
+            (list.empty() ? std::string(" (it takes none)") : " (known: " + list + ")"));
+    }
+}
+
+std::string num(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+// A number property within min..max (inclusive); `openMin` makes the lower bound exclusive.
+float number(const LevelObject& o, const char* prop, float def, float min, float max,
+             bool openMin = false) {
+    const float v = o.getFloat(prop, def);
+    const bool low = openMin ? !(v > min) : !(v >= min);
+    if (low || !(v <= max)) {
+        std::string range = openMin ? "above " + num(min) : "at least " + num(min);
+        if (std::isfinite(max)) range += " and at most " + num(max);
+        throw LevelError("property '" + std::string(prop) + "' must be " + range + " (it is " +
+                         num(v) + ")");
+    }
+    return v;
+}
+
+constexpr float kNoLimit = INFINITY;
+
+float positive(const LevelObject& o, const char* prop, float def) {
+    return number(o, prop, def, 0.f, kNoLimit, true);
+}
+
+float nonNegative(const LevelObject& o, const char* prop, float def) {
+    return number(o, prop, def, 0.f, kNoLimit);
+}
+
+void forbidShape(const LevelObject& o, const char* type) {
+    if (!o.polyline.empty())
+        throw LevelError(std::string("a ") + type +
+                         " is placed with a point or a rectangle, not a " +
+                         (o.isPolygon ? "polygon" : "polyline"));
+}
+
+// The hazard's root object, a child of the level root on the floor at `at`.
+GameObject* root(LevelBuild& b, const std::string& name, const Vec3& at, float yaw) {
+    GameObject* g = b.engine().createObject(name, b.root());
+    g->transform().setLocalPosition(Vec3(at.x, 0.f, at.z));
+    g->transform().setLocalEulerAngles(Vec3(0.f, yaw, 0.f));
+    return g;
+}
+
+std::string nameOr(const LevelObject& o, const std::string& fallback) {
+    return o.name.empty() ? fallback + "_" + std::to_string(o.id) : o.name;
+}
+
+// ---- cctv
+
+// A wall-mounted camera. The mount takes the object's place and rotation; the head, named
+// "ccCamMain" as the sight behaviour requires, sweeps on it from startingRotation.
+GameObject* buildCctv(LevelBuild& b, const LevelObject& o) {
+    checkKnown(
+        o, {"startingRotation", "rotationAngle", "ccCamRotateSpeed", "sideReachWait", "rayLength"});
+    forbidShape(o, "cctv");
+    const float startingRotation = o.getFloat("startingRotation", 0.f);
+    const float rotationAngle = o.getFloat("rotationAngle", 60.f);
+    const float speed = positive(o, "ccCamRotateSpeed", 15.f);
+    const float wait = nonNegative(o, "sideReachWait", 1.f);
+    const float reach = positive(o, "rayLength", 3.7f);
+
+    GameObject* mount = root(b, nameOr(o, "cctv"), o.position, o.yaw);
+    part(mount, "mount", Mesh::Box, kMountGrey, "camera_mount", Vec3(0.f, 1.25f, 0.f),
+         Vec3(0.22f, 0.5f, 0.22f));
+    // Solid, so the burglar cannot walk through it, but rays pass: its own rays start inside it.
+    mount->setLayer(kIgnoreRaycastLayer);
+    mount->addComponent<CircleCollider>()->radius = 0.2f;
+
+    GameObject* head = child(mount, "ccCamMain", Vec3(0.f, kCameraHeadHeight, 0.f));
+    // The first sweep frame sets the yaw from startingRotation, so the head starts there.
+    head->transform().setLocalEulerAngles(Vec3(0.f, startingRotation, 0.f));
+    head->addComponent<AudioSource>();
+    part(head, "body", Mesh::Box, kCameraGrey, "camera", Vec3(0.18f, 0.f, 0.f),
+         Vec3(0.55f, 0.24f, 0.26f));
+    part(head, "lens", Mesh::Sphere, kLensBlack, "camera_lens", Vec3(0.47f, 0.f, 0.f), Vec3(0.17f));
+    glowPart(head, "tally", Mesh::Sphere, kTellRed, Vec3(0.f, 0.15f, 0.f), Vec3(0.07f));
+    auto* cam = head->addComponent<CcCam>();
+    cam->startingRotation = startingRotation;
+    cam->rotationAngle = rotationAngle;
+    cam->ccCamRotateSpeed = speed;
+    cam->sideReachWait = wait;
+    cam->rayLength = reach;
+    addSightFan(cam, kCameraSight);
+    return mount;
+}
+
+// ---- officer
+
+// The flashlight sweeps about the officer's forward direction: half the angle to each side.
+// 270 is the local yaw at which the flashlight's X axis (its sight) points the officer's way.
+constexpr float kFlashlightAhead = 270.f;
+constexpr float kMaxFlashlightAngle = 170.f;  // the far end must stay below a full turn
+constexpr float kMaxOfficerSpeed = 10.f;
+
+GameObject* buildOfficer(LevelBuild& b, const LevelObject& o) {
+    checkKnown(o, {"speed", "startDelay", "flashlightAngle", "flashlightRotateSpeed",
+                   "flashlightSideReachWait", "flashlightRayLength"});
+    if (o.polyline.size() < 2)
+        throw LevelError("an officer is a polyline or polygon of its route, with 2 points or more");
+    // At 60 frames a second a step stays under 0.2 units, so it can never jump past a waypoint's
+    // 0.1 radius on both sides and walk to and fro around it for good.
+    const float speed = number(o, "speed", 1.f, 0.f, kMaxOfficerSpeed, true);
+    const float startDelay = nonNegative(o, "startDelay", 0.f);
+    const float angle = number(o, "flashlightAngle", 60.f, 0.f, kMaxFlashlightAngle);
+    const float sweepSpeed = positive(o, "flashlightRotateSpeed", 15.f);
+    const float sweepWait = nonNegative(o, "flashlightSideReachWait", 1.f);
+    const float reach = positive(o, "flashlightRayLength", 3.7f);
+    for (std::size_t i = 1; i < o.polyline.size(); ++i)
+        if (glm::distance(o.polyline[i], o.polyline[i - 1]) < 0.2f)
+            throw LevelError("route points " + std::to_string(i - 1) + " and " + std::to_string(i) +
+                             " lie on top of each other");
+
+    const std::string name = nameOr(o, "Police");
+    Engine& e = b.engine();
+
+    // The route holder stays put while the officer walks; its children are the waypoints.
+    GameObject* holder = e.createObject(name + "_route", b.root());
+    auto* overlay = holder->addComponent<DrawPathsInEditor>();
+    overlay->line = line(holder, 0.05f, kRouteGreen, kRouteGreen);
+    for (std::size_t i = 0; i < o.polyline.size(); ++i) {
+        GameObject* w = child(holder, "waypoint_" + std::to_string(i),
+                              Vec3(o.polyline[i].x, 0.f, o.polyline[i].z));
+        overlay->waypoints.emplace_back(w);
+    }
+
+    GameObject* officer = root(b, name, o.polyline[0], 0.f);
+    officer->transform().lookAt(Vec3(o.polyline[1].x, 0.f, o.polyline[1].z));
+    officer->setTag("police");
+    officer->addComponent<Rigidbody>()->type = BodyType::Kinematic;
+    auto* body = officer->addComponent<CircleCollider>();
+    body->radius = 0.35f;
+    body->isTrigger = true;
+    part(officer, "body", Mesh::Cylinder, kOfficerBlue, "officer", Vec3(0.f, 0.45f, 0.f),
+         Vec3(0.55f, 0.9f, 0.55f));
+    part(officer, "cap", Mesh::Cylinder, kCapNavy, "officer_cap", Vec3(0.f, 0.97f, 0.f),
+         Vec3(0.44f, 0.12f, 0.44f));
+    part(officer, "brim", Mesh::Box, kCapNavy, "officer_cap", Vec3(0.f, 0.92f, 0.2f),
+         Vec3(0.3f, 0.04f, 0.2f));
+    auto* patrol = officer->addComponent<PolicePathManager>();
+    patrol->speed = speed;
+    patrol->startDelay = startDelay;
+    patrol->motherHolder = holder;
+
+    // The flashlight sits at the officer's centre, inside its trigger, so its rays leave the
+    // officer's own collider alone.
+    GameObject* light = child(officer, "PoliceFlashlightBody", Vec3(0.f, kFlashlightHeight, 0.f));
+    const float start = kFlashlightAhead - angle * 0.5f;
+    light->transform().setLocalEulerAngles(Vec3(0.f, start, 0.f));
+    light->addComponent<AudioSource>();
+    glowPart(light, "torch", Mesh::Box, kTorchYellow, Vec3(0.32f, 0.f, 0.f),
+             Vec3(0.2f, 0.09f, 0.09f));
+    auto* cam = light->addComponent<CcCam>();
+    cam->startingRotation = start;
+    cam->rotationAngle = angle;
+    cam->ccCamRotateSpeed = sweepSpeed;
+    cam->sideReachWait = sweepWait;
+    cam->rayLength = reach;
+    addSightFan(cam, kFlashlightSight);
+    return officer;
+}
+
+// ---- lasers
+
+// An emitter block with a glowing lens, at `at` in the parent's space.
+GameObject* emitter(GameObject* parent, const std::string& name, const Vec3& at) {
+    GameObject* g = child(parent, name, at);
+    part(g, "housing", Mesh::Box, kEmitterGrey, "laser_emitter", Vec3(0.f, 0.f, 0.f),
+         Vec3(0.32f, 0.7f, 0.32f));
+    glowPart(g, "lens", Mesh::Sphere, kBeamRed, Vec3(0.f, kLaserHeight - 0.35f, 0.f), Vec3(0.14f));
+    return g;
+}
+
+// A fixed beam across the rectangle's long side, with an emitter at each end.
+GameObject* buildStaticLaser(LevelBuild& b, const LevelObject& o) {
+    checkKnown(o, {"requireKeyToShutdown", "howManyKeyRequired", "laserOffTimeMin",
+                   "laserOffTimeMax", "startDelay"});
+    if (o.isPoint || o.isEllipse || !o.polyline.empty() || o.size.x <= 0.f || o.size.y <= 0.f)
+        throw LevelError("a static laser is a rectangle giving the beam's extent");
+    const bool requireKey = o.getBool("requireKeyToShutdown", false);
+    const int keys = o.getInt("howManyKeyRequired", 1);
+    if (keys < (requireKey ? 1 : 0))
+        throw LevelError(
+            "property 'howManyKeyRequired' must be at least 1 when "
+            "'requireKeyToShutdown' is set (it is " +
+            std::to_string(keys) + ")");
+    const float offMin = nonNegative(o, "laserOffTimeMin", 3.f);
+    const float offMax = number(o, "laserOffTimeMax", 5.f, offMin, kNoLimit);
+    const float startDelay = nonNegative(o, "startDelay", 0.5f);
+
+    GameObject* laser = root(b, nameOr(o, "static_laser"), o.position, o.yaw);
+    laser->addComponent<AudioSource>();
+    // The beam runs along the local axis of the longer side.
+    const bool alongX = o.size.x >= o.size.y;
+    const float length = alongX ? o.size.x : o.size.y;
+    GameObject* beam = child(laser, "laserRay", Vec3(0.f, kLaserHeight, 0.f));
+    beam->setTag("staticLaser");
+    // Sight rays and other beams pass through it; only the burglar's contact sees it.
+    beam->setLayer(kIgnoreRaycastLayer);
+    MeshRenderer* glow =
+        mesh(beam, Mesh::Box, kBeamRed, "laser_beam", Vec3(o.size.x, 0.08f, o.size.y));
+    glow->material.unlit = true;
+    glow->material.transparent = true;
+    glow->material.color.a = 0.f;  // dark until its first on-phase
+    // Switched on and off by the laser's cycle.
+    beam->addComponent<BoxCollider>()->isTrigger = true;
+
+    auto* sl = laser->addComponent<StaticLaser>();
+    sl->requireKeyToShutdown = requireKey;
+    sl->howManyKeyRequired = keys;
+    sl->laserRay = beam;
+    sl->laserOffTimeMin = offMin;
+    sl->laserOffTimeMax = offMax;
+    sl->startDelay = startDelay;
+    const Vec3 axis = alongX ? Vec3(1.f, 0.f, 0.f) : Vec3(0.f, 0.f, 1.f);
+    for (int side : {-1, 1}) {
+        GameObject* em =
+            emitter(laser, side < 0 ? "emitter_a" : "emitter_b",
+                    axis * (0.5f * length * static_cast<float>(side)) + Vec3(0.f, 0.35f, 0.f));
+        // Green sparks when hacked computers open it.
+        GameObject* fx = child(em, "open_fx", Vec3(0.f, 0.2f, 0.f));
+        auto* burst = fx->addComponent<ParticleBurst>();
+        burst->color = kOpenGreen;
+        burst->count = 18;
+        burst->lifetime = 0.8f;
+        sl->openFx.emplace_back(fx);
+    }
+    return laser;
+}
+
+// The shoot point and the look of a laser head: the beam leaves along local -Z.
+GameObject* laserHead(GameObject* laser, float beamWidth) {
+    part(laser, "housing", Mesh::Box, kEmitterGrey, "laser_emitter", Vec3(0.f, 0.3f, 0.f),
+         Vec3(0.34f, 0.6f, 0.34f));
+    glowPart(laser, "lens", Mesh::Sphere, kBeamRed, Vec3(0.f, kLaserHeight, -0.17f), Vec3(0.13f));
+    line(laser, beamWidth, kBeamRed, kBeamTip);
+    return child(laser, "laserShootPoint", Vec3(0.f, kLaserHeight, 0.f));
+}
+
+// A laser sliding between the two points of a polyline, its beam turned by beamYaw.
+GameObject* buildMovingLaser(LevelBuild& b, const LevelObject& o) {
+    checkKnown(o, {"speed", "laserEffectiveDistance", "beamYaw"});
+    if (o.polyline.size() != 2 || o.isPolygon)
+        throw LevelError("a moving laser is a polyline of exactly 2 points: the ends of its slide");
+    const float speed = positive(o, "speed", 1.f);
+    const float reach = positive(o, "laserEffectiveDistance", 20.f);
+    const float beamYaw = o.getFloat("beamYaw", 0.f);
+    const Vec3 a(o.polyline[0].x, 0.f, o.polyline[0].z);
+    const Vec3 z(o.polyline[1].x, 0.f, o.polyline[1].z);
+    // Each end is reached within 0.2 units, so the ends must lie further apart than that.
+    if (glm::distance(a, z) < 0.5f)
+        throw LevelError("the two ends of a moving laser must be at least 0.5 units apart");
+
+    const std::string name = nameOr(o, "moving_laser");
+    GameObject* rail = b.engine().createObject(name + "_rail", b.root());
+    GameObject* start = child(rail, "dummyStartPos", a);
+    GameObject* end = child(rail, "dummyEndPos", z);
+    line(rail, 0.06f, kRailGrey, kRailGrey)->positions = {a + Vec3(0.f, 0.02f, 0.f),
+                                                          z + Vec3(0.f, 0.02f, 0.f)};
+
+    GameObject* laser = root(b, name, a, beamYaw);
+    auto* ml = laser->addComponent<MovingLaser>();
+    ml->laserShootPoint = laserHead(laser, 0.07f);
+    ml->dummyStartPos = start;
+    ml->dummyEndPos = end;
+    ml->speed = speed;
+    ml->laserEffectiveDistance = reach;
+    return laser;
+}
+
+// A turning laser; the corner kind swings between the world yaws 0 and 90.
+GameObject* buildRotaryLaser(LevelBuild& b, const LevelObject& o, bool corner) {
+    checkKnown(o, {"direction", "startingRotationY", "rotationSpeed", "laserReach", "isreached"});
+    forbidShape(o, corner ? "corner laser" : "rotary laser");
+    const float direction = o.getFloat("direction", 1.f);
+    if (direction == 0.f) throw LevelError("property 'direction' must not be 0");
+    const float startYaw = o.getFloat("startingRotationY", 0.f);
+    const float speed = nonNegative(o, "rotationSpeed", 15.f);
+    const float reach = positive(o, "laserReach", 15.f);
+    const int isreached = o.getInt("isreached", 1);
+    if (isreached != 1 && isreached != -1)
+        throw LevelError("property 'isreached' must be 1 or -1 (it is " +
+                         std::to_string(isreached) + ")");
+
+    // The corner behaviour goes by this exact name.
+    GameObject* laser =
+        root(b, corner ? "RotaryLaserCorner" : nameOr(o, "RotaryLaser"), o.position, startYaw);
+    part(laser, "base", Mesh::Cylinder, kEmitterGrey, "laser_emitter", Vec3(0.f, 0.08f, 0.f),
+         Vec3(0.6f, 0.16f, 0.6f));
+    // Solid, but its own beam starts inside it and other rays pass.
+    laser->setLayer(kIgnoreRaycastLayer);
+    laser->addComponent<CircleCollider>()->radius = 0.25f;
+    auto* rl = laser->addComponent<RotaryLaser>();
+    rl->laserShootPoint = laserHead(laser, 0.07f);
+    rl->direction = direction;
+    rl->startingRotationY = startYaw;
+    rl->rotationSpeed = speed;
+    rl->laserReach = reach;
+    rl->isreached = isreached;
+    return laser;
+}
+
+}  // namespace
+
+void registerHazardTypes() {
+    registerLevelObjectType("cctv", buildCctv);
+    registerLevelObjectType("officer", buildOfficer);
+    registerLevelObjectType("static_laser", buildStaticLaser);
+    registerLevelObjectType("moving_laser", buildMovingLaser);
+    registerLevelObjectType("rotary_laser", [](LevelBuild& b, const LevelObject& o) {
+        return buildRotaryLaser(b, o, false);
+    });
+    registerLevelObjectType("rotary_laser_corner", [](LevelBuild& b, const LevelObject& o) {
+        return buildRotaryLaser(b, o, true);
+    });
+}
+
+}  // namespace qb
