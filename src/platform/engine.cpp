@@ -15,6 +15,13 @@ std::vector<Engine*>& engineStack() {
 // Timed waits compare summed float frame times; this keeps 60 frames of 1/60 s equal to one second.
 constexpr double kTimeEpsilon = 1e-6;
 
+// Marks an object and its descendants as going, so contact delivery during the teardown skips them.
+void markGoing(GameObject& obj, const std::function<void(GameObject&)>& mark) {
+    mark(obj);
+    for (int i = 0; i < obj.transform().childCount(); ++i)
+        markGoing(obj.transform().child(i)->gameObject(), mark);
+}
+
 bool activeChain(const GameObject& obj) {
     for (const Transform* t = &obj.transform(); t; t = t->parent())
         if (!t->gameObject().activeSelf()) return false;
@@ -50,7 +57,9 @@ Engine::Engine() : physics_(std::make_unique<Physics>(*this)), ui_(*this) {
 }
 
 Engine::~Engine() {
-    for (GameObject* root : roots()) destroyNow(*root);
+    const auto all = roots();
+    for (GameObject* root : all) markGoing(*root, [](GameObject& o) { o.destroyPending_ = true; });
+    for (GameObject* root : all) destroyNow(*root);
     for (auto& r : routines_)
         if (r->h) r->h.destroy();
     routines_.clear();
@@ -184,7 +193,7 @@ Engine::BuildScope::~BuildScope() {
 
 void Engine::destroy(GameObject* obj) {
     if (!obj || obj->destroyPending_) return;
-    obj->destroyPending_ = true;
+    markGoing(*obj, [](GameObject& o) { o.destroyPending_ = true; });
     pendingDestroy_.push_back(obj);
 }
 
@@ -349,8 +358,12 @@ void Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::doLoadScene(const std::string& name) {
+    std::vector<GameObject*> going;
     for (GameObject* root : roots())
-        if (!root->keepAlive_) destroyNow(*root);
+        if (!root->keepAlive_) going.push_back(root);
+    for (GameObject* root : going)
+        markGoing(*root, [](GameObject& o) { o.destroyPending_ = true; });
+    for (GameObject* root : going) destroyNow(*root);
     std::erase(behaviours_, nullptr);
     std::erase(tickers_, nullptr);
     reapRoutines();
