@@ -1,3 +1,7 @@
 #include "platform/sim.h"
+#include "shell/sim_levels.h"
 
-int main(int argc, char** argv) { return qb::runSim(argc, argv); }
+int main(int argc, char** argv) {
+    qb::registerLevelSimExtension();
+    return qb::runSim(argc, argv);
+}
