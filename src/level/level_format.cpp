@@ -74,6 +74,7 @@ std::map<std::string, PropValue> parseProperties(const json& node) {
     std::map<std::string, PropValue> out;
     if (!node.contains("properties")) return out;
     const json& list = node["properties"];
+    if (list.is_null()) return out;  // written by some tools for "none"
     if (!list.is_array()) throw LevelError("its properties are not a list");
     for (const json& p : list) {
         if (!p.is_object() || !p.contains("name") || !p["name"].is_string())

@@ -1,0 +1,572 @@
+// Level files: the map's units, axes and rotations as the editor draws them, every Tiled shape and
+// property kind, one clear line for each kind of broken map with nothing left behind, the view and
+// the resource loader, and the shipped levels: their haul adds up to the target and a plain walk
+// through each one takes all money and the key and leaves by the exit in good time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "level/level_controller.h"
+#include "level/level_loader.h"
+#include "platform/physics.h"
+#include "platform/settings.h"
+#include "play_world.h"
+
+namespace qb {
+namespace {
+
+using test::json;
+using test::tiledPoint;
+using test::tiledProp;
+using test::tiledRect;
+
+// Test types: "test_probe" keeps every object it is given and counts the wakes of what it built;
+// "test_marker" builds nothing; "test_linked" checks in a deferred step that its "target" was
+// built.
+std::vector<LevelObject>& probed() {
+    static std::vector<LevelObject> v;
+    return v;
+}
+int& probeWakes() {
+    static int n = 0;
+    return n;
+}
+class WakeCounter : public Behaviour {
+  public:
+    void awake() override { ++probeWakes(); }
+};
+
+void registerTestTypes() {
+    registerLevelObjectType("test_probe", [](LevelBuild& b, const LevelObject& o) {
+        probed().push_back(o);
+        GameObject* g = b.engine().createObject(o.name, b.root());
+        g->transform().setLocalPosition(o.position);
+        g->transform().setLocalEulerAngles(Vec3(0.f, o.yaw, 0.f));
+        g->addComponent<WakeCounter>();
+        return g;
+    });
+    registerLevelObjectType("test_marker",
+                            [](LevelBuild&, const LevelObject&) -> GameObject* { return nullptr; });
+    registerLevelObjectType("test_linked", [](LevelBuild& b, const LevelObject& o) {
+        GameObject* g = b.engine().createObject(o.name, b.root());
+        g->addComponent<WakeCounter>();
+        const int target = o.getObjectRef("target");
+        b.defer(o, [&b, target] {
+            if (!b.built(target))
+                throw LevelError("property 'target' names object " + std::to_string(target) +
+                                 ", which has no scene object");
+        });
+        return g;
+    });
+}
+
+class LoaderTest : public test::PlayWorld {
+  protected:
+    void SetUp() override {
+        PlayWorld::SetUp();
+        registerTestTypes();
+        probed().clear();
+        probeWakes() = 0;
+    }
+};
+
+const LevelObject& probe(int id) {
+    for (const LevelObject& o : probed())
+        if (o.id == id) return o;
+    throw std::runtime_error("object " + std::to_string(id) + " was not built");
+}
+
+void expectVec(const Vec3& got, const Vec3& want) {
+    EXPECT_NEAR(got.x, want.x, 1e-4f);
+    EXPECT_NEAR(got.y, want.y, 1e-4f);
+    EXPECT_NEAR(got.z, want.z, 1e-4f);
+}
+
+// ---- units, axes, shapes and properties
+
+TEST_F(LoaderTest, ShapesLandWhereTheEditorDrawsThem) {
+    // 4 x 3 tiles: 128 x 96 map pixels, 4 x 3 world units; map y 0 is the far edge, world z 3.
+    json objs = json::array();
+    objs.push_back(
+        {{"id", 1}, {"name", "pt"}, {"type", "test_probe"}, {"x", 32}, {"y", 32}, {"point", true}});
+    objs.push_back({{"id", 2},
+                    {"name", "flat"},
+                    {"type", "test_probe"},
+                    {"x", 0},
+                    {"y", 0},
+                    {"width", 64},
+                    {"height", 32}});
+    // Tiled turns a rectangle about its top-left corner, clockwise.
+    objs.push_back({{"id", 3},
+                    {"name", "turned"},
+                    {"type", "test_probe"},
+                    {"x", 64},
+                    {"y", 64},
+                    {"width", 64},
+                    {"height", 32},
+                    {"rotation", 90}});
+    objs.push_back({{"id", 4},
+                    {"name", "round"},
+                    {"type", "test_probe"},
+                    {"x", 0},
+                    {"y", 64},
+                    {"width", 32},
+                    {"height", 32},
+                    {"ellipse", true}});
+    objs.push_back(
+        {{"id", 5},
+         {"name", "line"},
+         {"type", "test_probe"},
+         {"x", 32},
+         {"y", 32},
+         {"polyline",
+          json::array({{{"x", 0}, {"y", 0}}, {{"x", 64}, {"y", 0}}, {{"x", 64}, {"y", 32}}})}});
+    objs.push_back(
+        {{"id", 6},
+         {"name", "tri"},
+         {"type", "test_probe"},
+         {"x", 32},
+         {"y", 32},
+         {"rotation", 90},
+         {"polygon",
+          json::array({{{"x", 0}, {"y", 0}}, {{"x", 32}, {"y", 0}}, {{"x", 0}, {"y", 32}}})}});
+    // The same turn on a wall: its collider must cover what the editor shows.
+    objs.push_back({{"id", 8},
+                    {"name", "w"},
+                    {"type", "wall"},
+                    {"x", 64},
+                    {"y", 0},
+                    {"width", 64},
+                    {"height", 32},
+                    {"rotation", 90}});
+    json map = test::tiledMap(4, 3, objs);
+    // A nested group with offsets, and the newer "class" field for the type.
+    map["layers"].push_back(
+        {{"id", 2},
+         {"name", "g"},
+         {"type", "group"},
+         {"offsetx", 32},
+         {"offsety", 0},
+         {"layers", json::array({{{"id", 3},
+                                  {"name", "inner"},
+                                  {"type", "objectgroup"},
+                                  {"offsety", 32},
+                                  {"objects", json::array({{{"id", 7},
+                                                            {"name", "nested"},
+                                                            {"class", "test_probe"},
+                                                            {"x", 0},
+                                                            {"y", 0},
+                                                            {"point", true}}})}}})}});
+    // Tile layers are pictures for the editor and are passed over.
+    map["layers"].push_back({{"id", 4},
+                             {"name", "tiles"},
+                             {"type", "tilelayer"},
+                             {"width", 4},
+                             {"height", 3},
+                             {"data", json::array()}});
+    GameObject* root = load(map, "shapes.tmj");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->name(), "shapes.tmj");
+
+    EXPECT_TRUE(probe(1).isPoint);
+    expectVec(probe(1).position, {1.f, 0.f, 2.f});
+    expectVec(probe(2).position, {1.f, 0.f, 2.5f});
+    EXPECT_EQ(probe(2).size, Vec2(2.f, 1.f));
+    expectVec(probe(3).position, {1.5f, 0.f, 0.f});
+    EXPECT_FLOAT_EQ(probe(3).yaw, 90.f);
+    EXPECT_EQ(probe(3).size, Vec2(2.f, 1.f));
+    EXPECT_TRUE(probe(4).isEllipse);
+    expectVec(probe(4).position, {0.5f, 0.f, 0.5f});
+    ASSERT_EQ(probe(5).polyline.size(), 3u);
+    EXPECT_FALSE(probe(5).isPolygon);
+    expectVec(probe(5).polyline[1], {3.f, 0.f, 2.f});
+    expectVec(probe(5).polyline[2], {3.f, 0.f, 1.f});
+    expectVec(probe(5).position, {2.f, 0.f, 1.5f});
+    ASSERT_EQ(probe(6).polyline.size(), 3u);
+    EXPECT_TRUE(probe(6).isPolygon);
+    expectVec(probe(6).polyline[1], {1.f, 0.f, 1.f});  // (32, 0) turned to (0, 32)
+    expectVec(probe(6).polyline[2], {0.f, 0.f, 2.f});  // (0, 32) turned to (-32, 0)
+    expectVec(probe(7).position, {1.f, 0.f, 2.f});
+
+    // The built object stands at the centre with the yaw: its local +x runs down the map.
+    GameObject* turned = root->transform().find("turned")
+                             ? &root->transform().find("turned")->gameObject()
+                             : nullptr;
+    ASSERT_NE(turned, nullptr);
+    expectVec(turned->transform().transformPoint(Vec3(1.f, 0.f, 0.f)), {1.5f, 0.f, -1.f});
+
+    // The turned wall covers map x 32..64, y 0..64: world x 1..2, z 1..3.
+    frames(1);
+    auto* wall = root->transform().find("w")->gameObject().getComponent<BoxCollider>();
+    EXPECT_TRUE(wall->containsPoint({1.5f, 0.f, 2.f}));
+    EXPECT_TRUE(wall->containsPoint({1.1f, 0.f, 2.9f}));
+    EXPECT_FALSE(wall->containsPoint({2.5f, 0.f, 2.5f}));  // where it would lie unturned
+    EXPECT_FLOAT_EQ(root->transform().find("w")->gameObject().transform().position().y, 0.6f);
+}
+
+TEST_F(LoaderTest, EveryTiledPropertyKindReadsAsItsType) {
+    json props = json::array({tiledProp("b", "bool", true),
+                              tiledProp("i", "int", -7),
+                              tiledProp("f", "float", 2.5),
+                              tiledProp("s", "string", "hi"),
+                              tiledProp("c", "color", "#ff00ff00"),
+                              tiledProp("p", "file", "../sounds/a.ogg"),
+                              tiledProp("o", "object", 2),
+                              tiledProp("none", "object", 0),
+                              {{"name", "plain"}, {"value", "text"}}});
+    ASSERT_NE(load(test::tiledMap(4, 3,
+                                  json::array({tiledPoint(1, "test_probe", 1, 1, 3, props, "p1"),
+                                               tiledPoint(2, "test_marker", 2, 2, 3)}))),
+              nullptr);
+    const LevelObject& o = probe(1);
+    EXPECT_TRUE(o.getBool("b", false));
+    EXPECT_EQ(o.getInt("i", 0), -7);
+    EXPECT_FLOAT_EQ(o.getFloat("f", 0.f), 2.5f);
+    EXPECT_FLOAT_EQ(o.getFloat("i", 0.f), -7.f);  // a whole number serves as a number
+    EXPECT_EQ(o.getString("s", ""), "hi");
+    EXPECT_EQ(o.getString("c", ""), "#ff00ff00");
+    EXPECT_EQ(o.getString("p", ""), "../sounds/a.ogg");
+    EXPECT_EQ(o.getString("plain", ""), "text");  // no type means string
+    EXPECT_EQ(o.getObjectRef("o"), 2);
+    EXPECT_EQ(o.getObjectRef("none"), 0);
+    EXPECT_EQ(o.getObjectRef("absent"), 0);
+    EXPECT_EQ(o.getInt("absent", 42), 42);
+    EXPECT_THROW(o.getInt("f", 0), LevelError);
+    EXPECT_THROW(o.getBool("i", false), LevelError);
+    EXPECT_THROW(o.getString("o", ""), LevelError);
+    try {
+        o.getFloat("s", 0.f);
+        ADD_FAILURE() << "a string read as a number";
+    } catch (const LevelError& e) {
+        EXPECT_STREQ(e.what(), "property 's' is a string, not a number");
+    }
+}
+
+// ---- broken maps
+
+struct BrokenCase {
+    const char* what;
+    std::function<std::string()> text;  // the file's content
+    const char* line;                   // after "<file>: "
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+json goodObjects() {
+    return json::array(
+        {tiledRect(2, "wall", 2, 1, 4, 0.5f, 6), tiledPoint(3, "test_probe", 1, 1, 6, {}, "p"),
+         tiledPoint(4, "money", 3, 3, 6, json::array({tiledProp("value", "int", 50)}), "m")});
+}
+std::string withObject(json extra) {
+    json objs = goodObjects();
+    objs.push_back(std::move(extra));
+    return test::tiledMap(8, 6, objs).dump();
+}
+std::string withMoneyProps(json props) {
+    json objs = goodObjects();
+    objs[2]["properties"] = std::move(props);
+    return test::tiledMap(8, 6, objs).dump();
+}
+
+class BrokenMaps : public LoaderTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenMaps, FailWithOneLineNamingFileAndObjectAndLeaveNothingBehind) {
+    const BrokenCase& c = GetParam();
+    const std::string path = dir.file("broken.tmj");
+    test::writeBytes(path, c.text());
+    frames(1);
+    const std::size_t before = engine.objectCount();
+    std::string error;
+    EXPECT_EQ(loadLevelFile(engine, "Mode1/broken", path, &error), nullptr);
+    EXPECT_EQ(error, path + ": " + c.line);
+    EXPECT_EQ(lastLevelError(), error);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    frames(1);
+    EXPECT_EQ(engine.objectCount(), before);
+    EXPECT_EQ(probeWakes(), 0);  // nothing of a failed level ever woke
+    EXPECT_EQ(engine.find("_Player"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, BrokenMaps,
+    ::testing::Values(
+        BrokenCase{"unknown type",
+                   [] { return withObject(tiledPoint(5, "lamp", 1, 1, 6, {}, "l")); },
+                   "object 5 (lamp 'l'): has the unknown type 'lamp'"},
+        BrokenCase{"no type", [] { return withObject(tiledPoint(5, "", 1, 1, 6, {}, "x")); },
+                   "object 5 (untyped 'x'): has no type"},
+        BrokenCase{"value of the wrong kind",
+                   [] { return withMoneyProps(json::array({tiledProp("value", "string", "50")})); },
+                   "object 4 (money 'm'): property 'value' is a string, not an int"},
+        BrokenCase{"required value missing", [] { return withMoneyProps(json::array()); },
+                   "object 4 (money 'm'): property 'value' (int) is missing"},
+        BrokenCase{"value not matching its declared type",
+                   [] { return withMoneyProps(json::array({tiledProp("value", "int", 2.5)})); },
+                   "object 4 (money 'm'): property 'value' of type int holds no whole number"},
+        BrokenCase{"unknown property type",
+                   [] { return withMoneyProps(json::array({tiledProp("value", "vector", 1)})); },
+                   "object 4 (money 'm'): property 'value' has the unknown type 'vector'"},
+        BrokenCase{"dangling reference",
+                   [] {
+                       return withObject(
+                           tiledPoint(5, "test_probe", 1, 1, 6,
+                                      json::array({tiledProp("target", "object", 42)}), "p2"));
+                   },
+                   "object 5 (test_probe 'p2'): property 'target' refers to object 42, which is "
+                   "not in the map"},
+        BrokenCase{"reference that a deferred step rejects",
+                   [] {
+                       json objs = goodObjects();
+                       objs.push_back(tiledPoint(5, "test_marker", 1, 1, 6));
+                       objs.push_back(tiledPoint(6, "test_linked", 1, 1, 6,
+                                                 json::array({tiledProp("target", "object", 5)}),
+                                                 "link"));
+                       return test::tiledMap(8, 6, objs).dump();
+                   },
+                   "object 6 (test_linked 'link'): property 'target' names object 5, which has "
+                   "no scene object"},
+        BrokenCase{"wall without a size",
+                   [] { return withObject(tiledPoint(5, "wall", 1, 1, 6, {}, "w")); },
+                   "object 5 (wall 'w'): needs a rectangle with a width and a height"},
+        BrokenCase{"two burglars",
+                   [] {
+                       json objs = goodObjects();
+                       objs.push_back(tiledPoint(5, "burglar", 1, 1, 6));
+                       objs.push_back(tiledPoint(6, "burglar", 2, 1, 6));
+                       return test::tiledMap(8, 6, objs).dump();
+                   },
+                   "object 6 (burglar ''): is a second burglar; a level has one"},
+        BrokenCase{"id used twice", [] { return withObject(tiledPoint(3, "key", 1, 1, 6)); },
+                   "object id 3 is used twice"},
+        BrokenCase{"object without an id",
+                   [] {
+                       json o = tiledPoint(5, "key", 1, 1, 6);
+                       o.erase("id");
+                       return withObject(o);
+                   },
+                   "an object of layer 'objects' has no id"},
+        BrokenCase{"not orthogonal",
+                   [] {
+                       json m = test::tiledMap(8, 6, goodObjects());
+                       m["orientation"] = "isometric";
+                       return m.dump();
+                   },
+                   "only orthogonal maps are supported"},
+        BrokenCase{"bad view property",
+                   [] {
+                       return test::tiledMap(8, 6, goodObjects(),
+                                             json::array({tiledProp("view_size", "string", "big")}))
+                           .dump();
+                   },
+                   "map properties: property 'view_size' is a string, not a number"},
+        BrokenCase{"truncated JSON",
+                   [] { return std::string("{\n  \"type\": \"map\",\n  \"width\": 8,\n"); },
+                   "not valid JSON: parse error at line 4, column 1: syntax error while parsing "
+                   "object key - unexpected end of input; expected string literal"},
+        BrokenCase{"not a map", [] { return std::string("[1, 2, 3]"); }, "is not a Tiled map"}),
+    [](const ::testing::TestParamInfo<BrokenCase>& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(LoaderTest, AMissingFileSaysItCannotBeRead) {
+    std::string error;
+    const std::string path = dir.file("nowhere.tmj");
+    EXPECT_EQ(loadLevelFile(engine, "Mode1/nowhere", path, &error), nullptr);
+    EXPECT_EQ(error, path + ": cannot be read");
+}
+
+// ---- the view
+
+TEST_F(LoaderTest, TheCameraLooksStraightDownAtTheViewCentre) {
+    ASSERT_NE(load(test::tiledMap(20, 12, json::array())), nullptr);
+    expectVec(camera->transform().position(), {10.f, 20.f, 6.f});
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 6.f);  // the whole map, on an 800 x 480 screen
+    expectVec(camera->transform().forward(), {0.f, -1.f, 0.f});
+    expectVec(camera->transform().up(), {0.f, 0.f, 1.f});  // map up is screen up
+
+    ASSERT_NE(load(test::tiledMap(
+                  20, 12, json::array(),
+                  json::array({tiledProp("view_x", "float", 5.5), tiledProp("view_z", "int", 4),
+                               tiledProp("view_size", "float", 3)}))),
+              nullptr);
+    expectVec(camera->transform().position(), {5.5f, 20.f, 4.f});
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 3.f);
+    // The floor point under the screen's centre is the view centre.
+    const Vec3 c = camera->screenToWorldPoint(Vec3(400.f, 240.f, 0.f));
+    EXPECT_NEAR(c.x, 5.5f, 1e-4f);
+    EXPECT_NEAR(c.z, 4.f, 1e-4f);
+}
+
+// ---- the resource loader
+
+TEST(LevelResources, OnlyModeFolderNamesAreLevels) {
+    struct Case {
+        const char* path;
+        bool level;
+    } cases[] = {{"Mode1/mode1_lvl1", true},
+                 {"Mode12/Level_7b", true},
+                 {"key_particle", false},
+                 {"Mode1/", false},
+                 {"Mode/x", false},
+                 {"ModeA/x", false},
+                 {"Mode1/../../etc/passwd", false},
+                 {"../Mode1/x", false},
+                 {"Mode1/a.b", false},
+                 {"Mode1/a/b", false},
+                 {"mode1/x", false}};
+    for (const Case& c : cases) EXPECT_EQ(isLevelResource(c.path), c.level) << c.path;
+}
+
+TEST_F(LoaderTest, LevelResourcesComeFromTheLevelsFolderAndABrokenOneGivesNothing) {
+    ASSERT_TRUE(GameSettings().applyOverrides({"assets.levels=" + dir.path()}));
+    EXPECT_EQ(levelFilePath("Mode1/x"), dir.path() + "/Mode1/x.tmj");
+    std::filesystem::create_directories(dir.file("Mode1"));
+    test::writeBytes(dir.file("Mode1/tiny.tmj"),
+                     test::tiledMap(4, 3, json::array({tiledPoint(1, "key", 1, 1, 3)})).dump());
+    test::writeBytes(dir.file("Mode1/bad.tmj"), "{");
+    registerLevelLoader(engine);
+
+    GameObject* level = engine.instantiate("Mode1/tiny");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->name(), "tiny");
+    EXPECT_NE(level->transform().find("key"), nullptr);
+
+    ClearLog();
+    EXPECT_EQ(engine.instantiate("Mode1/bad"), nullptr);
+    ASSERT_FALSE(LogLines().empty());
+    EXPECT_EQ(LogLines()[0].rfind(dir.file("Mode1/bad.tmj") + ": not valid JSON: ", 0), 0u)
+        << LogLines()[0];
+    EXPECT_EQ(engine.instantiate("../Mode1/tiny"), nullptr);
+    ASSERT_TRUE(GameSettings().applyOverrides({"assets.levels="}));
+    EXPECT_EQ(levelsDir(), std::string(QB_SOURCE_DIR) + "/assets/levels");
+}
+
+// ---- the shipped levels
+
+struct ShippedLevel {
+    int level;
+    std::vector<Vec3> route;  // waypoints on the floor, ending at the exit
+    const char* extra;        // the object type the level introduces ("" for none)
+};
+
+void PrintTo(const ShippedLevel& l, std::ostream* os) {
+    *os << "mode 1 level " << l.level;
+}
+
+class ShippedLevels : public LoaderTest, public ::testing::WithParamInterface<ShippedLevel> {
+  protected:
+    GameObject* instantiateLevel() {
+        registerLevelLoader(engine);
+        return engine.instantiate(level_controller::levelResourcePath(1, GetParam().level));
+    }
+    template <class T>
+    std::vector<T*> all(GameObject* root) {
+        std::vector<T*> out;
+        std::function<void(Transform&)> walk = [&](Transform& t) {
+            for (T* c : t.gameObject().getComponents<T>()) out.push_back(c);
+            for (int i = 0; i < t.childCount(); ++i) walk(*t.child(i));
+        };
+        walk(root->transform());
+        return out;
+    }
+    int countTag(GameObject* root, const std::string& tag) {
+        int n = 0;
+        std::function<void(Transform&)> walk = [&](Transform& t) {
+            n += t.gameObject().compareTag(tag);
+            for (int i = 0; i < t.childCount(); ++i) walk(*t.child(i));
+        };
+        walk(root->transform());
+        return n;
+    }
+};
+
+TEST_P(ShippedLevels, HoldExactlyTheTargetOneKeyOneExitAndOneBurglar) {
+    const auto setting = level_controller::levelSetting(1, GetParam().level);
+    ASSERT_TRUE(setting);
+    GameObject* root = instantiateLevel();
+    ASSERT_NE(root, nullptr) << lastLevelError();
+    int haul = 0;
+    for (money_found* m : all<money_found>(root)) haul += m->value();
+    EXPECT_EQ(haul, setting->target);
+    EXPECT_EQ(countTag(root, "key"), 1);
+    EXPECT_EQ(countTag(root, "exitdoor"), 1);
+    EXPECT_EQ(countTag(root, "Player"), 1);
+    EXPECT_NE(engine.find("_Player"), nullptr);
+    if (*GetParam().extra) EXPECT_NE(root->transform().find(GetParam().extra), nullptr);
+    expectVec(camera->transform().position(), {10.f, 20.f, 6.f});
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 6.f);
+}
+
+TEST_P(ShippedLevels, APlainWalkTakesEverythingAndLeavesWellWithinTheTime) {
+    const auto setting = level_controller::levelSetting(1, GetParam().level);
+    ASSERT_TRUE(setting);
+    ASSERT_NE(instantiateLevel(), nullptr) << lastLevelError();
+    frames(1);
+    int frame = 0;
+    const int limit = setting->seconds * 60;
+    for (const Vec3& wp : GetParam().route) {
+        fingerAt(1, wp);
+        Vec3 last = burglarPos();
+        int still = 0;
+        while (frame < limit && !GamePlayScript::islevelCompleted) {
+            frames(1);
+            ++frame;
+            const Vec3 d = wp - burglarPos();
+            // The last waypoint lies at the exit: walk on until the door is touched.
+            if (&wp != &GetParam().route.back() && d.x * d.x + d.z * d.z <= 0.12f) break;
+            still = glm::length(burglarPos() - last) < 1e-3f ? still + 1 : 0;
+            last = burglarPos();
+            ASSERT_LT(still, 90) << "stuck on the way to (" << wp.x << ", " << wp.z << ") at ("
+                                 << burglarPos().x << ", " << burglarPos().z << ")";
+        }
+    }
+    EXPECT_TRUE(GamePlayScript::islevelCompleted);
+    EXPECT_EQ(GamePlayScript::currentGamePlayMoney, setting->target);
+    EXPECT_EQ(PlayerManager::totalKeyFound, 1);
+    // A plain walk needs well under the limit, leaving room for the level's hazards.
+    EXPECT_LT(frame, limit * 6 / 10) << frame / 60.f << " s of " << setting->seconds;
+    RecordProperty("seconds", std::to_string(frame / 60.f));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mode1, ShippedLevels,
+    ::testing::Values(
+        ShippedLevel{
+            1, {{3, 0, 9}, {7, 0, 6}, {10, 0, 6}, {15, 0, 9}, {16, 0, 3}, {19.4f, 0, 6}}, ""},
+        ShippedLevel{2,
+                     {{9, 0, 3},
+                      {5, 0, 5},
+                      {5, 0, 7},
+                      {2, 0, 10},
+                      {9, 0, 9},
+                      {14, 0, 9},
+                      {17, 0, 3},
+                      {19.4f, 0, 10}},
+                     "vault_door"},
+        ShippedLevel{3,
+                     {{3, 0, 10},
+                      {6, 0, 3},
+                      {8, 0, 3},
+                      {10, 0, 2},
+                      {10, 0, 10},
+                      {11.5f, 0, 8.4f},
+                      {14.5f, 0, 8.4f},
+                      {16, 0, 10},
+                      {17, 0, 3},
+                      {19.4f, 0, 6}},
+                     "revolving_gate"}),
+    [](const ::testing::TestParamInfo<ShippedLevel>& info) {
+        return "Level" + std::to_string(info.param.level);
+    });
+
+}  // namespace
+}  // namespace qb
