@@ -416,7 +416,8 @@ void level_controller::showLevelError(const std::string& resource) {
     setActive(rightJoy, false);
     setActive(bg_black, true);
     setActive(level_error_panel, true);
-    setText(childOf(level_error_panel, "message"), message);
+    // On screen the message starts at the level's own name, without the folder it lives in.
+    setText(childOf(level_error_panel, "message"), message.substr(message.find(resource)));
 }
 
 // ---- level end

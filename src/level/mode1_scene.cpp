@@ -61,9 +61,10 @@ Animator* addAnimator(GameObject* obj, AnimClip clip, bool enabled, float durati
 }
 
 GameObject* title(Engine& e, GameObject* panel, const std::string& name, const std::string& text,
-                  float y, Color color = palette::kText) {
-    GameObject* l =
-        makeLabel(e, panel, name, anchor::kTop, Vec2(0.f, y), Vec2(360.f, 40.f), text, 30.f, color);
+                  float y, Color color = palette::kText, float fontSize = 30.f) {
+    const float width = panel->getComponent<Widget>()->size.x - 40.f;
+    GameObject* l = makeLabel(e, panel, name, anchor::kTop, Vec2(0.f, y), Vec2(width, 40.f), text,
+                              fontSize, color);
     l->getComponent<Label>()->bold = true;
     return l;
 }
@@ -263,8 +264,8 @@ void buildIntroCover(Engine& e, GameObject* root) {
 
 void buildLevelError(Engine& e, GameObject* root) {
     GameObject* p = panel(e, root, "level_error_panel", Vec2(560.f, 260.f), kDepthError);
-    title(e, p, "title", "This level could not be loaded", -30.f, palette::kDanger);
-    makeLabel(e, p, "message", anchor::kCentre, Vec2(0.f, 10.f), Vec2(520.f, 70.f), "", 16.f,
+    title(e, p, "title", "This level could not be loaded", -30.f, palette::kDanger, 26.f);
+    makeLabel(e, p, "message", anchor::kCentre, Vec2(0.f, 10.f), Vec2(540.f, 60.f), "", 15.f,
               palette::kDim);
     iconButton(e, p, "home_btn", Vec2(-56.f, -76.f), "btn_home", root, "home_btn");
     iconButton(e, p, "reload_btn", Vec2(56.f, -76.f), "btn_reload", root, "reload_btn");
