@@ -224,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StaticShutdown,
 
 TEST_F(Lasers, ShutdownSilentWhenMuted) {
     Prefs().setFlag("isMute", true);
+    GamePlayScript::isMute = true;
     StaticLaser* sl = staticLaser([](StaticLaser& l) {
         l.requireKeyToShutdown = true;
         l.howManyKeyRequired = 1;

@@ -1,5 +1,6 @@
 #include "hazards/hazard_sfx.h"
 
+#include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 
 namespace qb {
@@ -13,7 +14,7 @@ void playHazardSfx(GameObject& obj, const std::string& clip) {
 }
 
 void muteHazardSource(GameObject& obj) {
-    if (auto* source = obj.getComponent<AudioSource>()) source->mute = !effectsOn();
+    if (auto* source = obj.getComponent<AudioSource>()) source->mute = GamePlayScript::isMute;
 }
 
 }  // namespace qb

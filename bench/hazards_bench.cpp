@@ -1,0 +1,130 @@
+// Frame cost of a level full of watchers: N cameras, or N officers walking their routes with
+// their flashlights, built from a map by the real level types, with the game state on "UI Root".
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "hazards/hazards.h"
+#include "level/level_format.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "state/GamePlayScript.h"
+
+namespace qb {
+namespace {
+
+using nlohmann::json;
+
+constexpr float kSpacing = 2.5f;  // world units between two hazards of the grid
+
+json property(const std::string& name, float value) {
+    return {{"name", name}, {"type", "float"}, {"value", value}};
+}
+
+// A square map holding n hazards on a grid, each built by `object(id, x, y)` (map pixels).
+template <class F>
+std::string writeMap(const std::string& dir, int n, F object) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const int tiles = static_cast<int>(std::ceil(side * kSpacing)) + 4;
+    json objects = json::array();
+    for (int i = 0; i < n; ++i) {
+        const float x = (2.f + (i % side) * kSpacing) * 32.f;
+        const float y = (2.f + (i / side) * kSpacing) * 32.f;
+        objects.push_back(object(i + 1, x, y));
+    }
+    json map = {
+        {"width", tiles},
+        {"height", tiles},
+        {"tilewidth", 32},
+        {"tileheight", 32},
+        {"orientation", "orthogonal"},
+        {"infinite", false},
+        {"layers",
+         json::array({{{"type", "objectgroup"}, {"name", "hazards"}, {"objects", objects}}})}};
+    const std::string file = dir + "/bench.tmj";
+    std::ofstream(file) << map.dump();
+    return file;
+}
+
+// One level with its game state, loaded and a second into play.
+class Level {
+  public:
+    template <class F>
+    Level(int n, F object) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qb-bench-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
+        SetLogEcho(false);
+        setPrefsPath(dir_ + "/prefs.sqlite");
+        GamePlayScript::resetStatics();
+        registerHazardTypes();
+        {
+            Engine::BuildScope scope(engine);
+            engine.createObject("UI Root")->addComponent<GamePlayScript>()->setEnabled(false);
+        }
+        std::string error;
+        root = loadLevelFile(engine, "Mode1/bench", writeMap(dir_, n, object), &error);
+        if (!root) Log("bench level: " + error);
+        for (int i = 0; i < 60; ++i) engine.step(1.f / 60.f);
+    }
+    ~Level() {
+        Prefs().close();
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    Engine engine;
+    GameObject* root = nullptr;
+
+  private:
+    std::string dir_;
+};
+
+void frames(benchmark::State& state, Level& level) {
+    if (!level.root) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    for (auto _ : state) level.engine.step(1.f / 60.f);
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FrameWithCameras(benchmark::State& state) {
+    Level level(static_cast<int>(state.range(0)), [](int id, float x, float y) {
+        return json{{"id", id},
+                    {"type", "cctv"},
+                    {"point", true},
+                    {"x", x},
+                    {"y", y},
+                    {"properties", json::array({property("startingRotation", (id * 37) % 360),
+                                                property("rotationAngle", 60.f)})}};
+    });
+    frames(state, level);
+}
+BENCHMARK(BM_FrameWithCameras)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+void BM_FrameWithOfficers(benchmark::State& state) {
+    // Each officer walks a square of its own, one grid cell wide.
+    Level level(static_cast<int>(state.range(0)), [](int id, float x, float y) {
+        const float s = kSpacing * 32.f * 0.8f;
+        return json{{"id", id},
+                    {"type", "officer"},
+                    {"x", x},
+                    {"y", y},
+                    {"polygon", json::array({{{"x", 0}, {"y", 0}},
+                                             {{"x", s}, {"y", 0}},
+                                             {{"x", s}, {"y", s}},
+                                             {{"x", 0}, {"y", s}}})},
+                    {"properties", json::array({property("speed", 1.5f)})}};
+    });
+    frames(state, level);
+}
+BENCHMARK(BM_FrameWithOfficers)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+}  // namespace
+}  // namespace qb
