@@ -73,6 +73,17 @@ TEST_F(LevelFlow, ALevelOutsideTheTablesKeepsTheTargetAndTheSceneText) {
     }
 }
 
+TEST_F(LevelFlow, MusicAndSliderFollowTheSavedVolumeWhichDefaultsToFull) {
+    for (auto [saved, expected] : {std::pair{-1.f, 1.f}, std::pair{0.3f, 0.3f}}) {
+        if (saved >= 0.f) prefs().setFloat("musicVolume", saved);
+        engine.loadSceneNow("mode1");
+        frames(1);
+        EXPECT_EQ(find("Camera1")->getComponent<AudioSource>()->volume, expected);
+        EXPECT_EQ(anyNamed("music_slider")->getComponent<Slider>()->value, expected);
+        EXPECT_TRUE(find("Camera1")->getComponent<AudioSource>()->isPlaying());
+    }
+}
+
 // ---- content creation and intro
 
 TEST_F(LevelFlow, LevelPickedOnTheLevelPageShowsTheCoverWhileTheWorldIsFrozen) {

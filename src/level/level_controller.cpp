@@ -263,7 +263,7 @@ void level_controller::start() {
     setScaleX(childOf(settingPrompt, "sound_img"), p.getFlag("isMute") ? 1.f : -1.f);
     setScaleX(childOf(settingPrompt, "control_img"), p.getFlag("isJoystick") ? 1.f : -1.f);
     if (GameObject* slider = music_slider.get())
-        if (auto* s = slider->getComponent<Slider>()) s->value = p.getFloat("musicVolume");
+        if (auto* s = slider->getComponent<Slider>()) s->value = G::savedMusicVolume();
     setActive(settingPrompt, false);
     // 11
     applyLevelTable();

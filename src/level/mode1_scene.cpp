@@ -9,7 +9,6 @@
 #include "menus/load_levels.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/prefs.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
 #include "state/GamePlayScript.h"
@@ -210,7 +209,7 @@ void buildSettings(Engine& e, GameObject* root, level_controller& lc) {
     // Their horizontal scale shows the state: sound off and joystick at +1.
     makeSprite(e, p, "sound_img", anchor::kCentre, Vec2(70.f, 50.f), Vec2(48.f), "btn_next");
     makeSprite(e, p, "control_img", anchor::kCentre, Vec2(70.f, -10.f), Vec2(48.f), "btn_next");
-    const float volume = Prefs().hasKey("musicVolume") ? Prefs().getFloat("musicVolume") : 1.f;
+    const float volume = GamePlayScript::savedMusicVolume();
     makeSlider(e, p, "music_slider", anchor::kCentre, Vec2(70.f, -70.f), Vec2(160.f, 24.f), volume,
                root, "music_slider_btn");
 }
@@ -281,8 +280,7 @@ void buildWorld(Engine& e) {
     cam->addComponent<Camera>()->orthographicSize = 6.f;
     auto* music = cam->addComponent<AudioSource>();
     music->loop = true;
-    // Before the game state has ever started the volume is still unsaved: full volume then.
-    music->volume = Prefs().hasKey("musicVolume") ? Prefs().getFloat("musicVolume") : 1.f;
+    music->volume = GamePlayScript::savedMusicVolume();
     // The last entry is never drawn; it repeats the first so each of the three tracks can play.
     cam->addComponent<changeRandomBGSOUND>()->bgMusics = {"music_level1", "music_level2",
                                                           "music_level3", "music_level1"};

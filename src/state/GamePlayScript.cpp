@@ -133,6 +133,10 @@ GamePlayScript* GamePlayScript::onUiRoot(Engine& engine) {
     return root ? root->getComponent<GamePlayScript>() : nullptr;
 }
 
+float GamePlayScript::savedMusicVolume() {
+    return Prefs().hasKey("musicVolume") ? Prefs().getFloat("musicVolume") : 1.f;
+}
+
 void GamePlayScript::resetStatics() {
     isLevelOver = islevelCompleted = levelCompleted_stop_movement = isMoreBtnActive = false;
     isMute = isTutorial_mode3 = false;

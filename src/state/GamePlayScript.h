@@ -1,13 +1,13 @@
 #pragma once
-// The game state shared by every behaviour: per-level event flags, the money of the level, the world
-// freeze, and in-memory mirrors of the saved settings, stocks and counters. The statics live for the whole
-// run; the power flags are instance fields of the one GamePlayScript on "UI Root".
+// The game state shared by every behaviour: per-level event flags, the money of the level, the
+// world freeze, and in-memory mirrors of the saved settings, stocks and counters. The statics live
+// for the whole run; the power flags are instance fields of the one GamePlayScript on "UI Root".
 #include "platform/behaviour.h"
 
 namespace qb {
 
 class GamePlayScript : public Behaviour {
-public:
+  public:
     // ---- static state, in declaration order
     static bool isLevelOver;
     static bool islevelCompleted;
@@ -53,6 +53,8 @@ public:
     static GamePlayScript* onUiRoot(Engine& engine);
     // Sets every static back to its value at application start (tests and the headless runner).
     static void resetStatics();
+    // The saved "musicVolume", or its default 1.0 while no start-up has saved it yet.
+    static float savedMusicVolume();
 };
 
 }  // namespace qb
