@@ -1,8 +1,8 @@
 #include "objects/money_found.h"
 
-#include <charconv>
 #include <string>
 
+#include "hud/HUDScript.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -13,17 +13,11 @@
 namespace qb {
 
 namespace {
-// The integer a label shows; 0 for anything else, as the HUD labels only ever hold numbers.
-int labelInt(const Label* label) {
-    if (!label) return 0;
-    const std::string& s = label->text;
-    int out = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return (ec == std::errc() && end == s.data() + s.size()) ? out : 0;
-}
-
 Label* labelOf(const Ref<GameObject>& obj) {
     return obj ? obj->getComponent<Label>() : nullptr;
+}
+int shownInt(const Label* label) {
+    return label ? labelInt(label->text) : 0;
 }
 }  // namespace
 
@@ -36,7 +30,7 @@ void money_found::start() {
 }
 
 int money_found::value() const {
-    return labelInt(gameObject().getComponent<Label>());
+    return shownInt(gameObject().getComponent<Label>());
 }
 
 void money_found::onCollisionEnter(Collider& other) {
@@ -57,7 +51,7 @@ Routine money_found::money_counting() {
     if (iconAnim) iconAnim->setEnabled(true);
     co_await WaitSeconds{0.5f};
     // Another pickup may have counted on the same label meanwhile: start from what it shows.
-    int v = labelInt(labelOf(currentMoney));
+    int v = shownInt(labelOf(currentMoney));
     int count = 0;
     for (;;) {
         v += 5;

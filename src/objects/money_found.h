@@ -17,7 +17,7 @@ class money_found : public Behaviour {
     void start() override;
     void onCollisionEnter(Collider& other) override;
 
-    // The pickup's value, read from its label (0 when the text is not a number).
+    // The pickup's value, read from its label as the HUD reads its labels.
     int value() const;
 
   private:
