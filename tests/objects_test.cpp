@@ -64,7 +64,11 @@ TEST_F(ObjectsTest, APickupAddsAtOnceAndTheLabelCountsUpHalfASecondLater) {
     std::vector<std::string> expected(29, "100");  // the half-second wait
     for (int v = 105; v <= 150; v += 5) expected.push_back(std::to_string(v));
     expected.push_back("150");  // the eleventh step shows the true total
-    EXPECT_EQ(labelFrames(40), expected);
+    std::vector<std::string> shown = labelFrames(39);
+    EXPECT_NE(engine.find("m"), nullptr);  // the eleventh step is still to come
+    EXPECT_TRUE(coinIcon->getComponent<Animator>()->enabled());
+    shown.push_back(labelFrames(1).back());
+    EXPECT_EQ(shown, expected);
     EXPECT_EQ(engine.find("m"), nullptr);
     EXPECT_FALSE(coinIcon->getComponent<Animator>()->enabled());
     EXPECT_EQ(coinIcon->transform().localScale(), Vec3(-1.25f, 1.25f, 1.f));
