@@ -140,7 +140,13 @@ bool Button::reacts() const {
 
 // ---- TouchJoystick
 
+void TouchJoystick::handleEnable() {
+    engine().ui().pads_.emplace_back(this);
+}
+
 void TouchJoystick::handleDisable(bool) {
+    std::erase_if(engine().ui().pads_,
+                  [this](const Ref<TouchJoystick>& p) { return p.get() == this; });
     if (finger_ < 0) return;
     finger_ = -1;
     engine().input().setPadJoystick(Vec2(0.f));
@@ -272,12 +278,10 @@ void drag(Slider& s, Vec2 p) {
 void Ui::processInput() {
     Input& in = engine_.input();
     std::vector<int> taken;
-    std::vector<TouchJoystick*> pads;
-    engine_.forEachActive([&](GameObject& o) {
-        for (TouchJoystick* p : o.getComponents<TouchJoystick>())
-            if (p->enabled()) pads.push_back(p);
-    });
-    for (TouchJoystick* p : pads) p->process(in, taken);
+    std::erase_if(pads_, [](const Ref<TouchJoystick>& p) { return !p; });
+    const std::vector<Ref<TouchJoystick>> pads = pads_;  // a pad's move may switch pads off
+    for (const Ref<TouchJoystick>& p : pads)
+        if (TouchJoystick* pad = p.get()) pad->process(in, taken);
 
     const int busy = pressedFinger_ >= 0 ? pressedFinger_ : draggingFinger_;
     bool busyFingerSeen = false;

@@ -146,6 +146,7 @@ class TouchJoystick : public Component {
     bool held() const { return finger_ >= 0; }
 
   protected:
+    void handleEnable() override;
     void handleDisable(bool deactivated) override;
 
   private:
@@ -185,6 +186,7 @@ class Ui {
     void processInput();
 
   private:
+    friend class TouchJoystick;
     GameObject* hitAt(Vec2 screenPoint) const;
     void release();
 
@@ -193,6 +195,9 @@ class Ui {
     int pressedFinger_ = -1;
     Ref<Slider> dragging_;
     int draggingFinger_ = -1;
+    // The live pads, in the order they came on; kept here so the input phase need not search the
+    // world.
+    std::vector<Ref<TouchJoystick>> pads_;
 };
 
 }  // namespace qb
