@@ -1,4 +1,5 @@
 #include "platform/sim.h"
+#include "platform/settings.h"
 
 #include <charconv>
 #include <cmath>
@@ -35,7 +36,8 @@ const char* kUsage =
     "                   (neither: until the input script ends, or 1 second without one)\n"
     "  --seed N         seed of the run's random generator (default 1)\n"
     "  --input FILE     input script to play (docs/input-scripts.md)\n"
-    "  --prefs PATH     preference store to use (default: a fresh temporary one)\n";
+    "  --prefs PATH     preference store to use (default: a fresh temporary one)\n"
+    "  --set S.K=V      override one setting; --settings FILE reads a settings file on top\n";
 
 struct BadArgs {
     std::string message;
@@ -140,9 +142,23 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return 0;
         }
     }
+    // Settings options (--set, --settings) apply to the run; --prefs stays the runner's own.
+    std::vector<std::string> rest = args;
+    SettingsArgs settingsArgs = extractSettingsArgs(rest);
+    if (!settingsArgs.ok) return fail("a settings option lacks its value\n" + std::string(kUsage));
+    std::erase_if(settingsArgs.overrides, [&](const std::string& o) {
+        if (o.rfind("store.path=", 0) != 0) return false;
+        rest.push_back("--prefs");
+        rest.push_back(o.substr(std::string("store.path=").size()));
+        return true;
+    });
+    if (!settingsArgs.userFile.empty() && !GameSettings().loadUser(settingsArgs.userFile, true))
+        return fail("cannot read the settings file " + settingsArgs.userFile);
+    // A refused value gets its warning line from the settings and the run goes on.
+    GameSettings().applyOverrides(settingsArgs.overrides);
     SimOptions options;
     try {
-        options = parseArgs(args, extensions);
+        options = parseArgs(rest, extensions);
     } catch (const BadArgs& bad) {
         return fail(bad.message + "\n" + kUsage);
     }
