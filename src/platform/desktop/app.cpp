@@ -1,0 +1,254 @@
+#include "platform/desktop/app.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+
+#include "platform/desktop/audio.h"
+#include "platform/desktop/options.h"
+#include "platform/desktop/png.h"
+#include "platform/desktop/recorder.h"
+#include "platform/desktop/sdl_input.h"
+#include "platform/desktop/text.h"
+#include "platform/desktop/textures.h"
+#include "platform/desktop/ui_draw.h"
+#include "platform/desktop/world_draw.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/script.h"
+#include "platform/settings.h"
+#include "shell/game.h"
+
+namespace qb {
+
+namespace {
+
+constexpr const char* kDefaultScene = "demo";
+constexpr double kFrameTime = 1.0 / 60.0;
+// After a stall (a window drag, a slow frame) the game catches up at most this many frames and
+// lets the rest of the lost time go, rather than racing.
+constexpr int kMaxCatchUp = 5;
+
+int badUsage(const std::string& why) {
+    std::cerr << "quobblet: " << why << "\n" << kDesktopUsage;
+    return 2;
+}
+
+int failure(const std::string& why) {
+    std::cerr << "quobblet: " << why << "\n";
+    return 1;
+}
+
+// The frame just drawn (the back buffer), as a PNG.
+bool saveScreenshot(const std::string& path, int w, int h, std::string* error) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // OpenGL reads bottom up; PNG rows go top down. The window is opaque.
+    std::vector<std::uint8_t> rows(px.size());
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(px.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row), row,
+                    rows.begin() + static_cast<std::ptrdiff_t>(y * row));
+    for (std::size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+    return writePng(path, w, h, rows, error);
+}
+
+struct Sdl {
+    ~Sdl() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+void toggleFullscreen(SDL_Window* w) {
+    const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace
+
+int runDesktop(const std::vector<std::string>& args) {
+    std::string error;
+    std::optional<DesktopOptions> parsed = parseDesktopArgs(args, &error);
+    if (!parsed) return badUsage(error);
+    const DesktopOptions& opt = *parsed;
+    if (opt.help) {
+        std::cout << kDesktopUsage;
+        return 0;
+    }
+
+    Settings& settings = GameSettings();
+    if (!opt.settings.userFile.empty() && !settings.loadUser(opt.settings.userFile, true))
+        return badUsage("the settings file " + opt.settings.userFile + " cannot be read");
+    if (!settings.applyOverrides(opt.settings.overrides))
+        return badUsage("a --set or --prefs value was not taken (the line above says why)");
+    if (const std::string store = settings.getString("store.path"); !store.empty())
+        if (!setPrefsPath(store)) return badUsage("cannot open the preference store " + store);
+
+    std::optional<ScriptPlayer> player;
+    int scriptW = 0, scriptH = 0;
+    if (!opt.replay.empty()) {
+        std::optional<std::vector<ScriptStep>> steps = loadScript(opt.replay, &error);
+        if (!steps) return badUsage(error);
+        if (!steps->empty() && steps->front().kind == StepKind::Screen) {
+            scriptW = steps->front().width;
+            scriptH = steps->front().height;
+        }
+        player.emplace(std::move(*steps), opt.replay, static_cast<float>(kFrameTime));
+    }
+    const bool fixedRun = opt.frames.has_value();
+
+    // Touches come as touches and clicks as clicks, never one as the other as well.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+        return failure(std::string("no window: SDL does not start: ") + SDL_GetError());
+    Sdl sdl;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    const int width =
+        opt.width.value_or(scriptW > 0 ? scriptW : settings.getInt("display.width", 1280));
+    const int height =
+        opt.height.value_or(scriptH > 0 ? scriptH : settings.getInt("display.height", 720));
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opt.fullscreen || settings.getBool("display.fullscreen"))
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdl.window = SDL_CreateWindow("Quobblet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(width, 64), std::max(height, 64), flags);
+    if (!sdl.window) return failure(std::string("no window: ") + SDL_GetError());
+    sdl.context = SDL_GL_CreateContext(sdl.window);
+    if (!sdl.context) return failure(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_SetSwapInterval(!fixedRun && settings.getBool("display.vsync", true) ? 1 : 0);
+    Log(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+    Textures textures;
+    TextCache text;
+    text.init(settings.getString("text.font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    WorldDraw world(textures);
+    UiDraw ui(textures, text);
+    if (!world.init() || !ui.init()) return failure("the shaders do not build (see the log)");
+    Audio audio;
+    audio.open(QB_SOURCE_DIR "/assets/audio");
+
+    Engine engine;
+    const std::uint64_t seed =
+        opt.seed.value_or(static_cast<std::uint64_t>(std::max(0, settings.getInt("sim.seed", 1))));
+    engine.random().seed(seed);
+    registerGame(engine);
+    std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
+    if (opt.mode != 0)
+        return badUsage(
+            "--mode/--level: entering a level from the command line is not wired up yet");
+    if (!engine.hasScene(scene)) return badUsage("unknown scene '" + scene + "'");
+
+    Input& in = engine.input();
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
+    if (player && scriptW > 0)
+        in.setScreenSize(scriptW, scriptH);
+    else
+        in.setScreenSize(dw, dh);
+    std::optional<InputRecorder> recorder;
+    if (!opt.record.empty())
+        recorder.emplace(
+            in.screenWidth(), in.screenHeight(),
+            std::vector<std::string>{
+                "recorded by quobblet --scene " + scene + " --seed " + std::to_string(seed),
+                "replay: quobblet-sim --scene " + scene + " --seed " + std::to_string(seed) +
+                    " --input THIS_FILE (with the same preference store)"});
+    InputFeed feed(in, recorder ? &*recorder : nullptr);
+    SdlInput devices;
+    engine.loadSceneNow(scene);
+
+    const float effects = std::clamp(settings.getFloat("audio.effects_volume", 1.f), 0.f, 1.f);
+    long frames = 0;
+    double behind = 0.0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    int exitCode = 0;
+    for (bool running = true; running;) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(sdl.window, &ww, &wh);
+        SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
+        const Vec2 drawable(static_cast<float>(dw), static_cast<float>(dh));
+        const Vec2 windowSize(static_cast<float>(ww), static_cast<float>(wh));
+        for (SDL_Event e; SDL_PollEvent(&e);) {
+            if (e.type == SDL_QUIT) running = false;
+            if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                (e.key.keysym.sym == SDLK_F11 ||
+                 (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+                toggleFullscreen(sdl.window);
+                continue;
+            }
+            if (player) continue;  // a replay ignores live input
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                devices.release(feed);
+            devices.handle(e, drawable, windowSize, feed);
+        }
+        if (!player) {
+            devices.updateJoystick(feed);
+            if (in.screenWidth() != dw || in.screenHeight() != dh) feed.screen(dw, dh);
+        }
+
+        int steps = 1;
+        if (!fixedRun) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            behind = std::min(behind + static_cast<double>(now - last) / ticks,
+                              kFrameTime * kMaxCatchUp);
+            last = now;
+            steps = static_cast<int>(behind / kFrameTime);
+            behind -= steps * kFrameTime;
+        }
+        for (int i = 0; i < steps && running; ++i) {
+            if (player) {
+                player->beforeFrame(engine);
+                if (player->failed()) {
+                    std::cerr << "quobblet: " << player->error() << "\n";
+                    exitCode = 2;
+                    running = false;
+                    break;
+                }
+            }
+            if (recorder) recorder->beforeFrame();
+            engine.step(static_cast<float>(kFrameTime));
+            ++frames;
+            if (player && player->finished() && !fixedRun) {
+                player.reset();
+                Log("Replay of " + opt.replay + " finished; live input from here");
+            }
+            if (opt.frames && frames >= *opt.frames) running = false;
+        }
+        audio.update(engine, effects);
+
+        glViewport(0, 0, dw, dh);
+        const float sw = static_cast<float>(in.screenWidth()),
+                    sh = static_cast<float>(in.screenHeight());
+        world.draw(engine, sw, sh);
+        ui.draw(engine, sw, sh, Vec2(dw / sw, dh / sh));
+        text.endFrame();
+        if (!running && exitCode == 0 && !opt.screenshot.empty()) {
+            if (!saveScreenshot(opt.screenshot, dw, dh, &error)) exitCode = failure(error);
+        }
+        SDL_GL_SwapWindow(sdl.window);
+        if (!fixedRun && steps == 0 && SDL_GL_GetSwapInterval() == 0) SDL_Delay(1);
+    }
+    if (recorder && !recorder->save(opt.record, &error)) return failure(error);
+    return exitCode;
+}
+
+}  // namespace qb

@@ -1,0 +1,143 @@
+// The sound layer follows the engine's audio sources on a real SDL_mixer device (the dummy
+// driver, so it runs without a sound card).
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/components.h"
+#include "platform/desktop/audio.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace qb {
+namespace {
+
+// The volumes of the channels that play now.
+std::vector<int> playing() {
+    std::vector<int> v;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        if (Mix_Playing(ch)) v.push_back(Mix_Volume(ch, -1));
+    return v;
+}
+
+class AudioTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    void SetUp() override {
+        AudioClips::loadManifest(QB_SOURCE_DIR "/assets/audio/clips.json");
+        audio_.open(QB_SOURCE_DIR "/assets/audio");
+        ASSERT_TRUE(audio_.hasDevice());
+        obj_ = engine_.createObject("speaker");
+        src_ = obj_->addComponent<AudioSource>();
+        // Long clips, so none ends by itself while a test looks.
+        src_->clip = "music_level2";
+    }
+    void frame(float effects = 1.f) {
+        engine_.step(1.f / 60.f);
+        audio_.update(engine_, effects);
+    }
+
+    Engine engine_;
+    Audio audio_;
+    GameObject* obj_ = nullptr;
+    AudioSource* src_ = nullptr;
+};
+
+TEST_F(AudioTest, PlayStartsTheClipOnceAndStopSilencesIt) {
+    frame();
+    EXPECT_TRUE(playing().empty());
+    src_->play();
+    frame();
+    EXPECT_EQ(playing().size(), 1u);
+    src_->play();  // from the start again, on its own channel: still one sound
+    frame();
+    EXPECT_EQ(playing().size(), 1u);
+    frame();
+    EXPECT_EQ(playing().size(), 1u);
+    src_->stop();
+    frame();
+    EXPECT_TRUE(playing().empty());
+}
+
+TEST_F(AudioTest, VolumeFollowsTheSourceTheEffectsSettingAndMute) {
+    const struct {
+        bool loop;
+        float volume, effects;
+        bool mute;
+        int expect;
+    } cases[] = {
+        {false, 1.f, 1.f, false, MIX_MAX_VOLUME},
+        {false, 0.5f, 1.f, false, 64},
+        {false, 1.f, 0.25f, false, 32},  // effects are scaled by the setting
+        {true, 0.5f, 0.25f, false, 64},  // music keeps its own volume
+        {false, 1.f, 1.f, true, 0},
+        {true, 1.f, 1.f, true, 0},
+    };
+    for (const auto& c : cases) {
+        src_->stop();
+        frame();
+        src_->loop = c.loop;
+        src_->volume = c.volume;
+        src_->mute = c.mute;
+        src_->play();
+        frame(c.effects);
+        ASSERT_EQ(playing().size(), 1u);
+        EXPECT_EQ(playing()[0], c.expect) << c.loop << " " << c.volume << " " << c.effects;
+    }
+    // A change while it plays reaches the channel (the music slider).
+    src_->mute = false;
+    src_->volume = 0.75f;
+    frame();
+    EXPECT_EQ(playing(), std::vector<int>{96});
+}
+
+TEST_F(AudioTest, OneShotsOverlapOnChannelsOfTheirOwn) {
+    src_->playOneShot("music_level1", 0.5f);
+    src_->playOneShot("music_level3");
+    frame(0.5f);
+    std::vector<int> v = playing();
+    std::sort(v.begin(), v.end());
+    EXPECT_EQ(v, (std::vector<int>{32, 64}));
+    src_->stop();  // stops the one-shots too
+    frame();
+    EXPECT_TRUE(playing().empty());
+}
+
+TEST_F(AudioTest, ASourceThatGoesAwayFallsSilent) {
+    src_->loop = true;
+    src_->play();
+    frame();
+    ASSERT_EQ(playing().size(), 1u);
+    obj_->setActive(false);
+    frame();
+    EXPECT_TRUE(playing().empty());
+
+    obj_->setActive(true);
+    src_->play();
+    frame();
+    ASSERT_EQ(playing().size(), 1u);
+    engine_.destroy(obj_);
+    frame();
+    EXPECT_TRUE(playing().empty());
+}
+
+TEST_F(AudioTest, AMissingClipLogsOnceAndPlaysNothing) {
+    ClearLog();
+    src_->clip = "no_such_clip";
+    for (int i = 0; i < 3; ++i) {
+        src_->play();
+        frame();
+    }
+    EXPECT_TRUE(playing().empty());
+    const auto& lines = LogLines();
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.find("no_such_clip") != std::string::npos; }),
+              1);
+}
+
+}  // namespace
+}  // namespace qb

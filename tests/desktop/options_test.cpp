@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "platform/desktop/options.h"
+
+namespace qb {
+namespace {
+
+TEST(DesktopOptions, ReadsEveryOption) {
+    std::string error;
+    auto o =
+        parseDesktopArgs({"--scene", "home", "--seed", "42", "--width", "800", "--height", "480",
+                          "--fullscreen", "--replay", "r.txt", "--frames", "30", "--screenshot",
+                          "s.png", "--prefs", "/tmp/p.sqlite", "--set", "audio.effects_volume=0.5"},
+                         &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->scene, "home");
+    EXPECT_EQ(o->seed, 42u);
+    EXPECT_EQ(o->width, 800);
+    EXPECT_EQ(o->height, 480);
+    EXPECT_TRUE(o->fullscreen);
+    EXPECT_EQ(o->replay, "r.txt");
+    EXPECT_EQ(o->frames, 30);
+    EXPECT_EQ(o->screenshot, "s.png");
+    EXPECT_EQ(o->settings.overrides,
+              (std::vector<std::string>{"store.path=/tmp/p.sqlite", "audio.effects_volume=0.5"}));
+
+    auto level = parseDesktopArgs({"--mode", "2", "--level", "18"}, &error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_EQ(level->mode, 2);
+    EXPECT_EQ(level->level, 18);
+}
+
+TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
+    const struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        {{"--bogus"}, "unknown argument '--bogus'"},
+        {{"level7"}, "unknown argument 'level7'"},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--mode", "4", "--level", "1"}, "bad value for --mode: '4' (1 to 3)"},
+        {{"--mode", "1", "--level", "19"}, "bad value for --level: '19' (1 to 18)"},
+        {{"--mode", "1"}, "--mode and --level go together"},
+        {{"--mode", "1", "--level", "2", "--scene", "home"},
+         "--scene cannot be combined with --mode/--level"},
+        {{"--seed", "-1"}, "bad value for --seed: '-1' (a whole number of 0 or more)"},
+        {{"--frames", "0"}, "bad value for --frames: '0' (a whole number of 1 or more)"},
+        {{"--frames", "10x"}, "bad value for --frames: '10x' (a whole number of 1 or more)"},
+        {{"--width", "10"}, "bad value for --width: '10' (64 to 16384 pixels)"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
+        {{"--record", "a", "--replay", "b"}, "--record and --replay cannot both be given"},
+        {{"--prefs"}, "--set, --settings and --prefs need a value"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseDesktopArgs(c.args, &error)) << c.args.front();
+        EXPECT_EQ(error, c.reason) << c.args.front();
+    }
+}
+
+}  // namespace
+}  // namespace qb
