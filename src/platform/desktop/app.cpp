@@ -182,6 +182,7 @@ int runDesktop(const std::vector<std::string>& args) {
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     int exitCode = 0;
     for (bool running = true; running;) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
         int ww = 0, wh = 0;
         SDL_GetWindowSize(sdl.window, &ww, &wh);
         SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
@@ -245,7 +246,14 @@ int runDesktop(const std::vector<std::string>& args) {
             if (!saveScreenshot(opt.screenshot, dw, dh, &error)) exitCode = failure(error);
         }
         SDL_GL_SwapWindow(sdl.window);
-        if (!fixedRun && steps == 0 && SDL_GL_GetSwapInterval() == 0) SDL_Delay(1);
+        if (!fixedRun) {
+            // Without a working vsync (off, or a virtual display) drawing would spin as fast as
+            // it can: never draw more often than the game steps.
+            const double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticks;
+            if (spent < kFrameTime - 0.001)
+                SDL_Delay(static_cast<Uint32>((kFrameTime - spent) * 1000.0));
+        }
     }
     if (recorder && !recorder->save(opt.record, &error)) return failure(error);
     return exitCode;
