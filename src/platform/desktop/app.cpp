@@ -256,6 +256,9 @@ int runDesktop(const std::vector<std::string>& args) {
         }
     }
     if (recorder && !recorder->save(opt.record, &error)) return failure(error);
+    if (exitCode == 0 && !opt.screenshot.empty() && frames < *opt.frames)
+        return failure("the window was closed before frame " + std::to_string(*opt.frames) +
+                       "; no screenshot taken");
     return exitCode;
 }
 
