@@ -5,8 +5,8 @@ packages=(
   g++ cmake ninja-build pkg-config python3
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libtomlplusplus-dev libglm-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri sox
+  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth libgl1-mesa-dri libxtst6 libx11-6
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,10 +4,13 @@
 #include "level/level_loader.h"
 #include "level/level_prefabs.h"
 #include "level/scenes.h"
+#include "menus/load_levels.h"
 #include "objects/object_prefabs.h"
 #include "platform/components.h"
 #include "platform/demo_scene.h"
 #include "platform/engine.h"
+#include "platform/ui.h"
+#include "state/GamePlayScript.h"
 
 namespace qb {
 
@@ -21,6 +24,16 @@ void registerGame(Engine& engine) {
     registerHomeScene(engine);
     registerDemoScene(engine);
     AudioClips::loadManifest(QB_SOURCE_DIR "/assets/audio/clips.json");
+}
+
+bool chooseLevel(int mode, int level) {
+    if (mode < 1 || mode > 3 || level < 1 || level > 18) return false;
+    load_levels::loadTables();
+    load_levels::current_mode = mode;
+    load_levels::currentLevel = level;
+    load_levels::isLevelBtnPressed_mode1 = true;
+    Ui::BtnName = std::to_string(level);  // level buttons are named by their number
+    return true;
 }
 
 }  // namespace qb

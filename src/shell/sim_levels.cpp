@@ -158,16 +158,8 @@ void registerLevelSimExtension() {
             }
             return true;
         }
-        // Enter the level as the level page does: tables read, mode and level chosen, the level
-        // button's name as the last clicked button.
-        GamePlayScript::resetStatics();
-        load_levels::resetStatics();
-        load_levels::loadTables();
-        load_levels::current_mode = run.mode;
-        load_levels::currentLevel = run.level;
-        load_levels::isLevelBtnPressed_mode1 = true;
-        Ui::BtnName = std::to_string(run.level);
-        sim.options.scene = "mode1";
+        chooseLevel(run.mode, run.level);  // both checked by the argument parser
+        sim.options.scene = kGameplayScene;
         if (!sim.options.frames && !sim.options.seconds) sim.options.seconds = run.maxSeconds;
         return true;
     };

@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Runs the desktop game in a real window under Xvfb (Mesa's software OpenGL), takes screenshots
-and checks that they show what they must: the demo scene's world and UI, and a level entered from
-the home screen by a replayed tap, with its HUD (stopwatch and timer, coin, pause button) over the
-floor and walls. Standard library only: the PNGs are decoded here with zlib.
+and checks that they show what they must: the demo scene's world and UI, and the level the game
+opens on, with its HUD (stopwatch and timer, coin, pause button) over the floor and walls. Standard library only: the PNGs are decoded here with zlib.
 
 usage: screenshot_test.py QUOBBLET OUT_DIR
 """
@@ -112,7 +111,7 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     failures = []
 
-    w, h, rows = run_game(game, out_dir, "demo", ["--frames", "30"])
+    w, h, rows = run_game(game, out_dir, "demo", ["--scene", "demo", "--frames", "30"])
     check(failures, "demo: the window's size", (w, h) == (1280, 720), f"{w}x{h}")
     colours = {p for row in rows for p in row}
     check(failures, "demo: a drawn picture, not a blank one", len(colours) > 200, f"{len(colours)} colours")
@@ -121,11 +120,8 @@ def main():
     pad = region(rows, 0.08, 0.6, 0.28, 0.92)
     check(failures, "demo: the joystick at the bottom left", count(pad, lambda p: min(p) > 170) > 500)
 
-    # A level from the home screen: the replay taps Play, the level runs for three seconds.
-    script = os.path.join(out_dir, "play.txt")
-    with open(script, "w") as f:
-        f.write("screen 1280 720\nwait_frames 2\ntap play_btn\nwait_frames 400\n")
-    w, h, rows = run_game(game, out_dir, "level", ["--scene", "home", "--replay", script, "--frames", "200"])
+    # The game as it starts: straight into mode 1 level 1, run past the intro.
+    w, h, rows = run_game(game, out_dir, "level", ["--frames", "200"])
     colours = {p for row in rows for p in row}
     check(failures, "level: a drawn world", len(colours) > 500, f"{len(colours)} colours")
     timer = region(rows, 0.38, 0.0, 0.62, 0.12)

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 
+#include "menus/load_levels.h"
 #include "platform/desktop/audio.h"
 #include "platform/desktop/options.h"
 #include "platform/desktop/png.h"
@@ -27,7 +28,6 @@ namespace qb {
 
 namespace {
 
-constexpr const char* kDefaultScene = "demo";
 constexpr double kFrameTime = 1.0 / 60.0;
 // After a stall (a window drag, a slow frame) the game catches up at most this many frames and
 // lets the rest of the lost time go, rather than racing.
@@ -150,11 +150,19 @@ int runDesktop(const std::vector<std::string>& args) {
         opt.seed.value_or(static_cast<std::uint64_t>(std::max(0, settings.getInt("sim.seed", 1))));
     engine.random().seed(seed);
     registerGame(engine);
-    std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
-    if (opt.mode != 0)
-        return badUsage(
-            "--mode/--level: entering a level from the command line is not wired up yet");
+    // Until the menus exist the game opens on a level: mode 1 level 1, or the one asked for.
+    std::string scene = opt.scene;
+    if (scene.empty()) {
+        if (!chooseLevel(opt.mode != 0 ? opt.mode : 1, opt.level != 0 ? opt.level : 1))
+            return badUsage("no such level");
+        scene = kGameplayScene;
+    }
     if (!engine.hasScene(scene)) return badUsage("unknown scene '" + scene + "'");
+    const std::string runArgs =
+        (opt.scene.empty() ? "--mode " + std::to_string(load_levels::current_mode) + " --level " +
+                                 std::to_string(load_levels::currentLevel)
+                           : "--scene " + scene) +
+        " --seed " + std::to_string(seed);
 
     Input& in = engine.input();
     int dw = 0, dh = 0;
@@ -168,8 +176,10 @@ int runDesktop(const std::vector<std::string>& args) {
         recorder.emplace(
             in.screenWidth(), in.screenHeight(),
             std::vector<std::string>{
-                "recorded by quobblet --scene " + scene + " --seed " + std::to_string(seed),
-                "replay: quobblet-sim --scene " + scene + " --seed " + std::to_string(seed) +
+                "recorded by quobblet " + runArgs,
+                // The line the replay checker and quobblet-sim's users read to play it again.
+                "run: " + runArgs,
+                "replay: quobblet-sim " + runArgs +
                     " --input THIS_FILE (with the same preference store)"});
     InputFeed feed(in, recorder ? &*recorder : nullptr);
     SdlInput devices;
