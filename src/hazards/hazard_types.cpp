@@ -28,8 +28,8 @@ constexpr Color kMountGrey{0.3f, 0.31f, 0.34f, 1.f};
 constexpr Color kLensBlack{0.06f, 0.07f, 0.1f, 1.f};
 constexpr Color kTellRed{1.f, 0.15f, 0.1f, 1.f};
 constexpr Color kCameraSight{1.f, 0.3f, 0.25f, 0.5f};
-constexpr Color kOfficerBlue{0.1f, 0.16f, 0.45f, 1.f};
-constexpr Color kCapNavy{0.04f, 0.06f, 0.2f, 1.f};
+constexpr Color kOfficerBlue{0.2f, 0.35f, 0.85f, 1.f};
+constexpr Color kCapNavy{0.08f, 0.12f, 0.36f, 1.f};
 constexpr Color kTorchYellow{1.f, 0.88f, 0.35f, 1.f};
 constexpr Color kFlashlightSight{1.f, 0.85f, 0.35f, 0.5f};
 constexpr Color kRouteGreen{0.2f, 0.9f, 0.3f, 0.8f};
@@ -367,8 +367,10 @@ GameObject* buildMovingLaser(LevelBuild& b, const LevelObject& o) {
     GameObject* rail = b.engine().createObject(name + "_rail", b.root());
     GameObject* start = child(rail, "dummyStartPos", a);
     GameObject* end = child(rail, "dummyEndPos", z);
-    line(rail, 0.06f, kRailGrey, kRailGrey)->positions = {a + Vec3(0.f, 0.02f, 0.f),
-                                                          z + Vec3(0.f, 0.02f, 0.f)};
+    // The rail is a thin lit bar on the floor between the ends (a line would glow like a beam).
+    GameObject* bar = child(rail, "rail_bar", (a + z) * 0.5f + Vec3(0.f, 0.02f, 0.f));
+    bar->transform().lookAt(z + Vec3(0.f, 0.02f, 0.f));
+    mesh(bar, Mesh::Box, kRailGrey, "", Vec3(0.08f, 0.04f, glm::distance(a, z)));
 
     GameObject* laser = root(b, name, a, beamYaw);
     auto* ml = laser->addComponent<MovingLaser>();

@@ -102,9 +102,10 @@ void buildHud(Engine& e, GameObject* root, level_controller& lc) {
     makeLabel(e, root, "counter", anchor::kTop, Vec2(0.f, -60.f), Vec2(80.f, 20.f), "0", 14.f,
               palette::kDim);
 
+    // The coin rests mirrored (the money count-up puts it back at x scale -1.25), so its picture is
+    // painted mirrored to read the right way round.
     GameObject* coin = makeSprite(e, root, "coin_icon", anchor::kTopLeft, Vec2(34.f, -30.f),
-                                  Vec2(30.f), "coin_icon");
-    // Resting pose of the coin; the money count-up pulses it and puts it back like this.
+                                  Vec2(30.f), "coin_icon_mirrored");
     coin->transform().setLocalScale(Vec3(-1.25f, 1.25f, 1.f));
     addAnimator(coin, AnimClip::Pulse, false);
     GameObject* money = makeLabel(e, root, "currentMoney", anchor::kTopLeft, Vec2(104.f, -30.f),

@@ -479,17 +479,19 @@ Picture startRing() {
 
 // ---- HUD and panels
 
-Picture coinIcon() {
+// `mirrored` paints the coin as seen in a mirror, for a sprite that rests at a negative x scale.
+Picture coinIcon(bool mirrored) {
+    auto m = [mirrored](Vec2 p) { return mirrored ? Vec2(1.f - p.x, p.y) : p; };
     Canvas c(128, 128);
     const Vec2 at(0.5f, 0.5f);
     c.fill([=](Vec2 p) { return sdCircle(p, at, 0.47f); }, kInk);
     c.fill([=](Vec2 p) { return sdCircle(p, at, 0.44f); }, vertical(kGold, kGoldDark, 0.1f, 0.9f));
     c.fill([=](Vec2 p) { return sdCircle(p, at, 0.34f); }, vertical(kGoldLight, kGold, 0.2f, 0.8f));
     c.fill([=](Vec2 p) { return std::abs(sdCircle(p, at, 0.34f)) - 0.015f; }, kGoldDark);
-    c.fill([=](Vec2 p) { return sdDollar(p, at + Vec2(0.01f, -0.015f), 0.44f, 0.04f); },
+    c.fill([=](Vec2 p) { return sdDollar(m(p), at + Vec2(0.01f, -0.015f), 0.44f, 0.04f); },
            withAlpha(kGoldLight, 0.9f));
-    c.fill([=](Vec2 p) { return sdDollar(p, at, 0.44f, 0.04f); }, kGoldDark);
-    c.fill([=](Vec2 p) { return sdArc(p, at, 0.39f, 100.f, 160.f, 0.025f); },
+    c.fill([=](Vec2 p) { return sdDollar(m(p), at, 0.44f, 0.04f); }, kGoldDark);
+    c.fill([=](Vec2 p) { return sdArc(m(p), at, 0.39f, 100.f, 160.f, 0.025f); },
            withAlpha(kWhite, 0.75f));
     Picture pic{128, 128, c.premultipliedRows()};
     pic.uiShadow = true;
@@ -732,7 +734,8 @@ const std::vector<Entry>& entries() {
         {"laser_emitter", laserEmitter},
         {"laser_beam", laserBeam},
         {"base", startRing},
-        {"coin_icon", coinIcon},
+        {"coin_icon", [] { return coinIcon(false); }},
+        {"coin_icon_mirrored", [] { return coinIcon(true); }},
         {"key_icon", [] { return keyPicture(false, false); }},
         {"key_icon_found", [] { return keyPicture(false, true); }},
         {"timer_icon", timerIcon},
