@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "menus/load_levels.h"
+#include "platform/components.h"
 #include "platform/desktop/audio.h"
 #include "platform/desktop/options.h"
 #include "platform/desktop/png.h"
@@ -22,7 +23,9 @@
 #include "platform/prefs.h"
 #include "platform/script.h"
 #include "platform/settings.h"
+#include "player/PlayerManager.h"
 #include "shell/game.h"
+#include "state/GamePlayScript.h"
 
 namespace qb {
 
@@ -212,7 +215,18 @@ int runDesktop(const std::vector<std::string>& args) {
             devices.handle(e, drawable, windowSize, feed);
         }
         if (!player) {
-            devices.updateJoystick(feed);
+            // A burglar walking by touch takes the keys as a steering finger; anything else (the
+            // joystick scheme, scenes without a burglar) takes them as the joystick.
+            std::optional<Vec2> walker;
+            GameObject* burglar = engine.findWithTag("Player");
+            const bool touchWalk =
+                burglar && burglar->getComponent<PlayerManager>() && !GamePlayScript::isJoystick;
+            if (touchWalk)
+                if (Camera* cam = Camera::main(engine)) {
+                    const Vec3 p = cam->worldToScreenPoint(burglar->transform().position());
+                    walker = Vec2(p.x, p.y);
+                }
+            devices.updateJoystick(feed, !touchWalk, walker);
             if (in.screenWidth() != dw || in.screenHeight() != dh) feed.screen(dw, dh);
         }
 

@@ -8,7 +8,9 @@ namespace qb {
 
 namespace {
 constexpr int kMouseFinger = 0;
-constexpr int kLastFinger = 9;  // input scripts number fingers 0..9
+constexpr int kKeyFinger = 9;       // the finger the keys hold in the touch scheme
+constexpr int kLastFinger = 8;      // touch-screen fingers 1..8; input scripts number fingers 0..9
+constexpr float kKeyReach = 150.f;  // pixels ahead of the burglar that the keys' finger rests
 
 // Touch positions are kept to 1/100 pixel, so a recording writes them exactly as they were fed.
 float hundredths(float v) {
@@ -149,7 +151,7 @@ Vec2 SdlInput::stick() const {
     return v;
 }
 
-void SdlInput::updateJoystick(InputFeed& feed) {
+void SdlInput::updateJoystick(InputFeed& feed, bool joystickScheme, std::optional<Vec2> walker) {
     const Uint8* k = SDL_GetKeyboardState(nullptr);
     Vec2 keys(0.f);
     if (k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT]) keys.x -= 1.f;
@@ -159,6 +161,27 @@ void SdlInput::updateJoystick(InputFeed& feed) {
     // Keys push the stick fully; a diagonal stays on the pad's circle, as a thumb would.
     Vec2 v = keys != Vec2(0.f) ? glm::normalize(keys) : stick();
     v = glm::clamp(v, Vec2(-1.f), Vec2(1.f));
+    if (!joystickScheme) {
+        // Touch-to-walk reads no joystick: the keys hold a finger just ahead of the burglar in
+        // their direction, so it turns and walks there as it would after a finger.
+        if (joystick_ != Vec2(0.f)) feed.joystick(joystick_ = Vec2(0.f));
+        const bool steer = v != Vec2(0.f) && walker;
+        if (steer) {
+            const Vec2 at = *walker + v * kKeyReach;
+            if (keyFingerHeld_)
+                feed.move(kKeyFinger, at);
+            else
+                feed.down(kKeyFinger, at);
+        } else if (keyFingerHeld_) {
+            feed.up(kKeyFinger);
+        }
+        keyFingerHeld_ = steer;
+        return;
+    }
+    if (keyFingerHeld_) {
+        feed.up(kKeyFinger);
+        keyFingerHeld_ = false;
+    }
     if (v != joystick_) {
         joystick_ = v;
         feed.joystick(v);
@@ -172,6 +195,10 @@ void SdlInput::release(InputFeed& feed) {
     }
     for (auto& [sdl, f] : fingers_) feed.up(f);
     fingers_.clear();
+    if (keyFingerHeld_) {
+        feed.up(kKeyFinger);
+        keyFingerHeld_ = false;
+    }
 }
 
 }  // namespace qb

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <optional>
 
 #include "platform/input.h"
 
@@ -38,8 +39,10 @@ class SdlInput {
     // Turns one window event into input. `drawable` is the size in pixels, `window` in the
     // window's own units (they differ on high-density screens).
     void handle(const SDL_Event& e, Vec2 drawable, Vec2 window, InputFeed& feed);
-    // After a frame's events: the joystick from the keys and the gamepad, when it changed.
-    void updateJoystick(InputFeed& feed);
+    // After a frame's events: the keys and the gamepad. In the joystick scheme they drive the
+    // joystick; in the touch scheme they steer a finger ahead of `walker`, the burglar's screen
+    // point (none: no burglar to steer).
+    void updateJoystick(InputFeed& feed, bool joystickScheme, std::optional<Vec2> walker);
     // Lets go of everything held (the window lost the focus).
     void release(InputFeed& feed);
 
@@ -54,6 +57,7 @@ class SdlInput {
     std::map<SDL_FingerID, int> fingers_;  // touch-screen finger -> engine finger 1..9
     SDL_GameController* pad_ = nullptr;
     Vec2 joystick_{0.f};
+    bool keyFingerHeld_ = false;
 };
 
 }  // namespace qb
