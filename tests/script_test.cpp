@@ -296,6 +296,22 @@ TEST_F(SimTest, FrameLimitCutsTheScriptAndStillTakesTheDumpsDueAtTheEnd) {
     EXPECT_EQ(report()["frames"], 30);
 }
 
+TEST_F(SimTest, WithoutALimitTheRunEndsWithTheScriptsLastFrame) {
+    const struct {
+        const char* script;
+        int frames;
+    } cases[] = {
+        {"wait_frames 10\n", 10},                // a closing wait gets all its frames
+        {"wait_frames 10\ndump\n", 10},          // a closing dump adds none
+        {"down 10 10\nwait_frames 3\nup\n", 4},  // the last step that acts gets one
+        {"# nothing to do\n", 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run({"--input", file("s.txt", c.script)}), 0) << err_.str();
+        EXPECT_EQ(report()["frames"], c.frames) << c.script;
+    }
+}
+
 TEST_F(SimTest, BadArgumentsAndBadScriptsExitWithTwoAndSayWhy) {
     struct Case {
         std::vector<std::string> args;

@@ -289,8 +289,9 @@ void ScriptPlayer::takeDueDumps(Engine& engine) {
 bool ScriptPlayer::run(Engine& engine, bool dumpsOnly) {
     if (failed()) return false;
     if (wait_ > 0) {
-        if (!dumpsOnly) --wait_;
-        return false;
+        if (dumpsOnly) return false;
+        --wait_;
+        return true;  // this frame is one of the wait's: it must run
     }
     bool acted = false;
     while (next_ < steps_.size()) {

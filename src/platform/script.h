@@ -59,8 +59,8 @@ class ScriptPlayer {
     // Called for each dump step, with its step.
     std::function<void(const ScriptStep&)> onDump;
 
-    // Returns whether it applied a step that acts on the game (anything but a dump). After a
-    // failure it does nothing.
+    // Returns whether this frame belongs to the script: it applied a step that acts on the game
+    // (anything but a dump) or it is one of a wait's frames. After a failure it does nothing.
     bool beforeFrame(Engine& engine);
     // Applies the dumps due now and nothing else: for the end of a run cut short by a frame limit.
     void takeDueDumps(Engine& engine);
