@@ -208,6 +208,10 @@ struct ZoneCase {
     bool powersMenuOpen;
     bool moves;
 };
+void PrintTo(const ZoneCase& c, std::ostream* os) {
+    *os << "touch at (" << c.fx << "W, " << c.fy << "H)"
+        << (c.powersMenuOpen ? ", powers menu open" : "");
+}
 
 class TouchZones : public PlayerTest, public ::testing::WithParamInterface<ZoneCase> {};
 
@@ -327,6 +331,9 @@ struct StickCase {
     float speed;  // world units per second
     float yaw;    // degrees
 };
+void PrintTo(const StickCase& c, std::ostream* os) {
+    *os << "stick (" << c.stick.x << ", " << c.stick.y << ")";
+}
 
 class Joystick : public PlayerTest, public ::testing::WithParamInterface<StickCase> {};
 
