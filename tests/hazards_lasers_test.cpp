@@ -181,6 +181,9 @@ struct ShutdownCase {
     int hacked;
     bool shutsDown;
 };
+void PrintTo(const ShutdownCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class StaticShutdown : public Lasers, public ::testing::WithParamInterface<ShutdownCase> {};
 
@@ -263,6 +266,9 @@ struct BeamCase {
     bool caught;
     float laserX;  // where the laser is after 1.5 s
 };
+void PrintTo(const BeamCase& c, std::ostream* os) {
+    *os << c.power;
+}
 
 class MovingBeam : public Lasers, public ::testing::WithParamInterface<BeamCase> {};
 

@@ -74,6 +74,9 @@ struct PauseCase {
     const char* power;
     bool walks;
 };
+void PrintTo(const PauseCase& c, std::ostream* os) {
+    *os << c.power;
+}
 
 class PatrolPowers : public Patrols, public ::testing::WithParamInterface<PauseCase> {};
 

@@ -88,6 +88,9 @@ struct BadCase {
     json object;  // id 5
     const char* problem;
 };
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BadValues : public HazardTypes, public ::testing::WithParamInterface<BadCase> {};
 

@@ -51,6 +51,9 @@ struct SightCase {
     bool wallBetween;  // a wall across the way at 1.5 units
     bool caught;
 };
+void PrintTo(const SightCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Sight : public Watchers, public ::testing::WithParamInterface<SightCase> {};
 
@@ -106,6 +109,9 @@ struct ReactionCase {
     bool siren;
     bool policeDeath;
 };
+void PrintTo(const ReactionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Reactions : public Watchers, public ::testing::WithParamInterface<ReactionCase> {};
 
@@ -158,6 +164,9 @@ struct PowerCase {
     bool casts;
     bool sweeps;
 };
+void PrintTo(const PowerCase& c, std::ostream* os) {
+    *os << c.power;
+}
 
 class WatcherPowers : public Watchers, public ::testing::WithParamInterface<PowerCase> {};
 
@@ -205,6 +214,9 @@ struct SweepCase {
     float start, angle;
     bool forever;
 };
+void PrintTo(const SweepCase& c, std::ostream* os) {
+    *os << "start " << c.start << ", angle " << c.angle;
+}
 
 class Sweep : public Watchers, public ::testing::WithParamInterface<SweepCase> {};
 
