@@ -209,15 +209,12 @@ void level_controller::showJoystickForScheme() {
 
 void level_controller::start() {
     PrefStore& p = Prefs();
-    // 1
     rateus = p.getInt("rateus");
     AdEngine::get().Hide_Ads();
-    // 2
     level_money_achieved = 0;
     once = 1;
     isNextModeOpen = isNextModeOpen3 = false;
     isMainBtn = isMainBtn2 = isMainBtn3 = false;
-    // 3
     findSceneObjects();
     setActive(store_panel, false);
     G::levelCompleted_stop_movement = false;
@@ -225,30 +222,24 @@ void level_controller::start() {
     setActive(total_money_bg, false);
     setAnimatorEnabled(isKeyCollected_img.get(), false);
     setActive(startingBlackScreen, false);
-    // 4
     temp = 0;
     setText(counter.get(), "0");
     startRoutine("counter_co", counter_co());
-    // 5
     if (GameObject* mark = childOf(chkBtn, "Checkmark")) mark->setActive(false);
     setActive(level_score, false);
     setActive(level_score_lbl, false);
     setActive(Panel_rate_us, false);
-    // 6
     if (p.getFlag("isSelectionPrompt")) {
         G::levelCompleted_stop_movement = true;
         setActive(Panel_selectControl, true);
     } else {
         setActive(Panel_selectControl, false);
     }
-    // 7
     setUpTutorial();
-    // 8
     setAnimatorEnabled(moreBtn.get(), false);
     setActive(Panel_pausePrompt, false);
     setActive(bg_black, false);
     setActive(level_error_panel, false);
-    // 9
     for (const char* name : {"home_btn", "reload_btn", "nxt_btn"})
         if (GameObject* b = childOf(levelComplete_prompt, std::string("btns/") + name))
             b->setActive(false);
@@ -259,13 +250,11 @@ void level_controller::start() {
     for (const char* name : {"Heart", "level_failed_lbl", "reload_btn", "home_btn"})
         if (GameObject* c = childOf(Panel_failPrompt, name)) c->setActive(false);
     setActive(Panel_failPrompt, false);
-    // 10
     setScaleX(childOf(settingPrompt, "sound_img"), p.getFlag("isMute") ? 1.f : -1.f);
     setScaleX(childOf(settingPrompt, "control_img"), p.getFlag("isJoystick") ? 1.f : -1.f);
     if (GameObject* slider = music_slider.get())
         if (auto* s = slider->getComponent<Slider>()) s->value = G::savedMusicVolume();
     setActive(settingPrompt, false);
-    // 11
     applyLevelTable();
 }
 
@@ -307,17 +296,12 @@ void level_controller::runTutorialEvents() {}
 
 void level_controller::update() {
     PrefStore& p = Prefs();
-    // 1
     if (isActive(Panel_selectControl)) G::levelCompleted_stop_movement = true;
-    // 2
     setColliderEnabled(moreBtn.get(),
                        !p.getFlag("isTutorial_level2") && !p.getFlag("isTutorial_level3"));
-    // 3
     handleBackKey();
-    // 4
     const int t = labelInt(textOf(TimerLabel));
     setAnimatorEnabled(timer_icon.get(), t >= 1 && t <= 10);
-    // 5
     if (G::iskeyFound) {
         G::iskeyFound = false;
         if (GameObject* icon = isKeyCollected_img.get()) {
@@ -325,11 +309,8 @@ void level_controller::update() {
             if (auto* s = icon->getComponent<Sprite>()) s->sprite = keyFound_img;
         }
     }
-    // 6
     runTutorialEvents();
-    // 7
     createContentOnFirstFrames();
-    // 8
     if (levelLoadFailed_) return;
     checkLevelFailed();
     checkLevelCompleted();
@@ -428,9 +409,7 @@ void level_controller::showStoredCash() {
 
 void level_controller::checkLevelFailed() {
     if (!G::isLevelOver && !(textOf(TimerLabel) == "0" && !G::islevelCompleted)) return;
-    // 1
     AdEngine::get().UnHide_Ads();
-    // 2
     setActive(Panel_tutorial, false);
     setActive(rightPad, false);
     setActive(rightJoy, false);
@@ -438,17 +417,14 @@ void level_controller::checkLevelFailed() {
     setText(TimerLabel.get(), "00");  // the check cannot fire again
     if (GameObject* cam = Camera1.get())
         if (auto* music = cam->getComponent<AudioSource>()) music->mute = true;
-    // 3
     setActive(bg_black, true);
     setActive(total_money_bg, true);
-    // 4: the money collected is banked even though the level failed
+    // The money collected is banked even though the level failed
     G::Total_cash = Prefs().getInt("Total_cash") + G::currentGamePlayMoney;
     Prefs().setInt("Total_cash", G::Total_cash);
     showStoredCash();
-    // 5
     G::levelCompleted_stop_movement = true;
     G::isLevelOver = false;
-    // 6
     startRoutine("levelFailed_cooroutine", levelFailed_cooroutine());
     playEffect(&SoundController::PlaylevelFail);
     stopRoutine("counter_co");
@@ -457,25 +433,21 @@ void level_controller::checkLevelFailed() {
 void level_controller::checkLevelCompleted() {
     if (!G::islevelCompleted) return;
     PrefStore& p = Prefs();
-    // 1
     AdEngine::get().UnHide_Ads();
     setAnimatorEnabled(timer_icon.get(), false);
     if (GameObject* cam = Camera1.get())
         if (auto* music = cam->getComponent<AudioSource>()) music->mute = true;
     playEffect(&SoundController::PlaylevelCompleted);
-    // 2
     G::levelCompleted_stop_movement = true;
     G::islevelCompleted = false;
-    // 3
     setActive(bg_black, true);
     setActive(total_money_bg, true);
     showStoredCash();
-    // 4
     const int level = load_levels::currentLevel;
     const int mode = load_levels::current_mode;
     level_money_achieved = levelScore(level, labelInt(textOf(TimerLabel)), G::currentGamePlayMoney,
                                       G::noOfTimePowerCollected);
-    // 5, 6: the tables in memory must hold the saved unlocks before a whole table is saved
+    // The tables in memory must hold the saved unlocks before a whole table is saved
     load_levels::ensureTablesLoaded();
     if (auto* unlock = load_levels::unlockTable(mode)) {
         if (level >= 1 && level <= 17) {
@@ -489,11 +461,8 @@ void level_controller::checkLevelCompleted() {
                            std::vector<bool>(next.begin(), next.end()));
         }
     }
-    // 7
     current_levelStars = levelStars(G::currentGamePlayMoney, G::level_target);
-    // 8
     saveBestStars();
-    // 9
     stopRoutine("counter_co");
     startRoutine("level_complete_coroutine", level_complete_coroutine());
 }
@@ -570,7 +539,6 @@ Routine level_controller::levelFailed_cooroutine() {
 
 Routine level_controller::level_complete_coroutine() {
     const int s = current_levelStars;
-    // 0
     setActive(rightPad, false);
     setActive(rightJoy, false);
     setActive(levelComplete_prompt, true);
@@ -583,34 +551,26 @@ Routine level_controller::level_complete_coroutine() {
     co_await WaitSeconds{0.1f};
     showEndButton("nxt_btn");
     co_await WaitSeconds{0.6f};
-    // 4
     showStar(1);
     co_await WaitSeconds{0.17f};
-    // 5
     setExit(home_btnAnim);
     if (s < 2) {
         co_await WaitSeconds{1.f};
     } else {
         co_await WaitSeconds{0.2f};
-        // 6
         showStar(2);
         co_await WaitSeconds{0.12f};
-        // 7
         setExit(nxt_btnAnim);
         if (s == 3) {
             co_await WaitSeconds{0.2f};
-            // 8
             showStar(3);
             co_await WaitSeconds{0.12f};
-            // 9
             setExit(reload_btnAnim);
         }
         co_await WaitSeconds{1.f};
     }
-    // 10
     setActive(level_score_lbl, true);
     co_await WaitSeconds{0.5f};
-    // 11
     setActive(level_score, true);
     int c = 0;
     co_await NextFrame{};
