@@ -74,7 +74,12 @@ def main():
 
     live = subprocess.Popen(game(quobblet, out_dir, "live", ["--record", rec]),
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    time.sleep(1.5)  # the window is up and the frames are running
+    # The game logs its OpenGL line once its window is up; input sent from then on reaches it.
+    started = time.monotonic()
+    for line in live.stderr:
+        if line.startswith("OpenGL ") or time.monotonic() - started > 120:
+            break
+    time.sleep(0.3)
     # The window fills the 1280 x 720 screen: the walker starts left of the middle; the demo
     # button sits at the bottom right.
     x.move(820, 300)
