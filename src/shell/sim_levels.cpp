@@ -5,12 +5,10 @@
 
 #include "level/level_controller.h"
 #include "level/level_format.h"
-#include "menus/load_levels.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/sim.h"
-#include "platform/ui.h"
 #include "shell/game.h"
 #include "state/GamePlayScript.h"
 #include "state/saved_keys.h"
