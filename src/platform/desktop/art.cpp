@@ -32,6 +32,11 @@ constexpr Rgba kCashDark = rgb(0.22f, 0.47f, 0.28f);
 constexpr Rgba kPaper = rgb(0.95f, 0.90f, 0.72f);
 constexpr Rgba kFloor = rgb(0.30f, 0.35f, 0.40f);
 constexpr Rgba kGrout = rgb(0.20f, 0.23f, 0.28f);
+constexpr Rgba kCarpet = rgb(0.09f, 0.26f, 0.28f);
+constexpr Rgba kCarpetLight = rgb(0.15f, 0.35f, 0.36f);
+constexpr Rgba kMarble = rgb(0.50f, 0.50f, 0.52f);
+constexpr Rgba kMarbleVein = rgb(0.34f, 0.35f, 0.41f);
+constexpr Rgba kConcrete = rgb(0.40f, 0.40f, 0.39f);
 constexpr Rgba kStone = rgb(0.86f, 0.81f, 0.71f);
 constexpr Rgba kMortar = rgb(0.94f, 0.91f, 0.85f);
 constexpr Rgba kWood = rgb(0.58f, 0.38f, 0.22f);
@@ -111,6 +116,116 @@ Picture floorTiles() {
     });
     Picture pic{128, 128, c.premultipliedRows()};
     pic.worldTile = 2.f;
+    return pic;
+}
+
+// Room floors. Like the tiles they stay muted and darkish, so pickups, the burglar and the rays
+// stay the brightest things on the floor, and each repeats seamlessly over world space.
+
+Picture floorWood() {
+    // Planks a quarter unit wide running along x, over four units; each row has planks of its own
+    // length (two or one and a third units) and joints of its own.
+    constexpr int kRows = 16;
+    Canvas c(256, 256);
+    c.paintAll([](Vec2 p) {
+        const float py = p.y * kRows;
+        const int row = static_cast<int>(std::floor(py));
+        const float fy = py - row;
+        const int perRow = hash01(row, 0, 41) < 0.5f ? 2 : 3;
+        const float u = std::fmod(p.x + hash01(row, 1, 41), 1.f) * perRow;
+        const int plank = static_cast<int>(std::floor(u));
+        const float fx = u - plank;
+        const float gapY = 1.2f / 16.f, gapX = 1.2f * perRow / 256.f;
+        if (fy < gapY || fx < gapX) return shade(kWoodDark, 0.55f);
+        const auto seed = static_cast<std::uint32_t>(row * 5 + plank);
+        const Rgba base = mix(kWoodDark, kWood, 0.35f + 0.25f * hash01(row, plank, 43));
+        // Grain: long streaks along the plank and a fine fibre over them.
+        float k = 0.8f + 0.2f * noise(Vec2(p.x, p.y * 16.f), 4, 50 + seed);
+        k *= 0.94f + 0.08f * noise(Vec2(p.x, p.y * 4.f), 32, 90 + seed);
+        if (fy > 1.f - 0.1f) k *= 1.06f;  // the lit edge of the plank's bevel
+        if (fy < gapY + 0.08f) k *= 0.88f;
+        return shade(base, 0.8f * k);
+    });
+    Picture pic{256, 256, c.premultipliedRows()};
+    pic.worldTile = 4.f;
+    return pic;
+}
+
+Picture floorCarpet() {
+    // A soft diamond lattice with a rosette in each diamond, one motif per unit, on a teal pile.
+    Canvas c(128, 128);
+    c.paintAll([](Vec2 p) {
+        const Vec2 t = p * 2.f;
+        const Vec2 f = t - glm::floor(t) - Vec2(0.5f);
+        const float d = std::abs(f.x) + std::abs(f.y);  // 0 at the middle, 0.5 on the lattice
+        const float lattice = 1.f - glm::smoothstep(0.015f, 0.045f, std::abs(d - 0.5f));
+        const float ring = 1.f - glm::smoothstep(0.01f, 0.035f, std::abs(d - 0.3f));
+        const float rosette = 1.f - glm::smoothstep(0.06f, 0.1f, glm::length(f));
+        const float knot =
+            1.f - glm::smoothstep(0.03f, 0.06f, glm::length(glm::abs(f) - Vec2(0.5f)));
+        Rgba col =
+            mix(kCarpet, kCarpetLight, std::max({lattice * 0.7f, ring * 0.35f, rosette * 0.8f}));
+        col = mix(col, kGoldDark, knot * 0.3f);
+        // The pile: a soft mottle and single fibres.
+        const float k = (0.92f + 0.1f * noise(p, 16, 61)) *
+                        (0.95f + 0.08f * hash01(static_cast<int>(p.x * 128.f),
+                                                static_cast<int>(p.y * 128.f), 63));
+        return shade(col, k);
+    });
+    Picture pic{128, 128, c.premultipliedRows()};
+    pic.worldTile = 2.f;
+    return pic;
+}
+
+Picture floorMarble() {
+    // Polished slabs of two units, nine over the picture's six units; each slab is its own cut of
+    // the stone, its veins turned the other way from its neighbours'.
+    Canvas c(384, 384);
+    c.paintAll([](Vec2 p) {
+        const Vec2 t = p * 3.f;
+        const int tx = static_cast<int>(std::floor(t.x)), ty = static_cast<int>(std::floor(t.y));
+        const Vec2 f = t - Vec2(tx, ty);
+        const float edge = std::min({f.x, f.y, 1.f - f.x, 1.f - f.y});
+        if (edge < 0.006f) return shade(kMarble, 0.78f);
+        const float cut = hash01(tx, ty, 71);
+        // Veins: the zero lines of a wave bent by noise, a soft cloud around a thin core that
+        // fades in and out along its way.
+        const float warp = noise(p, 6, 73) + 0.08f * noise(p, 24, 79);
+        const float along = ((tx + ty) & 1) ? f.x + 0.6f * f.y : f.x - 0.6f * f.y;
+        const float wave = std::abs(std::sin(6.2832f * (along * 1.2f + cut) + 3.f * warp));
+        const float cloud = 1.f - glm::smoothstep(0.f, 0.5f, wave);
+        const float core = (1.f - glm::smoothstep(0.f, 0.05f + 0.06f * noise(p, 12, 83), wave)) *
+                           glm::smoothstep(0.3f, 0.65f, noise(p, 12, 87));
+        float k =
+            (0.93f + 0.08f * noise(p, 12, 97) + 0.03f * noise(p, 48, 99)) * (0.96f + 0.06f * cut);
+        if (edge < 0.015f) k *= 0.96f;
+        Rgba col = shade(kMarble, k);
+        col = mix(col, kMarbleVein, 0.25f * cloud * cloud);
+        col = mix(col, kMarbleVein, 0.35f * core);
+        return col;
+    });
+    Picture pic{384, 384, c.premultipliedRows()};
+    pic.worldTile = 6.f;
+    return pic;
+}
+
+Picture floorConcrete() {
+    // A mottled, pitted slab over four units, with saw-cut joints every two.
+    Canvas c(256, 256);
+    c.paintAll([](Vec2 p) {
+        const Vec2 t = p * 2.f;
+        const Vec2 f = t - glm::floor(t);
+        const float edge = std::min({f.x, f.y, 1.f - f.x, 1.f - f.y});
+        if (edge < 0.005f) return shade(kConcrete, 0.6f);
+        float k = 0.88f + 0.1f * noise(p, 6, 101) + 0.06f * noise(p, 24, 103);
+        k *= 0.96f + 0.05f * noise(p, 96, 107);
+        const float pit = hash01(static_cast<int>(p.x * 256.f), static_cast<int>(p.y * 256.f), 109);
+        if (pit > 0.985f) k *= 0.75f;
+        if (edge < 0.012f) k *= 0.9f;
+        return shade(kConcrete, k);
+    });
+    Picture pic{256, 256, c.premultipliedRows()};
+    pic.worldTile = 4.f;
     return pic;
 }
 
@@ -717,6 +832,10 @@ struct Entry {
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> all = {
         {"floor", floorTiles},
+        {"floor_wood", floorWood},
+        {"floor_carpet", floorCarpet},
+        {"floor_marble", floorMarble},
+        {"floor_concrete", floorConcrete},
         {"wall", wallBricks},
         {"burglar", burglarSheet},
         {"money", moneyBundle},
