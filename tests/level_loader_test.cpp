@@ -246,6 +246,42 @@ TEST_F(LoaderTest, EveryTiledPropertyKindReadsAsItsType) {
     }
 }
 
+// ---- floors
+
+TEST_F(LoaderTest, FloorsWearTheirStyleAndEachLaterOneLiesAboveTheOnesBefore) {
+    const char* styles[] = {"", "wood", "carpet", "marble", "concrete", "tiles"};
+    const char* pictures[] = {"floor",        "floor_wood",     "floor_carpet",
+                              "floor_marble", "floor_concrete", "floor"};
+    json objs = json::array();
+    for (int i = 0; i < 12; ++i) {
+        json props = json::array();
+        if (i < 6 && *styles[i]) props.push_back(tiledProp("style", "string", styles[i]));
+        objs.push_back(
+            tiledRect(i + 1, "floor", 4, 3, 8 - i * 0.5f, 6, 6, props, "f" + std::to_string(i)));
+    }
+    // An open doorway's boards lie on the floor too; no floor may cover them.
+    objs.push_back(tiledRect(20, "closed_door", 4, 3, 2, 0.5f, 6, {}, "door"));
+    GameObject* root = load(test::tiledMap(8, 6, objs));
+    ASSERT_NE(root, nullptr);
+    const float boards = root->transform().find("door/door_open")->position().y;
+    float below = -1.f;
+    for (int i = 0; i < 12; ++i) {
+        GameObject& floor = root->transform().find("f" + std::to_string(i))->gameObject();
+        if (i < 6) {
+            EXPECT_EQ(floor.getComponent<MeshRenderer>()->material.texture, pictures[i]) << i;
+        }
+        EXPECT_EQ(floor.getComponent<Collider>(), nullptr) << i;
+        const float y = floor.transform().position().y;
+        if (i < 6) {
+            EXPECT_GT(y, below) << i;  // drawn over the one before: no depth fight
+        } else {
+            EXPECT_GE(y, below) << i;  // a level rarely stacks so many; they stop rising
+        }
+        EXPECT_LT(y, boards) << i;
+        below = y;
+    }
+}
+
 // ---- broken maps
 
 struct BrokenCase {
@@ -331,6 +367,14 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "object 6 (test_linked 'link'): property 'target' names object 5, which has "
                    "no scene object"},
+        BrokenCase{"unknown floor style",
+                   [] {
+                       return withObject(
+                           tiledRect(5, "floor", 2, 2, 2, 2, 6,
+                                     json::array({tiledProp("style", "string", "lava")}), "f"));
+                   },
+                   "object 5 (floor 'f'): property 'style' must be one of tiles, wood, carpet, "
+                   "marble, concrete"},
         BrokenCase{"wall without a size",
                    [] { return withObject(tiledPoint(5, "wall", 1, 1, 6, {}, "w")); },
                    "object 5 (wall 'w'): needs a rectangle with a width and a height"},

@@ -1,5 +1,6 @@
 #include "level/level_prefabs.h"
 
+#include <algorithm>
 #include <string>
 
 #include "level/level_format.h"
@@ -46,12 +47,45 @@ MeshRenderer* addRenderer(GameObject* g, Mesh mesh, const std::string& texture) 
     return r;
 }
 
+// The looks a floor can have and their pictures; the first is the default.
+struct FloorStyle {
+    const char* name;
+    const char* picture;
+};
+constexpr FloorStyle kFloorStyles[] = {{"tiles", "floor"},
+                                       {"wood", "floor_wood"},
+                                       {"carpet", "floor_carpet"},
+                                       {"marble", "floor_marble"},
+                                       {"concrete", "floor_concrete"}};
+
+// Each floor lies this much above the floors before it in the map, so a room's floor laid over
+// the base floor never fights it for depth. Capped well under the open doors' boards (0.02).
+constexpr float kFloorLift = 0.002f;
+constexpr int kMaxFloorLifts = 8;
+
+bool isFloor(const GameObject& g) {
+    const auto* r = g.getComponent<MeshRenderer>();
+    if (!r) return false;
+    for (const FloorStyle& s : kFloorStyles)
+        if (r->material.texture == s.picture) return true;
+    return false;
+}
+
 // A flat piece of floor to walk on; drawn only.
 GameObject* buildFloor(LevelBuild& b, const LevelObject& o) {
     const Vec2 s = requireRectangle(o);
-    GameObject* g = place(b, o, "floor", 0.f);
+    const std::string style = o.getString("style", kFloorStyles[0].name);
+    const FloorStyle* found = nullptr;
+    for (const FloorStyle& f : kFloorStyles)
+        if (style == f.name) found = &f;
+    if (!found)
+        throw LevelError("property 'style' must be one of tiles, wood, carpet, marble, concrete");
+    const Transform& level = b.root()->transform();
+    int below = 0;
+    for (int i = 0; i < level.childCount(); ++i) below += isFloor(level.child(i)->gameObject());
+    GameObject* g = place(b, o, "floor", kFloorLift * std::min(below, kMaxFloorLifts));
     g->transform().setLocalScale(Vec3(s.x, 1.f, s.y));
-    addRenderer(g, Mesh::Quad, "floor");
+    addRenderer(g, Mesh::Quad, found->picture);
     return g;
 }
 
