@@ -545,7 +545,9 @@ TEST_P(ShippedLevels, HoldExactlyTheTargetOneKeyOneExitAndOneBurglar) {
     EXPECT_EQ(countTag(root, "exitdoor"), 1);
     EXPECT_EQ(countTag(root, "Player"), 1);
     EXPECT_NE(engine.find("_Player"), nullptr);
-    if (*GetParam().extra) EXPECT_NE(root->transform().find(GetParam().extra), nullptr);
+    if (*GetParam().extra) {
+        EXPECT_NE(root->transform().find(GetParam().extra), nullptr);
+    }
     expectVec(camera->transform().position(), {10.f, 20.f, 6.f});
     EXPECT_FLOAT_EQ(camera->orthographicSize, 6.f);
 }
