@@ -14,6 +14,7 @@
 #include "hazards/hazards.h"
 #include "hazards_fixture.h"
 #include "level/level_format.h"
+#include "tiled_map.h"
 
 namespace qb {
 namespace {
@@ -23,18 +24,17 @@ using nlohmann::json;
 constexpr int kMapH = 12 * 32;  // pixels
 
 json prop(const std::string& name, const json& value) {
-    std::string type = value.is_boolean()          ? "bool"
+    const char* type = value.is_boolean()          ? "bool"
                        : value.is_number_integer() ? "int"
                        : value.is_number()         ? "float"
                        : value.is_string()         ? "string"
                                                    : "object";
-    return {{"name", name}, {"type", type}, {"value", value}};
+    return test::tiledProp(name, type, value);
 }
 
 // Tiled objects placed in world units (x, z); the map is 20 x 12 units.
 json point(int id, const std::string& type, float x, float z, json props = json::array()) {
-    return {{"id", id},    {"type", type},        {"name", ""},         {"point", true},
-            {"x", x * 32}, {"y", kMapH - z * 32}, {"properties", props}};
+    return test::tiledPoint(id, type, x, z, kMapH / 32.f, std::move(props));
 }
 json rect(int id, const std::string& type, float x, float z, float w, float d,
           json props = json::array()) {
@@ -60,17 +60,8 @@ class HazardTypes : public test::HazardWorld {
     HazardTypes() { registerHazardTypes(); }
 
     GameObject* load(const json& objects, std::string* error) {
-        json map = {
-            {"width", 20},
-            {"height", 12},
-            {"tilewidth", 32},
-            {"tileheight", 32},
-            {"orientation", "orthogonal"},
-            {"infinite", false},
-            {"layers",
-             json::array({{{"type", "objectgroup"}, {"name", "hazards"}, {"objects", objects}}})}};
         const std::string file = dir.file("map.tmj");
-        test::writeBytes(file, map.dump());
+        test::writeBytes(file, test::tiledMap(20, 12, objects).dump());
         return loadLevelFile(engine, "Mode1/test", file, error);
     }
     GameObject* load(const json& objects) {

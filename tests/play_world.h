@@ -21,76 +21,13 @@
 #include "player/PlayerManager.h"
 #include "state/GamePlayScript.h"
 #include "temp_dir.h"
+#include "tiled_map.h"
 
 namespace qb::test {
 
 inline constexpr float kFrame = 1.f / 60.f;
 
 using nlohmann::json;
-
-// ---- Tiled map pieces, written in world terms (32 map pixels a unit, map y down = world -z)
-
-inline json tiledProp(const std::string& name, const std::string& type, json value) {
-    return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
-
-// A rectangle by its world centre and size.
-inline json tiledRect(int id, const std::string& type, float cx, float cz, float w, float d,
-                      float mapHeightUnits, json props = json::array(),
-                      const std::string& name = "") {
-    json o = {{"id", id},
-              {"name", name},
-              {"type", type},
-              {"x", (cx - w / 2) * 32.f},
-              {"y", (mapHeightUnits - (cz + d / 2)) * 32.f},
-              {"width", w * 32.f},
-              {"height", d * 32.f},
-              {"rotation", 0},
-              {"visible", true}};
-    if (!props.empty()) o["properties"] = std::move(props);
-    return o;
-}
-
-inline json tiledPoint(int id, const std::string& type, float x, float z, float mapHeightUnits,
-                       json props = json::array(), const std::string& name = "") {
-    json o = {{"id", id},
-              {"name", name},
-              {"type", type},
-              {"x", x * 32.f},
-              {"y", (mapHeightUnits - z) * 32.f},
-              {"point", true},
-              {"rotation", 0},
-              {"width", 0},
-              {"height", 0},
-              {"visible", true}};
-    if (!props.empty()) o["properties"] = std::move(props);
-    return o;
-}
-
-inline json tiledMap(int widthTiles, int heightTiles, json objects, json mapProps = json::array()) {
-    json m = {{"type", "map"},
-              {"version", "1.10"},
-              {"orientation", "orthogonal"},
-              {"renderorder", "right-down"},
-              {"infinite", false},
-              {"width", widthTiles},
-              {"height", heightTiles},
-              {"tilewidth", 32},
-              {"tileheight", 32},
-              {"nextlayerid", 2},
-              {"nextobjectid", 100},
-              {"tilesets", json::array()},
-              {"layers", json::array({{{"id", 1},
-                                       {"name", "objects"},
-                                       {"type", "objectgroup"},
-                                       {"visible", true},
-                                       {"opacity", 1},
-                                       {"x", 0},
-                                       {"y", 0},
-                                       {"objects", std::move(objects)}}})}};
-    if (!mapProps.empty()) m["properties"] = std::move(mapProps);
-    return m;
-}
 
 class PlayWorld : public ::testing::Test {
   protected:
