@@ -300,18 +300,13 @@ TEST(PrefStoreOpen, CreatesMissingFoldersAndServesTheGameStore) {
 }
 
 TEST(PrefStoreOpen, DefaultPathIsInTheUserDataFolder) {
-    const char* oldXdg = std::getenv("XDG_DATA_HOME");
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
-    setenv("HOME", "/home/tester", 1);
-    setenv("XDG_DATA_HOME", "/data/x", 1);
+    test::ScopedEnv home("HOME", "/home/tester");
+    test::ScopedEnv xdg("XDG_DATA_HOME", "/data/x");
     EXPECT_EQ(defaultPrefsPath(), "/data/x/quobblet/prefs.sqlite");
-    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    xdg.set("relative/ignored");
     EXPECT_EQ(defaultPrefsPath(), "/home/tester/.local/share/quobblet/prefs.sqlite");
-    unsetenv("XDG_DATA_HOME");
+    xdg.set(nullptr);
     EXPECT_EQ(defaultPrefsPath(), "/home/tester/.local/share/quobblet/prefs.sqlite");
-    oldXdg ? setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
-    oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
 }
 
 TEST(PrefStoreOpen, AStoreThatCannotOpenReportsFailedWritesAndLeavesFilesAlone) {

@@ -237,16 +237,11 @@ TEST(SettingsArgsTest, PullsOutSettingsOptionsAndLeavesTheRest) {
 }
 
 TEST(SettingsPaths, UserFileFollowsXdgThenHome) {
-    const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
-    setenv("HOME", "/home/tester", 1);
-    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    test::ScopedEnv home("HOME", "/home/tester");
+    test::ScopedEnv xdg("XDG_CONFIG_HOME", "/cfg");
     EXPECT_EQ(userSettingsPath(), "/cfg/quobblet/settings.toml");
-    unsetenv("XDG_CONFIG_HOME");
+    xdg.set(nullptr);
     EXPECT_EQ(userSettingsPath(), "/home/tester/.config/quobblet/settings.toml");
-    oldXdg ? setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
-    oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
 }
 
 }  // namespace

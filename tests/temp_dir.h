@@ -9,6 +9,27 @@
 
 namespace qb::test {
 
+// Sets (or, with null, unsets) an environment variable and puts the old value back at the end.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        set(value);
+    }
+    ~ScopedEnv() {
+        had_ ? (void)setenv(name_.c_str(), old_.c_str(), 1) : (void)unsetenv(name_.c_str());
+    }
+    void set(const char* value) {
+        value ? (void)setenv(name_.c_str(), value, 1) : (void)unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
 // A fresh folder under the test temp folder, removed with everything in it at the end.
 class TempDir {
   public:

@@ -11,6 +11,7 @@
 
 #include "platform/base64.h"
 #include "platform/log.h"
+#include "platform/user_dirs.h"
 
 namespace qb {
 namespace {
@@ -479,12 +480,8 @@ bool setPrefsPath(const std::string& path) {
 }
 
 std::string defaultPrefsPath() {
-    // Relative XDG paths are invalid and ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/quobblet/prefs.sqlite";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.local/share/quobblet/prefs.sqlite";
-    return "prefs.sqlite";
+    const std::string path = userFilePath("XDG_DATA_HOME", ".local/share", "prefs.sqlite");
+    return path.empty() ? "prefs.sqlite" : path;
 }
 
 }  // namespace qb

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/log.h"
+#include "platform/user_dirs.h"
 
 namespace qb {
 namespace {
@@ -290,12 +291,7 @@ std::string defaultSettingsPath() {
 }
 
 std::string userSettingsPath() {
-    // Relative XDG paths are invalid and ignored.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/quobblet/settings.toml";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config/quobblet/settings.toml";
-    return "";
+    return userFilePath("XDG_CONFIG_HOME", ".config", "settings.toml");
 }
 
 Settings& GameSettings() {
