@@ -130,7 +130,9 @@ TEST_P(Reactions, NameDecidesWhatASightingDoes) {
     const AudioSource* own = cam->gameObject().getComponent<AudioSource>();
     // Several rays repeat the catch, but the siren is not restarted while it plays.
     EXPECT_EQ(own->playSerial(), c.siren ? 1u : 0u);
-    if (c.siren) EXPECT_EQ(own->clip, "siren");
+    if (c.siren) {
+        EXPECT_EQ(own->clip, "siren");
+    }
     EXPECT_EQ(own->mute, c.muted);
     EXPECT_EQ(soundsPlayed("deathPolice") > 0, c.policeDeath);
 }

@@ -93,6 +93,18 @@ void addSightFan(CcCam* cam, const Color& c) {
     }
 }
 
+// Makes `head` a watcher (camera or flashlight) with its sweep, reach and drawn fan.
+void addWatcher(GameObject* head, float startingRotation, float rotationAngle, float speed,
+                float wait, float reach, const Color& fan) {
+    auto* cam = head->addComponent<CcCam>();
+    cam->startingRotation = startingRotation;
+    cam->rotationAngle = rotationAngle;
+    cam->ccCamRotateSpeed = speed;
+    cam->sideReachWait = wait;
+    cam->rayLength = reach;
+    addSightFan(cam, fan);
+}
+
 // ---- designer values
 
 // Every property of a hazard type is known; an unknown one is a typo the designer should hear of.
@@ -187,13 +199,7 @@ GameObject* buildCctv(LevelBuild& b, const LevelObject& o) {
          Vec3(0.55f, 0.24f, 0.26f));
     part(head, "lens", Mesh::Sphere, kLensBlack, "camera_lens", Vec3(0.47f, 0.f, 0.f), Vec3(0.17f));
     glowPart(head, "tally", Mesh::Sphere, kTellRed, Vec3(0.f, 0.15f, 0.f), Vec3(0.07f));
-    auto* cam = head->addComponent<CcCam>();
-    cam->startingRotation = startingRotation;
-    cam->rotationAngle = rotationAngle;
-    cam->ccCamRotateSpeed = speed;
-    cam->sideReachWait = wait;
-    cam->rayLength = reach;
-    addSightFan(cam, kCameraSight);
+    addWatcher(head, startingRotation, rotationAngle, speed, wait, reach, kCameraSight);
     return mount;
 }
 
@@ -262,13 +268,7 @@ GameObject* buildOfficer(LevelBuild& b, const LevelObject& o) {
     light->addComponent<AudioSource>();
     glowPart(light, "torch", Mesh::Box, kTorchYellow, Vec3(0.32f, 0.f, 0.f),
              Vec3(0.2f, 0.09f, 0.09f));
-    auto* cam = light->addComponent<CcCam>();
-    cam->startingRotation = start;
-    cam->rotationAngle = angle;
-    cam->ccCamRotateSpeed = sweepSpeed;
-    cam->sideReachWait = sweepWait;
-    cam->rayLength = reach;
-    addSightFan(cam, kFlashlightSight);
+    addWatcher(light, start, angle, sweepSpeed, sweepWait, reach, kFlashlightSight);
     return officer;
 }
 
