@@ -286,6 +286,38 @@ TEST_F(PrefStoreTest, AnEntryOfAnotherKindReadsAsAbsentAndIsLoggedOnce) {
     EXPECT_TRUE(store.getFlag("isMute"));
 }
 
+// Reads are kept in memory between writes; every write, delete and reopen must show through.
+TEST_F(PrefStoreTest, ReadsFollowEveryWriteDeleteAndReopen) {
+    EXPECT_FALSE(store.hasKey("Total_cash"));  // an absent key is kept as absent too
+    ASSERT_TRUE(store.setInt("Total_cash", 1000));
+    EXPECT_EQ(store.getInt("Total_cash"), 1000);
+    ASSERT_TRUE(store.setInt("Total_cash", 1080));
+    EXPECT_EQ(store.getInt("Total_cash"), 1080);
+    ASSERT_TRUE(store.setString("Total_cash", "x"));  // another kind replaces it
+    EXPECT_EQ(store.getInt("Total_cash"), 0);
+    ASSERT_TRUE(store.setFlagArray("isLevelUnock1", {true, false}));
+    ASSERT_EQ(store.getFlagArray("isLevelUnock1").size(), 2u);
+    ASSERT_TRUE(store.setFlagArray("isLevelUnock1", {true, true, true}));
+    EXPECT_EQ(store.getFlagArray("isLevelUnock1"), (std::vector<bool>{true, true, true}));
+    ASSERT_TRUE(store.deleteKey("isLevelUnock1"));
+    EXPECT_FALSE(store.hasKey("isLevelUnock1"));
+    ASSERT_TRUE(store.setFloat("musicVolume", 0.5f));
+    EXPECT_FLOAT_EQ(store.getFloat("musicVolume"), 0.5f);
+    ASSERT_TRUE(store.deleteAll());
+    EXPECT_FALSE(store.hasKey("musicVolume"));
+
+    // Another store on the same file writes; reopening reads what the file holds.
+    ASSERT_TRUE(store.setInt("rateus", 0));
+    EXPECT_EQ(store.getInt("rateus"), 0);
+    {
+        PrefStore other;
+        ASSERT_TRUE(other.open(path));
+        ASSERT_TRUE(other.setInt("rateus", 1));
+    }
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("rateus"), 1);
+}
+
 TEST(PrefStoreOpen, CreatesMissingFoldersAndServesTheGameStore) {
     test::TempDir dir;
     const std::string path = dir.file("a/b/c/prefs.sqlite");

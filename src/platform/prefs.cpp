@@ -70,6 +70,7 @@ void PrefStore::close() {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     mistypedLogged_.clear();
+    rows_.clear();
 }
 
 bool PrefStore::open(const std::string& path) {
@@ -222,92 +223,89 @@ void PrefStore::logSqlError(const std::string& what) const {
         " failed: " + (db_ ? sqlite3_errmsg(db_) : "the store is not open"));
 }
 
-PrefStore::Found PrefStore::fetch(const std::string& key, Kind kind) const {
-    if (!db_) return Found::Absent;
+const PrefStore::Row& PrefStore::row(const std::string& key) const {
+    static const Row kAbsent;
+    if (auto it = rows_.find(key); it != rows_.end()) return it->second;
+    if (!db_) return kAbsent;
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_DONE) return Found::Absent;
-    if (rc != SQLITE_ROW) {
-        logSqlError("reading key \"" + key + "\"");
-        return Found::Absent;
+    Row r;
+    if (rc == SQLITE_ROW) {
+        r.present = true;
+        if (const auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0)))
+            r.kind = kind;
+        r.type = sqlite3_column_type(select_, 1);
+        r.i = sqlite3_column_int64(select_, 1);
+        r.d = sqlite3_column_double(select_, 1);
+        if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1)))
+            r.text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(select_, 1)));
     }
-    const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-    if (!stored || std::string(stored) != kindName(static_cast<int>(kind))) return Found::OtherKind;
-    const int type = sqlite3_column_type(select_, 1);
+    sqlite3_reset(select_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        logSqlError("reading key \"" + key + "\"");
+        return kAbsent;  // not kept: the next read asks the file again
+    }
+    return rows_.emplace(key, std::move(r)).first->second;
+}
+
+PrefStore::Found PrefStore::found(const Row& r, Kind kind) {
+    if (!r.present) return Found::Absent;
+    if (r.kind != kindName(static_cast<int>(kind))) return Found::OtherKind;
     switch (kind) {
-        case Kind::Int: {
+        case Kind::Int:
             // Something other than this game may have written a value outside 32 bits.
-            const sqlite3_int64 v = sqlite3_column_int64(select_, 1);
-            return type == SQLITE_INTEGER && v >= std::numeric_limits<std::int32_t>::min() &&
-                           v <= std::numeric_limits<std::int32_t>::max()
+            return r.type == SQLITE_INTEGER && r.i >= std::numeric_limits<std::int32_t>::min() &&
+                           r.i <= std::numeric_limits<std::int32_t>::max()
                        ? Found::Yes
                        : Found::OtherKind;
-        }
         case Kind::Float:
-            return type == SQLITE_FLOAT || type == SQLITE_INTEGER ? Found::Yes : Found::OtherKind;
+            return r.type == SQLITE_FLOAT || r.type == SQLITE_INTEGER ? Found::Yes
+                                                                      : Found::OtherKind;
         case Kind::String:
-            return type == SQLITE_TEXT ? Found::Yes : Found::OtherKind;
+            return r.type == SQLITE_TEXT ? Found::Yes : Found::OtherKind;
     }
     return Found::OtherKind;
 }
 
-bool PrefStore::fetchScalar(const std::string& key, Kind kind) const {
-    const Found found = fetch(key, kind);
+const PrefStore::Row* PrefStore::fetchScalar(const std::string& key, Kind kind) const {
+    const Row& r = row(key);
+    const Found f = found(r, kind);
     // Readers of flags poll every frame; one line per key is enough to find the bad entry.
-    if (found == Found::OtherKind && mistypedLogged_.insert(key).second)
+    if (f == Found::OtherKind && mistypedLogged_.insert(key).second)
         Log("prefs: key \"" + key + "\" does not hold an entry of kind " +
             kindName(static_cast<int>(kind)) + "; it reads as absent");
-    return found == Found::Yes;
+    return f == Found::Yes ? &r : nullptr;
 }
 
 std::optional<std::vector<std::uint8_t>> PrefStore::readRecord(const std::string& key,
                                                                bool& present) const {
-    const Found found = fetch(key, Kind::String);
-    present = found != Found::Absent;
-    std::optional<std::vector<std::uint8_t>> record;
-    if (found == Found::Yes) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
-        record = base64Decode(
-            std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(select_, 1))));
-    }
-    sqlite3_reset(select_);
-    return record;
+    const Row& r = row(key);
+    present = r.present;
+    if (found(r, Kind::String) != Found::Yes) return std::nullopt;
+    return base64Decode(r.text);
 }
 
 bool PrefStore::hasKey(const std::string& key) const {
-    if (!db_) return false;
-    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(select_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) logSqlError("reading key \"" + key + "\"");
-    sqlite3_reset(select_);
-    return rc == SQLITE_ROW;
+    return row(key).present;
 }
 
 int PrefStore::getInt(const std::string& key) const {
-    int v = 0;
-    if (fetchScalar(key, Kind::Int)) v = sqlite3_column_int(select_, 1);
-    sqlite3_reset(select_);
-    return v;
+    const Row* r = fetchScalar(key, Kind::Int);
+    return r ? static_cast<int>(r->i) : 0;
 }
 
 float PrefStore::getFloat(const std::string& key) const {
-    float v = 0.0f;
-    if (fetchScalar(key, Kind::Float)) v = static_cast<float>(sqlite3_column_double(select_, 1));
-    sqlite3_reset(select_);
-    return v;
+    const Row* r = fetchScalar(key, Kind::Float);
+    return r ? static_cast<float>(r->d) : 0.0f;
 }
 
 std::string PrefStore::getString(const std::string& key) const {
-    std::string v;
-    if (fetchScalar(key, Kind::String)) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
-        v.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(select_, 1)));
-    }
-    sqlite3_reset(select_);
-    return v;
+    const Row* r = fetchScalar(key, Kind::String);
+    return r ? r->text : std::string();
 }
 
 sqlite3_stmt* PrefStore::beginWrite(const std::string& key, Kind kind) {
+    rows_.erase(key);  // read again from the file after the write, whatever it gives
     if (!db_) return nullptr;
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(upsert_, 2, kindName(static_cast<int>(kind)), -1, SQLITE_STATIC);
@@ -358,6 +356,7 @@ bool PrefStore::deleteKey(const std::string& key) {
         logSqlError("deleting key \"" + key + "\"");
         return false;
     }
+    rows_.erase(key);
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(delete_);
     sqlite3_reset(delete_);
@@ -367,6 +366,7 @@ bool PrefStore::deleteKey(const std::string& key) {
 }
 
 bool PrefStore::deleteAll() {
+    rows_.clear();
     const int rc = db_ ? sqlite3_step(deleteAll_) : SQLITE_MISUSE;
     if (db_) sqlite3_reset(deleteAll_);
     if (rc == SQLITE_DONE) return true;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -24,6 +25,9 @@ namespace qb {
 // record (type code 2, int32 count, bits LSB first; or type code 1, int32 elements). Empty
 // arrays are never written. A damaged record reads as an empty array and logs one line naming
 // the key.
+//
+// Reads are kept in memory until the key is written or deleted, or the store reopened: one game
+// process owns its store, so reads never pay for a query after the first.
 //
 // open() checks the file. A file that is not a database, fails the integrity check or holds a
 // foreign `prefs` table is moved aside to "<path>.damaged-<UTC time>" (with its -wal/-shm
@@ -76,12 +80,22 @@ class PrefStore {
     // A write binds key and kind, the setter binds the value (parameter 3), then commitWrite.
     sqlite3_stmt* beginWrite(const std::string& key, Kind kind);
     bool commitWrite(const std::string& key);
+    // A stored entry as read from the file. Reads are served from these until the key is
+    // written or deleted, so per-frame flag checks cost a lookup, not a query.
+    struct Row {
+        bool present = false;
+        std::string kind;
+        int type = 0;  // SQLite's type of the stored value
+        long long i = 0;
+        double d = 0;
+        std::string text;
+    };
+    const Row& row(const std::string& key) const;
     enum class Found { Absent, OtherKind, Yes };
-    // Steps the select statement for key; on Yes the statement stays on the row and the
-    // caller reads column 1. The caller resets the statement in every case.
-    Found fetch(const std::string& key, Kind kind) const;
-    // Scalar getters: the entry of key in the wanted kind, logging a mistyped entry once.
-    bool fetchScalar(const std::string& key, Kind kind) const;
+    static Found found(const Row& r, Kind kind);
+    // Scalar getters: the entry of key in the wanted kind (null otherwise), logging a mistyped
+    // entry once.
+    const Row* fetchScalar(const std::string& key, Kind kind) const;
     // The decoded record of an array entry; nullopt with present set when the entry is not
     // Base64 text.
     std::optional<std::vector<std::uint8_t>> readRecord(const std::string& key,
@@ -95,6 +109,7 @@ class PrefStore {
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     mutable std::set<std::string> mistypedLogged_;
+    mutable std::unordered_map<std::string, Row> rows_;
 };
 
 // The store the game uses. Opened lazily at defaultPrefsPath() unless setPrefsPath() opened
