@@ -1,6 +1,5 @@
 #include "hazards/hazard_sfx.h"
 
-#include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 
 namespace qb {
@@ -14,7 +13,7 @@ void playHazardSfx(GameObject& obj, const std::string& clip) {
 }
 
 void muteHazardSource(GameObject& obj) {
-    if (auto* source = obj.getComponent<AudioSource>()) source->mute = GamePlayScript::isMute;
+    if (auto* source = obj.getComponent<AudioSource>()) source->mute = !effectsOn();
 }
 
 }  // namespace qb

@@ -12,9 +12,8 @@ namespace qb {
 // Silent when effects are off or the object has no audio source.
 void playHazardSfx(GameObject& obj, const std::string& clip);
 
-// Mutes the object's audio source exactly when effects are off. Runs for every hazard every
-// frame, so it reads the in-memory mirror of "isMute" (kept with the saved flag by the mute
-// buttons) instead of the store.
+// Mutes the object's audio source exactly when effects are off (the saved flag "isMute", as every
+// other sound reads it).
 void muteHazardSource(GameObject& obj);
 
 }  // namespace qb
