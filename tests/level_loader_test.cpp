@@ -24,9 +24,9 @@ using test::tiledPoint;
 using test::tiledProp;
 using test::tiledRect;
 
-// Test types: "test_probe" keeps every object it is given and counts the wakes of what it built;
-// "test_marker" builds nothing; "test_linked" checks in a deferred step that its "target" was
-// built.
+// Test types: "test_probe" keeps every object it is given and counts the wakes of what it built,
+// and takes one property of every kind; "test_marker" builds nothing; "test_linked" checks in a
+// deferred step that its "target" was built.
 std::vector<LevelObject>& probed() {
     static std::vector<LevelObject> v;
     return v;
@@ -41,27 +41,35 @@ class WakeCounter : public Behaviour {
 };
 
 void registerTestTypes() {
-    registerLevelObjectType("test_probe", [](LevelBuild& b, const LevelObject& o) {
-        probed().push_back(o);
-        GameObject* g = b.engine().createObject(o.name, b.root());
-        g->transform().setLocalPosition(o.position);
-        g->transform().setLocalEulerAngles(Vec3(0.f, o.yaw, 0.f));
-        g->addComponent<WakeCounter>();
-        return g;
-    });
-    registerLevelObjectType("test_marker",
-                            [](LevelBuild&, const LevelObject&) -> GameObject* { return nullptr; });
-    registerLevelObjectType("test_linked", [](LevelBuild& b, const LevelObject& o) {
-        GameObject* g = b.engine().createObject(o.name, b.root());
-        g->addComponent<WakeCounter>();
-        const int target = o.getObjectRef("target");
-        b.defer(o, [&b, target] {
-            if (!b.built(target))
-                throw LevelError("property 'target' names object " + std::to_string(target) +
-                                 ", which has no scene object");
-        });
-        return g;
-    });
+    registerLevelObjectType("test_probe",
+                            {{flagProp("b", false), intProp("i", 3, atLeast(-100, 100)),
+                              numberProp("f", 1.5f, atLeast(-100, 100)), textProp("s", "x"),
+                              textProp("c", ""), textProp("p", ""), textProp("plain", ""),
+                              objectRefProp("o"), objectRefProp("none"), objectRefProp("target")},
+                             [](LevelBuild& b, const LevelObject& o) {
+                                 probed().push_back(o);
+                                 GameObject* g = b.engine().createObject(o.name, b.root());
+                                 g->transform().setLocalPosition(o.position);
+                                 g->transform().setLocalEulerAngles(Vec3(0.f, o.yaw, 0.f));
+                                 g->addComponent<WakeCounter>();
+                                 return g;
+                             }});
+    registerLevelObjectType("test_marker", {{}, [](LevelBuild&, const LevelObject&) -> GameObject* {
+                                                return nullptr;
+                                            }});
+    registerLevelObjectType("test_linked",
+                            {{objectRefProp("target")}, [](LevelBuild& b, const LevelObject& o) {
+                                 GameObject* g = b.engine().createObject(o.name, b.root());
+                                 g->addComponent<WakeCounter>();
+                                 const int target = o.getObjectRef("target");
+                                 b.defer(o, [&b, target] {
+                                     if (!b.built(target))
+                                         throw LevelError("property 'target' names object " +
+                                                          std::to_string(target) +
+                                                          ", which has no scene object");
+                                 });
+                                 return g;
+                             }});
 }
 
 class LoaderTest : public test::PlayWorld {
@@ -223,27 +231,35 @@ TEST_F(LoaderTest, EveryTiledPropertyKindReadsAsItsType) {
                                                tiledPoint(2, "test_marker", 2, 2, 3)}))),
               nullptr);
     const LevelObject& o = probe(1);
-    EXPECT_TRUE(o.getBool("b", false));
-    EXPECT_EQ(o.getInt("i", 0), -7);
-    EXPECT_FLOAT_EQ(o.getFloat("f", 0.f), 2.5f);
-    EXPECT_FLOAT_EQ(o.getFloat("i", 0.f), -7.f);  // a whole number serves as a number
-    EXPECT_EQ(o.getString("s", ""), "hi");
-    EXPECT_EQ(o.getString("c", ""), "#ff00ff00");
-    EXPECT_EQ(o.getString("p", ""), "../sounds/a.ogg");
-    EXPECT_EQ(o.getString("plain", ""), "text");  // no type means string
+    EXPECT_TRUE(o.getBool("b"));
+    EXPECT_EQ(o.getInt("i"), -7);
+    EXPECT_FLOAT_EQ(o.getFloat("f"), 2.5f);
+    EXPECT_FLOAT_EQ(o.getFloat("i"), -7.f);  // a whole number serves as a number
+    EXPECT_EQ(o.getString("s"), "hi");
+    EXPECT_EQ(o.getString("c"), "#ff00ff00");
+    EXPECT_EQ(o.getString("p"), "../sounds/a.ogg");
+    EXPECT_EQ(o.getString("plain"), "text");  // no type means string
     EXPECT_EQ(o.getObjectRef("o"), 2);
     EXPECT_EQ(o.getObjectRef("none"), 0);
     EXPECT_EQ(o.getObjectRef("absent"), 0);
-    EXPECT_EQ(o.getInt("absent", 42), 42);
-    EXPECT_THROW(o.getInt("f", 0), LevelError);
-    EXPECT_THROW(o.getBool("i", false), LevelError);
-    EXPECT_THROW(o.getString("o", ""), LevelError);
+    EXPECT_THROW(o.getInt("absent"), LevelError);
+    EXPECT_THROW(o.getInt("f"), LevelError);
+    EXPECT_THROW(o.getBool("i"), LevelError);
+    EXPECT_THROW(o.getString("o"), LevelError);
     try {
-        o.getFloat("s", 0.f);
+        o.getFloat("s");
         ADD_FAILURE() << "a string read as a number";
     } catch (const LevelError& e) {
         EXPECT_STREQ(e.what(), "property 's' is a string, not a number");
     }
+    // What the map leaves out reads as the type's default.
+    ASSERT_NE(load(test::tiledMap(4, 3, json::array({tiledPoint(3, "test_probe", 1, 1, 3)}))),
+              nullptr);
+    EXPECT_FALSE(probe(3).getBool("b"));
+    EXPECT_EQ(probe(3).getInt("i"), 3);
+    EXPECT_FLOAT_EQ(probe(3).getFloat("f"), 1.5f);
+    EXPECT_EQ(probe(3).getString("s"), "x");
+    EXPECT_EQ(probe(3).getObjectRef("o"), 0);
 }
 
 // ---- floors
@@ -475,7 +491,11 @@ TEST_F(LoaderTest, LevelResourcesComeFromTheLevelsFolderAndABrokenOneGivesNothin
     EXPECT_EQ(levelFilePath("Mode1/x"), dir.path() + "/Mode1/x.tmj");
     std::filesystem::create_directories(dir.file("Mode1"));
     test::writeBytes(dir.file("Mode1/tiny.tmj"),
-                     test::tiledMap(4, 3, json::array({tiledPoint(1, "key", 1, 1, 3)})).dump());
+                     test::tiledMap(4, 3,
+                                    json::array({tiledPoint(1, "key", 1, 1, 3),
+                                                 tiledPoint(2, "burglar", 2, 1, 3),
+                                                 tiledRect(3, "exit", 3, 2.75f, 1, 0.5f, 3)}))
+                         .dump());
     test::writeBytes(dir.file("Mode1/bad.tmj"), "{");
     registerLevelLoader(engine);
 
