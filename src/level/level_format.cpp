@@ -551,6 +551,12 @@ const LevelObjectType* levelObjectType(const std::string& type) {
     return it == types().end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> levelObjectTypeNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, def] : types()) names.push_back(name);
+    return names;
+}
+
 const std::string& lastLevelError() {
     return lastError();
 }
@@ -583,20 +589,22 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
         if (doc.value("infinite", false)) throw FileError{"infinite maps are not supported"};
         if (doc.contains("orientation") && doc["orientation"] != "orthogonal")
             throw FileError{"only orthogonal maps are supported"};
-        // Each field alone stays within the world; their products are checked in 64 bits.
-        constexpr long long kMaxMapPixels =
-            static_cast<long long>(kMaxMapUnits * kMapPixelsPerUnit);
         for (const char* key : {"width", "height", "tilewidth", "tileheight"})
             if (!doc.contains(key) || !doc[key].is_number_integer() ||
-                doc[key].get<long long>() <= 0 || doc[key].get<long long>() > kMaxMapPixels)
+                doc[key].get<long long>() <= 0)
                 throw FileError{std::string("the map's ") + key +
-                                " is not a positive whole number of at most " +
-                                std::to_string(kMaxMapPixels)};
+                                " is not a positive whole number"};
         const long long tilesW = doc["width"].get<long long>(),
                         tilesH = doc["height"].get<long long>();
         const long long tileW = doc["tilewidth"].get<long long>(),
                         tileH = doc["tileheight"].get<long long>();
-        if (tilesW * tileW > kMaxMapPixels || tilesH * tileH > kMaxMapPixels)
+        // Each factor is bounded before the product is taken, so the product cannot overflow.
+        constexpr long long kMaxMapPixels =
+            static_cast<long long>(kMaxMapUnits * kMapPixelsPerUnit);
+        auto tooWide = [&](long long tiles, long long size) {
+            return tiles > kMaxMapPixels || size > kMaxMapPixels || tiles * size > kMaxMapPixels;
+        };
+        if (tooWide(tilesW, tileW) || tooWide(tilesH, tileH))
             throw FileError{"the map is " + std::to_string(tilesW) + " x " +
                             std::to_string(tilesH) + " tiles of " + std::to_string(tileW) + " x " +
                             std::to_string(tileH) + " pixels, larger than a level may be (" +

@@ -162,6 +162,8 @@ struct LevelObjectType {
 void registerLevelObjectType(const std::string& type, LevelObjectType def);
 // The registered type, or null.
 const LevelObjectType* levelObjectType(const std::string& type);
+// The names of every registered type, in order.
+std::vector<std::string> levelObjectTypeNames();
 
 // Loads a map file into a new root object named after the resource. On any problem returns null and
 // sets `error` to one line naming the file, the object id and the problem; nothing is left
