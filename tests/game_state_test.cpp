@@ -163,7 +163,7 @@ TEST_F(GameState, StoredTablesOfAnotherLengthKeepTheirEntriesAndAreNotRewritten)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        load_levels::resetStatics();
+        resetSharedState();
         if (c.stored.empty())
             prefs().setString("NoOfStars_2", "not base64 at all");
         else

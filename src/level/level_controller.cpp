@@ -18,19 +18,6 @@
 
 namespace qb {
 
-bool level_controller::isNextModeOpen = false;
-bool level_controller::isNextModeOpen3 = false;
-bool level_controller::isMainBtn = false;
-bool level_controller::isMainBtn2 = false;
-bool level_controller::isMainBtn3 = false;
-int level_controller::rateUsCounter = 0;
-
-void level_controller::resetStatics() {
-    isNextModeOpen = isNextModeOpen3 = false;
-    isMainBtn = isMainBtn2 = isMainBtn3 = false;
-    rateUsCounter = 0;
-}
-
 namespace {
 
 using G = GamePlayScript;

@@ -8,25 +8,14 @@
 
 namespace qb {
 
-bool load_levels::isLevelBtnPressed_mode1 = false;
-std::array<bool, 18> load_levels::isUnlockMode1{};
-std::array<bool, 18> load_levels::isUnlockMode2{};
-std::array<bool, 18> load_levels::isUnlockMode3{};
-int load_levels::currentLevel = 0;
-int load_levels::current_mode = 0;
-std::array<int, 18> load_levels::starM1{};
-std::array<int, 18> load_levels::starM2{};
-std::array<int, 18> load_levels::starM3{};
-bool load_levels::tablesLoaded_ = false;
-
 std::array<bool, 18>* load_levels::unlockTable(int mode) {
     switch (mode) {
         case 1:
-            return &isUnlockMode1;
+            return &isUnlockMode1.get();
         case 2:
-            return &isUnlockMode2;
+            return &isUnlockMode2.get();
         case 3:
-            return &isUnlockMode3;
+            return &isUnlockMode3.get();
         default:
             return nullptr;
     }
@@ -35,11 +24,11 @@ std::array<bool, 18>* load_levels::unlockTable(int mode) {
 std::array<int, 18>* load_levels::starTable(int mode) {
     switch (mode) {
         case 1:
-            return &starM1;
+            return &starM1.get();
         case 2:
-            return &starM2;
+            return &starM2.get();
         case 3:
-            return &starM3;
+            return &starM3.get();
         default:
             return nullptr;
     }
@@ -80,9 +69,9 @@ void load_levels::readStoredStars(int mode) {
 
 void load_levels::loadTables() {
     PrefStore& p = Prefs();
-    isUnlockMode1.fill(false);
-    isUnlockMode2.fill(false);
-    isUnlockMode3.fill(false);
+    isUnlockMode1->fill(false);
+    isUnlockMode2->fill(false);
+    isUnlockMode3->fill(false);
     isUnlockMode1[0] = true;
     isLevelBtnPressed_mode1 = false;
     for (int mode = 1; mode <= 3; ++mode) {
@@ -102,19 +91,6 @@ void load_levels::ensureTablesLoaded() {
     const bool pressed = isLevelBtnPressed_mode1;
     loadTables();
     isLevelBtnPressed_mode1 = pressed;
-}
-
-void load_levels::resetStatics() {
-    isLevelBtnPressed_mode1 = false;
-    isUnlockMode1.fill(false);
-    isUnlockMode2.fill(false);
-    isUnlockMode3.fill(false);
-    currentLevel = 0;
-    current_mode = 0;
-    starM1.fill(0);
-    starM2.fill(0);
-    starM3.fill(0);
-    tablesLoaded_ = false;
 }
 
 }  // namespace qb

@@ -5,16 +5,17 @@
 #include <string>
 
 #include "platform/behaviour.h"
+#include "platform/shared.h"
 
 namespace qb {
 
 class load_levels : public Behaviour {
   public:
-    static bool isLevelBtnPressed_mode1;
-    static std::array<bool, 18> isUnlockMode1, isUnlockMode2, isUnlockMode3;
-    static int currentLevel;  // 1..18
-    static int current_mode;  // 1..3
-    static std::array<int, 18> starM1, starM2, starM3;
+    static inline Shared<bool> isLevelBtnPressed_mode1{false};
+    static inline Shared<std::array<bool, 18>> isUnlockMode1{}, isUnlockMode2{}, isUnlockMode3{};
+    static inline Shared<int> currentLevel{0};  // 1..18
+    static inline Shared<int> current_mode{0};  // 1..3
+    static inline Shared<std::array<int, 18>> starM1{}, starM2{}, starM3{};
 
     // The unlock and star tables of a mode (1..3); null for another mode.
     static std::array<bool, 18>* unlockTable(int mode);
@@ -34,10 +35,9 @@ class load_levels : public Behaviour {
     // Replaces a mode's star table by the stored one (same length rule), writing the table when
     // the key is absent.
     static void readStoredStars(int mode);
-    static void resetStatics();
 
   private:
-    static bool tablesLoaded_;
+    static inline Shared<bool> tablesLoaded_{false};
 };
 
 }  // namespace qb

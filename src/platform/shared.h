@@ -10,6 +10,7 @@
 // pointers and class values). Where a template needs the plain type (std::max, string +), write
 // `.get()`. A plain mutable static data member in a header fails the state tests.
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <ranges>
 #include <source_location>
@@ -60,8 +61,8 @@ T otherThan(const T& v) {
     } else if constexpr (std::is_arithmetic_v<T>) {
         return static_cast<T>(v + 1);
     } else if constexpr (std::is_pointer_v<T>) {
-        static char somewhere;  // an address that is no real object; never followed
-        return v ? nullptr : reinterpret_cast<T>(&somewhere);
+        // An address that is no real object; the reset check never follows it.
+        return v ? nullptr : reinterpret_cast<T>(std::uintptr_t{alignof(std::max_align_t)});
     } else if constexpr (std::is_same_v<T, std::string>) {
         return v + "~";
     } else {
@@ -95,6 +96,11 @@ class Shared final : public SharedField {
     operator const T&() const { return value_; }
     T& get() { return value_; }
     const T& get() const { return value_; }
+
+    // A class value compares like itself, also against what converts to it ("text" == string).
+    friend bool operator==(const Shared& a, const T& b) requires std::is_class_v<T> {
+        return a.value_ == b;
+    }
 
     // A pointer field reaches its target; a class value reaches its members.
     auto operator->() requires(std::is_pointer_v<T> || std::is_class_v<T>) {

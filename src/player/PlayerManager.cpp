@@ -27,16 +27,6 @@ PressMachine* pressOfDetector(Collider& detector) {
 }
 }  // namespace
 
-int PlayerManager::totalKeyFound = 0;
-int PlayerManager::keyFoundForLaser = 0;
-bool PlayerManager::playerIsSilent = true;
-
-void PlayerManager::resetStatics() {
-    totalKeyFound = 0;
-    keyFoundForLaser = 0;
-    playerIsSilent = true;
-}
-
 void PlayerManager::start() {
     engine().setTimeScale(1.f);
     speedModifier = 0.f;

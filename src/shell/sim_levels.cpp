@@ -95,8 +95,8 @@ void addLevelState(Engine& e, nlohmann::json& j) {
     const level_controller* lc = controller(e);
     j["stars"] = (lc && run.outcome == "completed") ? lc->current_levelStars : 0;
     j["level_score"] = lc ? lc->level_money_achieved : 0;
-    j["money"] = GamePlayScript::currentGamePlayMoney;
-    j["target"] = GamePlayScript::level_target;
+    j["money"] = GamePlayScript::currentGamePlayMoney.get();
+    j["target"] = GamePlayScript::level_target.get();
     j["timer_label"] = labelText(e, "TimerLabel");
     if (lc && lc->levelLoadFailed()) j["level_error"] = lastLevelError();
     if (GameObject* player = e.findWithTag("Player")) {

@@ -5,42 +5,6 @@
 
 namespace qb {
 
-bool GamePlayScript::isLevelOver = false;
-bool GamePlayScript::islevelCompleted = false;
-bool GamePlayScript::levelCompleted_stop_movement = false;
-bool GamePlayScript::isMoreBtnActive = false;
-bool GamePlayScript::isMute = false;
-bool GamePlayScript::isTutorial_mode3 = false;
-int GamePlayScript::Total_cash = 0;
-int GamePlayScript::level_target = 0;
-int GamePlayScript::invisiblePowerValue = 0;
-int GamePlayScript::allFreezePowerValue = 0;
-int GamePlayScript::shieldPowerValue = 0;
-int GamePlayScript::gluePowerValue = 0;
-int GamePlayScript::noisePowerValue = 0;
-int GamePlayScript::extraLifeValue = 0;
-int GamePlayScript::noOfTimePowerCollected = 0;
-int GamePlayScript::currentGamePlayMoney = 0;
-bool GamePlayScript::isJoystick = false;
-bool GamePlayScript::isSelectionPrompt = false;
-bool GamePlayScript::isTutorial = false;
-bool GamePlayScript::isTutCollide = false;
-bool GamePlayScript::isTutorial_level2 = false;
-bool GamePlayScript::isTutorial_level3 = false;
-bool GamePlayScript::isTutMoneyCollider = false;
-bool GamePlayScript::iskeyFound = false;
-bool GamePlayScript::isComputerTutorial = false;
-float GamePlayScript::musicVolume = 0.f;
-int GamePlayScript::ShowHighestScore = 0;
-int GamePlayScript::Total_Stars = 0;
-int GamePlayScript::invisible_power_count = 0;
-int GamePlayScript::freeze_power_count = 0;
-int GamePlayScript::shield_power_count = 0;
-int GamePlayScript::glue_power_count = 0;
-int GamePlayScript::noise_power_count = 0;
-int GamePlayScript::extra_time_count = 0;
-int GamePlayScript::allPowerInOnceCount = 0;
-
 namespace {
 
 // Each saved value is read when present; an absent key gets its default, in memory and in the
@@ -135,23 +99,6 @@ GamePlayScript* GamePlayScript::onUiRoot(Engine& engine) {
 
 float GamePlayScript::savedMusicVolume() {
     return Prefs().hasKey("musicVolume") ? Prefs().getFloat("musicVolume") : 1.f;
-}
-
-void GamePlayScript::resetStatics() {
-    isLevelOver = islevelCompleted = levelCompleted_stop_movement = isMoreBtnActive = false;
-    isMute = isTutorial_mode3 = false;
-    Total_cash = level_target = 0;
-    invisiblePowerValue = allFreezePowerValue = shieldPowerValue = gluePowerValue =
-        noisePowerValue = extraLifeValue = 0;
-    noOfTimePowerCollected = currentGamePlayMoney = 0;
-    isJoystick = isSelectionPrompt = isTutorial = isTutCollide = false;
-    isTutorial_level2 = isTutorial_level3 = isTutMoneyCollider = iskeyFound = false;
-    isComputerTutorial = false;
-    musicVolume = 0.f;
-    ShowHighestScore = Total_Stars = 0;
-    invisible_power_count = freeze_power_count = shield_power_count = glue_power_count =
-        noise_power_count = extra_time_count = 0;
-    allPowerInOnceCount = 0;
 }
 
 }  // namespace qb

@@ -6,8 +6,6 @@
 
 namespace qb {
 
-SoundController* SoundController::_INSTANCE = nullptr;
-
 bool effectsOn() {
     return !Prefs().getFlag("isMute");
 }
