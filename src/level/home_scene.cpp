@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
+#include "state/game_constants.h"
 
 namespace qb {
 
@@ -19,7 +20,7 @@ std::pair<int, int> levelToPlay() {
     if ((level_controller::isNextModeOpen && load_levels::current_mode == 2) ||
         (level_controller::isNextModeOpen3 && load_levels::current_mode == 3))
         if (load_levels::currentLevel == 1) return {load_levels::current_mode, 1};
-    for (int mode = 3; mode >= 1; --mode) {
+    for (int mode = kModeCount; mode >= 1; --mode) {
         const auto& table = *load_levels::unlockTable(mode);
         for (int i = 17; i >= 0; --i)
             if (table[i]) return {mode, i + 1};
@@ -49,14 +50,14 @@ class home_landing : public Behaviour {
         load_levels::current_mode = mode;
         load_levels::currentLevel = level;
         load_levels::isLevelBtnPressed_mode1 = true;
-        engine().loadScene("mode1");
+        engine().loadScene(kGameplayScene);
     }
 };
 
 }  // namespace
 
 void registerHomeScene(Engine& engine) {
-    engine.registerScene("home", [](Engine& e) {
+    engine.registerScene(kHomeScene, [](Engine& e) {
         GameObject* root = e.createObject("home_root");
         root->addComponent<home_landing>();
         makeSprite(e, root, "bg", anchor::kCentre, Vec2(0.f), Vec2(2400.f, 480.f), "black",

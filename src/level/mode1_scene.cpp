@@ -13,6 +13,7 @@
 #include "platform/ui_build.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "state/game_constants.h"
 
 namespace qb {
 
@@ -299,7 +300,7 @@ void buildWorld(Engine& e) {
 }  // namespace
 
 void registerMode1Scene(Engine& engine) {
-    engine.registerScene("mode1", [](Engine& e) {
+    engine.registerScene(kGameplayScene, [](Engine& e) {
         buildWorld(e);
 
         GameObject* root = e.createObject("UI Root");

@@ -5,10 +5,11 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "state/saved_keys.h"
 
 namespace qb {
 
-std::array<bool, 18>* load_levels::unlockTable(int mode) {
+load_levels::UnlockTable* load_levels::unlockTable(int mode) {
     switch (mode) {
         case 1:
             return &isUnlockMode1.get();
@@ -21,7 +22,7 @@ std::array<bool, 18>* load_levels::unlockTable(int mode) {
     }
 }
 
-std::array<int, 18>* load_levels::starTable(int mode) {
+load_levels::StarTable* load_levels::starTable(int mode) {
     switch (mode) {
         case 1:
             return &starM1.get();
@@ -35,30 +36,32 @@ std::array<int, 18>* load_levels::starTable(int mode) {
 }
 
 std::string load_levels::unlockKey(int mode) {
-    return "isLevelUnock" + std::to_string(mode);
+    return mode >= 1 && mode <= kModeCount ? key::levelUnlocks[mode - 1] : "";
 }
 
 std::string load_levels::starKey(int mode) {
-    return "NoOfStars_" + std::to_string(mode);
+    return mode >= 1 && mode <= kModeCount ? key::levelStars[mode - 1] : "";
 }
 
 namespace {
 
-// A stored table of another length than 18 (or one that does not decode) is the player's data all
+// A stored table of another length (or one that does not decode) is the player's data all
 // the same: the entries it has are taken, the rest keep the value in memory, and the entry in the
 // store is left as it is, so nothing the player earned is overwritten here.
 template <class T, class Stored>
-void takeStored(const std::string& key, const Stored& stored, std::array<T, 18>& table) {
+void takeStored(const std::string& key, const Stored& stored,
+                std::array<T, kLevelsPerMode>& table) {
     if (stored.size() != table.size())
         Log("Stored table " + key + " has " + std::to_string(stored.size()) +
-            " entries instead of 18; missing entries keep their defaults");
+            " entries instead of " + std::to_string(kLevelsPerMode) +
+            "; missing entries keep their defaults");
     for (std::size_t i = 0; i < table.size() && i < stored.size(); ++i) table[i] = stored[i];
 }
 
 }  // namespace
 
 void load_levels::readStoredStars(int mode) {
-    std::array<int, 18>* table = starTable(mode);
+    StarTable* table = starTable(mode);
     if (!table) return;
     const std::string key = starKey(mode);
     if (Prefs().hasKey(key))
@@ -74,15 +77,15 @@ void load_levels::loadTables() {
     isUnlockMode3->fill(false);
     isUnlockMode1[0] = true;
     isLevelBtnPressed_mode1 = false;
-    for (int mode = 1; mode <= 3; ++mode) {
-        std::array<bool, 18>& table = *unlockTable(mode);
+    for (int mode = 1; mode <= kModeCount; ++mode) {
+        UnlockTable& table = *unlockTable(mode);
         const std::string key = unlockKey(mode);
         if (p.hasKey(key))
             takeStored(key, p.getFlagArray(key), table);
         else
             p.setFlagArray(key, std::vector<bool>(table.begin(), table.end()));
     }
-    for (int mode = 1; mode <= 3; ++mode) readStoredStars(mode);
+    for (int mode = 1; mode <= kModeCount; ++mode) readStoredStars(mode);
     tablesLoaded_ = true;
 }
 

@@ -6,21 +6,26 @@
 
 #include "platform/behaviour.h"
 #include "platform/shared.h"
+#include "state/game_constants.h"
 
 namespace qb {
 
 class load_levels : public Behaviour {
   public:
+    using UnlockTable = std::array<bool, kLevelsPerMode>;
+    using StarTable = std::array<int, kLevelsPerMode>;
+
     static inline Shared<bool> isLevelBtnPressed_mode1{false};
-    static inline Shared<std::array<bool, 18>> isUnlockMode1{}, isUnlockMode2{}, isUnlockMode3{};
+    static inline Shared<UnlockTable> isUnlockMode1{}, isUnlockMode2{}, isUnlockMode3{};
     static inline Shared<int> currentLevel{0};  // 1..18
     static inline Shared<int> current_mode{0};  // 1..3
-    static inline Shared<std::array<int, 18>> starM1{}, starM2{}, starM3{};
+    static inline Shared<StarTable> starM1{}, starM2{}, starM3{};
 
     // The unlock and star tables of a mode (1..3); null for another mode.
-    static std::array<bool, 18>* unlockTable(int mode);
-    static std::array<int, 18>* starTable(int mode);
-    // The store keys of a mode's tables: "isLevelUnock<m>" and "NoOfStars_<m>".
+    static UnlockTable* unlockTable(int mode);
+    static StarTable* starTable(int mode);
+    // The store keys of a mode's tables: "isLevelUnock<m>" and "NoOfStars_<m>"; empty for another
+    // mode.
     static std::string unlockKey(int mode);
     static std::string starKey(int mode);
 

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "state/game_constants.h"
 
 namespace qb {
 
@@ -169,7 +170,7 @@ void PlayerManager::onTriggerEnter(Collider& other) {
     if (tag == "exitdoor") {
         if (!levelIsFinished) {
             levelIsFinished = true;
-            engine().loadScene("Menu");
+            engine().loadScene(kMenuScene);
         }
     } else if (tag == "key") {
         if (obj.destroyPending()) return;  // already taken in this frame's earlier step

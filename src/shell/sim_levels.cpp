@@ -11,6 +11,7 @@
 #include "platform/sim.h"
 #include "shell/game.h"
 #include "state/GamePlayScript.h"
+#include "state/game_constants.h"
 #include "state/saved_keys.h"
 
 namespace qb {
@@ -124,9 +125,9 @@ void registerLevelSimExtension() {
         LevelRun& run = levelRun();
         bool ok;
         if (a == "--mode") {
-            ok = parseInt(v, 1, 3, &run.mode);
+            ok = parseInt(v, 1, kModeCount, &run.mode);
         } else if (a == "--level") {
-            ok = parseInt(v, 1, 18, &run.level);
+            ok = parseInt(v, 1, kLevelsPerMode, &run.level);
         } else {
             try {
                 run.maxSeconds = std::stod(v);

@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "state/saved_keys.h"
 
 namespace qb {
 
@@ -52,44 +53,44 @@ void GamePlayScript::start() {
     currentGamePlayMoney = 0;
     allPowerInOnceCount = 0;
 
-    loadInt("ShowHighestScore", ShowHighestScore, 0);
-    loadFlag("isMute", isMute, false);
-    loadFloat("musicVolume", musicVolume, 1.f);
-    loadFlag("isTutorial", isTutorial, true);
-    loadFlag("isTutorial_level2", isTutorial_level2, true);
-    loadFlag("isTutorial_level3", isTutorial_level3, true);
-    loadFlag("isTutorial_mode3", isTutorial_mode3, true);
-    loadFlag("isJoystick", isJoystick, false);
-    loadFlag("isSelectionPrompt", isSelectionPrompt, true);
-    loadInt("Total_cash", Total_cash, 1000);
-    loadInt("invisiblePowerValue", invisiblePowerValue, 0);
-    loadInt("allFreezePowerValue", allFreezePowerValue, 0);
-    loadInt("extraLifeValue", extraLifeValue, 0);
-    loadInt("shieldPowerValue", shieldPowerValue, 0);
-    loadInt("gluePowerValue", gluePowerValue, 0);
-    loadInt("noisePowerValue", noisePowerValue, 0);
+    loadInt(key::ShowHighestScore, ShowHighestScore, 0);
+    loadFlag(key::isMute, isMute, false);
+    loadFloat(key::musicVolume, musicVolume, 1.f);
+    loadFlag(key::isTutorial, isTutorial, true);
+    loadFlag(key::isTutorial_level2, isTutorial_level2, true);
+    loadFlag(key::isTutorial_level3, isTutorial_level3, true);
+    loadFlag(key::isTutorial_mode3, isTutorial_mode3, true);
+    loadFlag(key::isJoystick, isJoystick, false);
+    loadFlag(key::isSelectionPrompt, isSelectionPrompt, true);
+    loadInt(key::Total_cash, Total_cash, 1000);
+    loadInt(key::invisiblePowerValue, invisiblePowerValue, 0);
+    loadInt(key::allFreezePowerValue, allFreezePowerValue, 0);
+    loadInt(key::extraLifeValue, extraLifeValue, 0);
+    loadInt(key::shieldPowerValue, shieldPowerValue, 0);
+    loadInt(key::gluePowerValue, gluePowerValue, 0);
+    loadInt(key::noisePowerValue, noisePowerValue, 0);
     // The star total defaults to what the level page may already have summed up in this run.
-    loadInt("Total_Stars", Total_Stars, Total_Stars);
-    loadFlag("isTutorialCompleted", isTutorialCompleted, false);
-    loadInt("invisible_power_count", invisible_power_count, 0);
-    loadInt("freeze_power_count", freeze_power_count, 0);
-    loadInt("shield_power_count", shield_power_count, 0);
-    loadInt("glue_power_count", glue_power_count, 0);
-    loadInt("extra_time_count", extra_time_count, 0);
-    loadInt("noise_power_count", noise_power_count, 0);
-    loadInt("allPowerInOnceCount", allPowerInOnceCount, 0);
+    loadInt(key::Total_Stars, Total_Stars, Total_Stars);
+    loadFlag(key::isTutorialCompleted, isTutorialCompleted, false);
+    loadInt(key::invisible_power_count, invisible_power_count, 0);
+    loadInt(key::freeze_power_count, freeze_power_count, 0);
+    loadInt(key::shield_power_count, shield_power_count, 0);
+    loadInt(key::glue_power_count, glue_power_count, 0);
+    loadInt(key::extra_time_count, extra_time_count, 0);
+    loadInt(key::noise_power_count, noise_power_count, 0);
+    loadInt(key::allPowerInOnceCount, allPowerInOnceCount, 0);
 }
 
 void GamePlayScript::update() {
     PrefStore& p = Prefs();
     // The three mode-1 tutorials done means the tutorials are done; the computer tutorial does
     // not count. Read as plain integers: anything but 1 is "done".
-    if (p.getInt("isTutorial") == 1 || p.getInt("isTutorial_level2") == 1 ||
-        p.getInt("isTutorial_level3") == 1)
+    if (p.getInt(key::isTutorial) == 1 || p.getInt(key::isTutorial_level2) == 1 ||
+        p.getInt(key::isTutorial_level3) == 1)
         return;
     isTutorialCompleted = true;
     // Written once: a store write is a synced disk write, too dear for every frame.
-    if (!p.getFlag("isTutorialCompleted")) p.setFlag("isTutorialCompleted", true);
+    if (!p.getFlag(key::isTutorialCompleted)) p.setFlag(key::isTutorialCompleted, true);
 }
 
 GamePlayScript* GamePlayScript::onUiRoot(Engine& engine) {
@@ -98,7 +99,7 @@ GamePlayScript* GamePlayScript::onUiRoot(Engine& engine) {
 }
 
 float GamePlayScript::savedMusicVolume() {
-    return Prefs().hasKey("musicVolume") ? Prefs().getFloat("musicVolume") : 1.f;
+    return Prefs().hasKey(key::musicVolume) ? Prefs().getFloat(key::musicVolume) : 1.f;
 }
 
 }  // namespace qb

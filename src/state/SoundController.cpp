@@ -3,11 +3,12 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "state/saved_keys.h"
 
 namespace qb {
 
 bool effectsOn() {
-    return !Prefs().getFlag("isMute");
+    return !Prefs().getFlag(key::isMute);
 }
 
 void SoundController::awake() {
