@@ -7,8 +7,8 @@
 #include <iostream>
 #include <optional>
 
-#include "menus/load_levels.h"
 #include "platform/components.h"
+#include "platform/demo_scene.h"
 #include "platform/desktop/audio.h"
 #include "platform/desktop/options.h"
 #include "platform/desktop/png.h"
@@ -23,9 +23,6 @@
 #include "platform/prefs.h"
 #include "platform/script.h"
 #include "platform/settings.h"
-#include "player/PlayerManager.h"
-#include "shell/game.h"
-#include "state/GamePlayScript.h"
 
 namespace qb {
 
@@ -36,8 +33,19 @@ constexpr double kFrameTime = 1.0 / 60.0;
 // lets the rest of the lost time go, rather than racing.
 constexpr int kMaxCatchUp = 5;
 
+std::vector<DesktopExtension>& registry() {
+    static std::vector<DesktopExtension> extensions;
+    return extensions;
+}
+
+std::string usage() {
+    std::string text = kDesktopUsage;
+    for (const DesktopExtension& ext : registry()) text += ext.usage;
+    return text;
+}
+
 int badUsage(const std::string& why) {
-    std::cerr << "quobblet: " << why << "\n" << kDesktopUsage;
+    std::cerr << "quobblet: " << why << "\n" << usage();
     return 2;
 }
 
@@ -79,13 +87,19 @@ void toggleFullscreen(SDL_Window* w) {
 
 }  // namespace
 
+void registerDesktopExtension(DesktopExtension extension) {
+    registry().push_back(std::move(extension));
+}
+
 int runDesktop(const std::vector<std::string>& args) {
     std::string error;
-    std::optional<DesktopOptions> parsed = parseDesktopArgs(args, &error);
+    std::vector<ExtraArgParser> extraArgs;
+    for (const DesktopExtension& ext : registry()) extraArgs.push_back(ext.parseArg);
+    std::optional<DesktopOptions> parsed = parseDesktopArgs(args, &error, extraArgs);
     if (!parsed) return badUsage(error);
-    const DesktopOptions& opt = *parsed;
+    DesktopOptions& opt = *parsed;
     if (opt.help) {
-        std::cout << kDesktopUsage;
+        std::cout << usage();
         return 0;
     }
 
@@ -109,6 +123,19 @@ int runDesktop(const std::vector<std::string>& args) {
         player.emplace(std::move(*steps), opt.replay, static_cast<float>(kFrameTime));
     }
     const bool fixedRun = opt.frames.has_value();
+
+    Engine engine;
+    const std::uint64_t seed =
+        opt.seed.value_or(static_cast<std::uint64_t>(std::max(0, settings.getInt("sim.seed", 1))));
+    engine.random().seed(seed);
+    registerDemoScene(engine);
+    DesktopRun run{engine, opt, {}};
+    for (const DesktopExtension& ext : registry())
+        if (ext.setUp && !ext.setUp(run, &error)) return badUsage(error);
+    const std::string scene = opt.scene.empty() ? "demo" : opt.scene;
+    if (!engine.hasScene(scene)) return badUsage("unknown scene '" + scene + "'");
+    const std::string runArgs = (run.runArgs.empty() ? "--scene " + scene : run.runArgs) +
+                                " --seed " + std::to_string(seed);
 
     // Touches come as touches and clicks as clicks, never one as the other as well.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -147,25 +174,6 @@ int runDesktop(const std::vector<std::string>& args) {
     if (!world.init() || !ui.init()) return failure("the shaders do not build (see the log)");
     Audio audio;
     audio.open(QB_SOURCE_DIR "/assets/audio");
-
-    Engine engine;
-    const std::uint64_t seed =
-        opt.seed.value_or(static_cast<std::uint64_t>(std::max(0, settings.getInt("sim.seed", 1))));
-    engine.random().seed(seed);
-    registerGame(engine);
-    // Until the menus exist the game opens on a level: mode 1 level 1, or the one asked for.
-    std::string scene = opt.scene;
-    if (scene.empty()) {
-        if (!chooseLevel(opt.mode != 0 ? opt.mode : 1, opt.level != 0 ? opt.level : 1))
-            return badUsage("no such level");
-        scene = kGameplayScene;
-    }
-    if (!engine.hasScene(scene)) return badUsage("unknown scene '" + scene + "'");
-    const std::string runArgs =
-        (opt.scene.empty() ? "--mode " + std::to_string(load_levels::current_mode) + " --level " +
-                                 std::to_string(load_levels::currentLevel)
-                           : "--scene " + scene) +
-        " --seed " + std::to_string(seed);
 
     Input& in = engine.input();
     int dw = 0, dh = 0;
@@ -215,18 +223,18 @@ int runDesktop(const std::vector<std::string>& args) {
             devices.handle(e, drawable, windowSize, feed);
         }
         if (!player) {
-            // A burglar walking by touch takes the keys as a steering finger; anything else (the
-            // joystick scheme, scenes without a burglar) takes them as the joystick.
+            // Where an extension names a point to steer from (a walker led by touch), the keys
+            // steer a finger ahead of it; otherwise they push the joystick.
+            std::optional<Vec3> from;
+            for (const DesktopExtension& ext : registry())
+                if (ext.keyWalker && (from = ext.keyWalker(engine))) break;
             std::optional<Vec2> walker;
-            GameObject* burglar = engine.findWithTag("Player");
-            const bool touchWalk =
-                burglar && burglar->getComponent<PlayerManager>() && !GamePlayScript::isJoystick;
-            if (touchWalk)
+            if (from)
                 if (Camera* cam = Camera::main(engine)) {
-                    const Vec3 p = cam->worldToScreenPoint(burglar->transform().position());
+                    const Vec3 p = cam->worldToScreenPoint(*from);
                     walker = Vec2(p.x, p.y);
                 }
-            devices.updateJoystick(feed, !touchWalk, walker);
+            devices.updateJoystick(feed, !from, walker);
             if (in.screenWidth() != dw || in.screenHeight() != dh) feed.screen(dw, dh);
         }
 
