@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hazards/hazards.h"
+#include "hazards/hazard_types.h"
 #include "level/level_controller.h"
 #include "level/level_loader.h"
 #include "platform/physics.h"

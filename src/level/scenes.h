@@ -7,7 +7,7 @@ class Engine;
 
 // "mode1": the one gameplay scene of every level of every mode. The HUD, the panels, the camera
 // and the sound player; the level content is created from its resource on the first frame.
-void registerMode1Scene(Engine& engine);
+void registerGameplayScene(Engine& engine);
 
 // "home": a plain landing screen with a title and a play button that starts the highest unlocked
 // level (or the first level of a mode just opened). The home menu replaces it.

@@ -299,7 +299,7 @@ void buildWorld(Engine& e) {
 
 }  // namespace
 
-void registerMode1Scene(Engine& engine) {
+void registerGameplayScene(Engine& engine) {
     engine.registerScene(kGameplayScene, [](Engine& e) {
         buildWorld(e);
 
