@@ -123,7 +123,7 @@ void buildHud(Engine& e, GameObject* root, level_controller& lc) {
                                   root, "more_btn", "button", "+");
     tint(more, palette::kButton);
     addAnimator(more, AnimClip::Pulse, false);
-    // The powers menu; its buttons come with the powers.
+    // The powers menu, an empty panel: no power has a button in it.
     GameObject* powers = makeSprite(e, root, "powers", anchor::kLeft, Vec2(104.f, 40.f),
                                     Vec2(72.f, 300.f), "panel", palette::kPanel);
     lc.powers_anim = addAnimator(powers, AnimClip::PopIn, true);
@@ -235,7 +235,7 @@ void buildSelectControl(Engine& e, GameObject* root) {
 }
 
 void buildPlaceholders(Engine& e, GameObject* root) {
-    // Rate offer after a few completed levels; its star rating comes with the rate flow.
+    // Rate offer after a few completed levels: a title and a "Later" button, no star rating.
     GameObject* rate = panel(e, root, "Panel_rate_us", Vec2(380.f, 220.f), kDepthModal);
     title(e, rate, "title", "Enjoying Quobblet?", -30.f, palette::kGold);
     textButton(e, rate, "rate_No_btn", Vec2(0.f, -50.f), Vec2(160.f, 56.f), "Later", root,

@@ -1,5 +1,5 @@
 // A plain "home" scene: the safe landing place of the level flow (home buttons, the next button
-// after a mode's last level, a level that could not be loaded) until the home menu replaces it.
+// after a mode's last level, a level that could not be loaded).
 #include <string>
 
 #include "level/level_controller.h"

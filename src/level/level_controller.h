@@ -73,15 +73,13 @@ class level_controller : public Behaviour {
     void findJoystickObjects();
     void showJoystickForScheme();
     void applyLevelTable();
-    // Tutorial set-up at level start. The three mode-1 tutorials' card chains hook in here; for
-    // now every level starts with the powers menu and the first tutorial's collider hidden, and
-    // the key collider shows only in the first tutorial.
+    // Tutorial set-up at level start: every level starts with the powers menu and the first
+    // tutorial's collider hidden, and the key collider shows only in the first tutorial.
     void setUpTutorial();
-    // The back key: opens and closes the pause panels, which come with the in-level menus. Until
-    // then the key does nothing in a level.
+    // The back key. A level has no pause panel to open, so the key does nothing there.
     void handleBackKey();
-    // The tutorial events (colliders touched, powers used) advance the tutorial card chains, which
-    // come with the tutorials. Until then the events are left as they are.
+    // The tutorial events (colliders touched, powers used). No tutorial card chain reads them, so
+    // they are left as they are.
     void runTutorialEvents();
     void createContentOnFirstFrames();
     bool createLevelContent();

@@ -10,7 +10,7 @@ class Engine;
 void registerGameplayScene(Engine& engine);
 
 // "home": a plain landing screen with a title and a play button that starts the highest unlocked
-// level (or the first level of a mode just opened). The home menu replaces it.
+// level (or the first level of a mode just opened).
 void registerHomeScene(Engine& engine);
 
 }  // namespace qb
