@@ -1,5 +1,8 @@
 #include "platform/net_worker.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <map>
 #include <mutex>
 
@@ -19,6 +22,22 @@ NetTransfer::NetTransfer() : easy_((initCurlOnce(), curl_easy_init())) {
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     // Verbose output would print the login exchange; it stays off.
     curl_easy_setopt(easy_, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(easy_, CURLOPT_SOCKOPTFUNCTION, &NetTransfer::socketMade);
+    curl_easy_setopt(easy_, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETFUNCTION, &NetTransfer::socketClosed);
+    curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETDATA, this);
+}
+
+int NetTransfer::socketMade(void* self, curl_socket_t socket, curlsocktype) {
+    static_cast<NetTransfer*>(self)->sockets_.push_back(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+// Forgets a socket as it closes, so a stop never touches a number the system gave out again.
+int NetTransfer::socketClosed(void* self, curl_socket_t socket) {
+    auto& sockets = static_cast<NetTransfer*>(self)->sockets_;
+    std::erase(sockets, socket);
+    return close(socket);
 }
 
 NetTransfer::~NetTransfer() {
@@ -83,7 +102,12 @@ void NetWorker::run() {
         // Sleeps until a socket is ready, a transfer's timer is due, or start()/stop wakes it.
         curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
     }
-    for (auto& [easy, transfer] : running) curl_multi_remove_handle(multi_, easy);
+    // Removing a transfer would otherwise say goodbye to the server and wait for its answer (SMTP
+    // QUIT); with the socket shut down that ends at once.
+    for (auto& [easy, transfer] : running) {
+        for (curl_socket_t socket : transfer->sockets_) shutdown(socket, SHUT_RDWR);
+        curl_multi_remove_handle(multi_, easy);
+    }
 }
 
 NetWorker& sharedNetWorker() {

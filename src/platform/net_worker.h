@@ -32,7 +32,11 @@ class NetTransfer {
 
   private:
     friend class NetWorker;
+    static int socketMade(void* self, curl_socket_t socket, curlsocktype purpose);
+    static int socketClosed(void* self, curl_socket_t socket);
+
     CURL* easy_;
+    std::vector<curl_socket_t> sockets_;  // every socket opened for it, to cut them on stop
     char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 
