@@ -15,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+#include "../feedback_scene.h"
 #include "../temp_dir.h"
 #include "platform/engine.h"
 #include "platform/handoff.h"
@@ -147,8 +148,37 @@ class MailTest : public ::testing::Test {
         };
     }
 
+    // The game's mail settings for a server on port, trusting the named certificate.
+    Settings settings(int port, const std::string& trust = "good", int timeoutMs = 10000) const {
+        Settings s;
+        EXPECT_TRUE(s.loadDefaults(defaultSettingsPath()));
+        EXPECT_TRUE(s.applyOverrides({"mail.host=127.0.0.1", "mail.port=" + std::to_string(port),
+                                      "mail.user=player", "mail.from=game@example.test",
+                                      "mail.to=support@example.test",
+                                      "mail.ca_file=" + certs_->file(trust + "-cert.pem"),
+                                      "mail.timeout_ms=" + std::to_string(timeoutMs)}));
+        return s;
+    }
+
+    // The feedback box in a gameplay scene, mailing through worker with settings.
+    void openBox(NetWorker& worker, const Settings& settings, const char* text) {
+        if (!scene_.box) scene_.load(engine_, "mode1");
+        scene_.behaviour()->send = [this, &worker, &settings](const std::string& t) {
+            sendFeedback(t, worker, settings, catcher());
+        };
+        scene_.open(text);
+        engine_.step(1.f / 60.f);
+    }
+    // Presses send; the boxes are closed when it returns, whatever the server does later.
+    void pressSend() {
+        ASSERT_TRUE(engine_.ui().clickByName("rate_submit"));
+        EXPECT_FALSE(scene_.box->activeSelf());
+        EXPECT_FALSE(scene_.ratePanel->activeSelf());
+    }
+
     static TempDir* certs_;
     Engine engine_;
+    test::FeedbackScene scene_;
     TempDir dir_;
     std::optional<MailResult>* result_ = nullptr;
 };
@@ -174,7 +204,10 @@ TEST_F(MailTest, TheServerReceivesTheMessageByteForByteOverStartTls) {
 
 // Every failure ends the send with an error and no mail; frames keep running meanwhile, and the
 // login never goes over a connection without TLS.
-TEST_F(MailTest, FailuresEndTheSendWithoutAMail) {
+// Every failure closes the boxes at once and ends the send with an error and no mail, while the
+// frames keep running; the text is dropped, nothing is tried again, and the login never goes
+// over a connection without TLS.
+TEST_F(MailTest, FailuresCloseTheBoxesAndDropTheText) {
     struct Case {
         const char* name;
         const char* server;  // "starttls", "plain", "silent", "down"
@@ -205,37 +238,69 @@ TEST_F(MailTest, FailuresEndTheSendWithoutAMail) {
             port = server->port();
         }
         ASSERT_NE(port, 0);
-        SmtpConfig cfg = config(port);
-        cfg.password = c.password;
-        cfg.caFile = certs_->file(std::string(c.trust) + "-cert.pem");
-        cfg.timeoutMs = 1500;
+        test::ScopedEnv password(kMailPasswordEnv, c.password);
+        const Settings mail = settings(port, c.trust, 1500);
         NetWorker worker;
+        openBox(worker, mail, "The lasers are unfair");
+        pressSend();
         long frames = 0;
-        sendMail(worker, cfg, kMessage, catcher());
         const auto result = runUntilDone(worker, &frames);
         ASSERT_TRUE(result);
         EXPECT_FALSE(result->sent);
         EXPECT_NE(result->error.find(c.errorHas), std::string::npos) << result->error;
         EXPECT_GT(frames, 1);
+        for (int i = 0; i < 30; ++i) engine_.step(1.f / 60.f);
+        EXPECT_EQ(worker.unfinished(), 0u) << "nothing is queued or tried again";
         EXPECT_FALSE(std::filesystem::exists(dir.file("message-1.eml")));
         if (std::string(c.server) == "plain") {
             EXPECT_FALSE(std::filesystem::exists(dir.file("logins.txt")));
         }
+        if (std::string(c.server) == "starttls" && std::string(c.trust) == "good") {
+            EXPECT_EQ(readBytes(dir.file("logins.txt")), "PLAIN tls=True\n");
+        }
         EXPECT_EQ(result->error.find(c.password), std::string::npos);
     }
+}
+
+// Without a text nothing is sent, not even a connection made, and the box stays open.
+TEST_F(MailTest, PlaceholderOrEmptyFieldSendsNothing) {
+    MailServer server("starttls", dir_.path(), certs_->path());
+    ASSERT_NE(server.port(), 0);
+    test::ScopedEnv password(kMailPasswordEnv, kPassword);
+    const Settings mail = settings(server.port());
+    NetWorker worker;
+    for (const char* text : {static_cast<const char*>(nullptr), ""}) {
+        openBox(worker, mail, text);
+        ASSERT_TRUE(engine_.ui().clickByName("rate_submit"));
+        EXPECT_TRUE(scene_.box->activeSelf());
+        EXPECT_TRUE(scene_.warning()->activeSelf());
+        EXPECT_EQ(worker.unfinished(), 0u);
+    }
+    // Something that is sent afterwards is the first and only mail the server sees.
+    openBox(worker, mail, "z");
+    pressSend();
+    const auto result = runUntilDone(worker);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->sent) << result->error;
+    EXPECT_TRUE(readBytes(dir_.file("message-1.eml")).ends_with("\r\n\r\nz=\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("message-2.eml")));
+    EXPECT_EQ(readBytes(dir_.file("logins.txt")), "PLAIN tls=True\n");
 }
 
 // A server that holds the send for 30 s: every frame runs while it is pending, and stopping the
 // worker (quitting the game) returns with the send still open.
 TEST_F(MailTest, AStalledServerDelaysNoFrameAndQuittingDoesNotWait) {
     SilentServer silent;
-    SmtpConfig cfg = config(silent.port());
-    cfg.timeoutMs = 30000;
-    bool called = false;
-    const std::int64_t before = engine_.clock().frameCount;
+    test::ScopedEnv password(kMailPasswordEnv, kPassword);
+    const Settings mail = settings(silent.port(), "good", 30000);
+    std::optional<MailResult> got;
+    result_ = &got;
+    std::int64_t before = 0;
     {
         NetWorker worker;
-        sendMail(worker, cfg, kMessage, [&](const MailResult&) { called = true; });
+        openBox(worker, mail, "Level 9 stalls");
+        before = engine_.clock().frameCount;
+        pressSend();
         for (int i = 0; i < 120; ++i) {
             engine_.step(1.f / 60.f);
             ASSERT_EQ(worker.unfinished(), 1u) << "frame " << i;
@@ -244,7 +309,7 @@ TEST_F(MailTest, AStalledServerDelaysNoFrameAndQuittingDoesNotWait) {
     }
     EXPECT_EQ(engine_.clock().frameCount - before, 120);
     mainThreadQueue().drain();
-    EXPECT_FALSE(called);
+    EXPECT_FALSE(got) << "the abandoned send reports nothing";
 }
 
 TEST(MailFormat, BodiesAreQuotedPrintableAndDecodeToTheText) {
@@ -323,36 +388,43 @@ TEST(MailFormat, UnsafeSettingsAreRefusedBeforeAnyConnection) {
     EXPECT_EQ(checkMail(open, from, to), "") << "a relay without login may go unsecured";
 }
 
-// The game's feedback service reads the mail settings, takes the password from the environment,
-// sends to the configured mailbox and logs the outcome without the password.
-TEST_F(MailTest, FeedbackUsesTheSettingsAndNeverLogsThePassword) {
+// One character typed in the box goes out as the whole mail the settings describe (only its date
+// and id are the run's own); the password comes from the environment and no log line holds it.
+TEST_F(MailTest, OneCharacterIsMailedAndThePasswordIsNeverLogged) {
     MailServer server("starttls", dir_.path(), certs_->path());
     ASSERT_NE(server.port(), 0);
-    Settings settings;
-    ASSERT_TRUE(settings.loadDefaults(defaultSettingsPath()));
-    ASSERT_TRUE(settings.applyOverrides(
-        {"mail.host=127.0.0.1", "mail.port=" + std::to_string(server.port()), "mail.user=player",
-         "mail.from=game@example.test", "mail.to=support@example.test",
-         "mail.ca_file=" + certs_->file("good-cert.pem")}));
     test::ScopedEnv password(kMailPasswordEnv, kPassword);
+    const Settings mail = settings(server.port());
     ClearLog();
     NetWorker worker;
-    sendFeedback("y", worker, settings, catcher());
+    openBox(worker, mail, "y");
+    pressSend();
     const auto result = runUntilDone(worker);
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->sent) << result->error;
-    const std::string mail = readBytes(dir_.file("message-1.eml"));
-    EXPECT_NE(mail.find("\r\nSubject: Quobblet/Android\r\n"), std::string::npos);
-    EXPECT_NE(mail.find("\r\nTo: <support@example.test>\r\n"), std::string::npos);
-    EXPECT_TRUE(mail.ends_with("\r\n\r\ny=\r\n"));
+    const std::string got = readBytes(dir_.file("message-1.eml"));
+    const auto header = [&](const std::string& name) {
+        const std::size_t at = got.find(name + ": ");
+        return at == std::string::npos ? std::string()
+                                       : got.substr(at, got.find("\r\n", at) + 2 - at);
+    };
+    const std::string id = header("Message-ID");
+    ASSERT_TRUE(id.ends_with("@example.test>\r\n")) << id;
+    std::string want = formatMail(
+        MailMessage{"game@example.test", "support@example.test", "Quobblet/Android", "y"}, 0,
+        id.substr(12, id.size() - 14));
+    want.replace(0, want.find("\r\n") + 2, header("Date"));
+    EXPECT_EQ(got, want);
     ASSERT_FALSE(LogLines().empty());
     EXPECT_EQ(LogLines().back(), "feedback mail sent");
 
     password.set("wrong-pass");
-    sendFeedback("z", worker, settings, catcher());
+    openBox(worker, mail, "z");
+    pressSend();
     const auto failed = runUntilDone(worker);
     ASSERT_TRUE(failed);
     EXPECT_FALSE(failed->sent);
+    EXPECT_EQ(LogLines().back(), "feedback mail not sent: " + failed->error);
     for (const std::string& line : LogLines()) {
         EXPECT_EQ(line.find("right-pass"), std::string::npos) << line;
         EXPECT_EQ(line.find("wrong-pass"), std::string::npos) << line;

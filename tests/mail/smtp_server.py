@@ -8,6 +8,7 @@ Prints the port on the first line of stdout once it listens. Each received messa
 byte for byte to DIR/message-N.eml; every login attempt appends a line to DIR/logins.txt.
 Stops when stdin closes or after 60 seconds, whichever comes first.
 """
+import logging
 import socket
 import warnings
 import ssl
@@ -35,6 +36,8 @@ class Handler:
 
 def main():
     warnings.simplefilter("ignore")
+    # The failure cases make the server log the handshakes they break; the tests check the outcome.
+    logging.getLogger("mail.log").setLevel(logging.CRITICAL)
     mode, out = sys.argv[1], Path(sys.argv[2])
 
     def authenticator(server, session, envelope, mechanism, auth_data):
