@@ -4,10 +4,9 @@
 #include "platform/ui.h"
 #include "platform/ui_build.h"
 #include "shell/feedback_mail.h"
+#include "state/game_constants.h"
 
 namespace qb {
-
-std::string rateUs_feedBack::FeedBack;
 
 void rateUs_feedBack::awake() {
     if (!send) send = [](const std::string& text) { sendFeedback(text); };
@@ -23,7 +22,7 @@ void rateUs_feedBack::SendEmail(GameObject* g) {
     FeedBack = label && label->gameObject().getComponent<Label>()
                    ? label->gameObject().getComponent<Label>()->text
                    : std::string();
-    if (FeedBack.empty() || FeedBack == kFeedbackPlaceholder) {
+    if (FeedBack.get().empty() || FeedBack.get() == kFeedbackPlaceholder) {
         // Showing the warning afresh restarts it.
         if (Transform* warning = g ? g->transform().find("feedBackText") : nullptr) {
             warning->gameObject().setActive(false);
@@ -33,7 +32,7 @@ void rateUs_feedBack::SendEmail(GameObject* g) {
     }
     // The mail goes in the background; the boxes close at once whatever becomes of it.
     send(FeedBack);
-    if (engine().activeSceneName() == "home") {
+    if (engine().activeSceneName() == kHomeScene) {
         if (home_pg) home_pg->setActive(true);
         if (level_pg) level_pg->setActive(true);
     }

@@ -7,6 +7,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/object.h"
+#include "platform/shared.h"
 
 namespace qb {
 
@@ -17,7 +18,7 @@ inline constexpr const char* kFeedbackPlaceholder = "Press here to Write";
 class rateUs_feedBack : public Behaviour {
   public:
     // The text last taken from the text field; emptied whenever the box is shown.
-    static std::string FeedBack;
+    static inline Shared<std::string> FeedBack{std::string()};
 
     // Designer-set: the rate-us panel closed after sending, and the home menu's pages shown
     // again after sending in "home".
@@ -28,7 +29,7 @@ class rateUs_feedBack : public Behaviour {
     std::function<void(const std::string& text)> send;
 
     void awake() override;
-    void onEnable() override { FeedBack.clear(); }
+    void onEnable() override { FeedBack = ""; }
 
     // The send button's handler; g is the send button's own object.
     void SendEmail(GameObject* g);
