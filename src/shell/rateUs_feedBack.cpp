@@ -67,8 +67,9 @@ GameObject* makeFeedbackBox(Engine& e, GameObject* parent, GameObject* rateUsPan
         makeLabel(e, submit, "feedBackText", anchor::kTop, Vec2(0.f, 20.f), Vec2(360.f, 30.f),
                   "Please write your feedback first", 20.f, Color{1.f, 0.45f, 0.40f, 1.f});
     warning->setActive(false);
-    makeButton(e, panel, "close", anchor::kBottom, Vec2(-130.f, 44.f), Vec2(140.f, 56.f), box,
-               "feedBack_close", "button", "Close");
+    GameObject* close = makeButton(e, panel, "close", anchor::kBottom, Vec2(-130.f, 44.f),
+                                   Vec2(140.f, 56.f), box, "feedBack_close", "button", "Close");
+    close->getComponent<Sprite>()->color = Color{0.42f, 0.46f, 0.58f, 1.f};
     auto* behaviour = box->addComponent<rateUs_feedBack>();
     behaviour->rate_us_prompt_new = rateUsPanel;
     box->setActive(false);
