@@ -312,6 +312,26 @@ TEST_F(MailTest, AStalledServerDelaysNoFrameAndQuittingDoesNotWait) {
     EXPECT_FALSE(got) << "the abandoned send reports nothing";
 }
 
+// Quitting the game with a mail on its way: the program ends through the game's own worker and
+// the usual exit path while the server still holds the send (its time-out is far off).
+TEST_F(MailTest, QuittingWithAMailOnItsWayEndsTheProgram) {
+    SilentServer silent;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::ScopedEnv password(kMailPasswordEnv, kPassword);
+            const Settings mail = settings(silent.port(), "good", 1000000);
+            openBox(sharedNetWorker(), mail, "bye");
+            pressSend();
+            for (int i = 0; i < 60; ++i) {
+                engine_.step(1.f / 60.f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            std::exit(sharedNetWorker().unfinished() == 1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(MailFormat, BodiesAreQuotedPrintableAndDecodeToTheText) {
     struct Case {
         std::string text, body;
