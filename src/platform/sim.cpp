@@ -215,6 +215,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                                 {"time", simRun.frame / kFramesPerSecond},
                                 {"line", step.line},
                                 {"scene", engine.activeSceneName()},
+                                {"time_scale", engine.clock().timeScale},
                                 {"objects", engine.objectCount()}};
             for (const SimExtension& ext : extensions)
                 if (ext.addToDump) ext.addToDump(simRun, d);
@@ -251,6 +252,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
 
     nlohmann::json report = {{"scene", engine.activeSceneName()},
+                             {"time_scale", engine.clock().timeScale},
                              {"frames", simRun.frame},
                              {"time", simRun.frame / kFramesPerSecond},
                              {"seed", options.seed},
