@@ -11,6 +11,8 @@ GameServices& GameServices::get() {
     return g_client ? *g_client : local;
 }
 
-void GameServices::install(GameServices* client) { g_client = client; }
+void GameServices::install(GameServices* client) {
+    g_client = client;
+}
 
 }  // namespace qb

@@ -27,8 +27,6 @@ namespace qb {
 namespace {
 
 constexpr double kFramesPerSecond = 60.0;
-// The longest a run may be asked to go on, in seconds: a day of game time.
-constexpr double kMaxRunSeconds = 24 * 60 * 60;
 // An end panel that never finishes its sequence still ends the level after this long.
 constexpr long kEndSequenceBoundFrames = 60 * 10;
 
@@ -379,8 +377,9 @@ SimExtension levelSimExtension() {
             want = "1 to " + std::to_string(kLevelsPerMode);
         } else {
             double s = 0;
-            ok = parseNumber(v, &s) && s <= kMaxRunSeconds;
-            want = "seconds, at most a day (86400)";
+            ok = parseNumber(v, &s) && s <= kMaxSimSeconds;
+            want = a == "--max-seconds" ? "more than 0 seconds, at most a day (86400)"
+                                        : "0 to 86400 seconds (a day)";
             if (a == "--max-seconds") {
                 ok = ok && s > 0;
                 run.maxSeconds = s;
