@@ -1,5 +1,6 @@
 #include "shell/sim_levels.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -224,15 +225,17 @@ std::string lower(std::string s) {
 }
 
 // Panels, prompts and cards go by those words in their names; every one active is on screen.
+// Sorted by name, so the list does not depend on the order they came up in.
 nlohmann::json shownPanels(Engine& e) {
-    nlohmann::json out = nlohmann::json::array();
+    std::vector<std::string> names;
     e.forEachActive([&](GameObject& o) {
         const std::string n = lower(o.name());
         if (n.find("panel") != std::string::npos || n.find("prompt") != std::string::npos ||
             n.find("card") != std::string::npos)
-            out.push_back(o.name());
+            names.push_back(o.name());
     });
-    return out;
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 nlohmann::json hazards(Engine& e) {
