@@ -174,11 +174,6 @@ bool parseInt(const std::string& text, int lo, int hi, int* out) {
     return true;
 }
 
-level_controller* controller(Engine& e) {
-    GameObject* root = e.find("UI Root");
-    return root ? root->getComponent<level_controller>() : nullptr;
-}
-
 std::string labelText(Engine& e, const std::string& name) {
     GameObject* o = e.find(name);
     Label* l = o ? o->getComponent<Label>() : nullptr;
@@ -304,7 +299,7 @@ bool followLevel(LevelRun& run, SimRun& sim) {
     Engine& e = sim.engine;
     GameObject* root = e.find("UI Root");
     level_controller* lc = root ? root->getComponent<level_controller>() : nullptr;
-    if (lc && sim.options.scene == kGameplayScene && root != run.levelRoot.get()) {
+    if (lc && root != run.levelRoot.get()) {
         // A gameplay scene of its own: the first level, or one the end panel's buttons started.
         run.levelRoot = root;
         run.played.push_back({load_levels::current_mode.get(), load_levels::currentLevel.get()});
