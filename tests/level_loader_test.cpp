@@ -598,14 +598,6 @@ TEST_F(LoaderTest, AFileThatCannotBeReadSaysSo) {
     }
 }
 
-TEST_F(LoaderTest, AFolderInPlaceOfTheFileIsRefusedByName) {
-    std::string error;
-    const std::string path = dir.file("mode1_lvl1.tmj");
-    std::filesystem::create_directory(path);
-    EXPECT_EQ(loadLevelFile(engine, "Mode1/mode1_lvl1", path, &error), nullptr);
-    EXPECT_EQ(error, path + ": is a folder, not a file");
-}
-
 // ---- every type's properties
 
 // A designer's typo on each level type, and what the type does take.

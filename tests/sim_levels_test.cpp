@@ -142,7 +142,9 @@ TEST_F(LevelSimTest, DumpsCarryTheFreezeTheTimeScaleThePanelsPowersTimersAndHaza
     EXPECT_FLOAT_EQ(byType["rotary_laser_corner"]["x"].get<float>(), 19.f);
     // The turret turned between the dumps.
     for (const auto& h : early["hazards"])
-        if (h["type"] == "rotary_laser") EXPECT_NE(h["yaw"], byType["rotary_laser"]["yaw"]);
+        if (h["type"] == "rotary_laser") {
+            EXPECT_NE(h["yaw"], byType["rotary_laser"]["yaw"]);
+        }
     EXPECT_EQ(r["hazards"], later["hazards"]);
 }
 

@@ -11,8 +11,6 @@ GameServices& GameServices::get() {
     return g_client ? *g_client : local;
 }
 
-void GameServices::install(GameServices* client) {
-    g_client = client;
-}
+void GameServices::install(GameServices* client) { g_client = client; }
 
 }  // namespace qb

@@ -17,14 +17,8 @@ void Log(const std::string& line) {
     lines().push_back(line);
     if (g_echo) std::fprintf(stderr, "%s\n", line.c_str());
 }
-const std::vector<std::string>& LogLines() {
-    return lines();
-}
-void ClearLog() {
-    lines().clear();
-}
-void SetLogEcho(bool echo) {
-    g_echo = echo;
-}
+const std::vector<std::string>& LogLines() { return lines(); }
+void ClearLog() { lines().clear(); }
+void SetLogEcho(bool echo) { g_echo = echo; }
 
 }  // namespace qb

@@ -3,12 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/files.h"
 
 namespace qb {
 
@@ -248,13 +249,18 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
 }
 
 std::optional<std::vector<ScriptStep>> loadScript(const std::string& path, std::string* error) {
-    std::string problem;
-    const std::optional<std::string> text = readWholeFile(path, &problem);
-    if (!text) {
+    auto refuse = [&](const char* problem) {
         if (error) *error = path + ": the input script " + problem;
         return std::nullopt;
-    }
-    return parseScript(*text, path, error);
+    };
+    // A folder opens as a stream on Linux and only fails, by throwing, once it is read.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return refuse("is a folder, not a file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return refuse("cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseScript(text.str(), path, error);
 }
 
 std::string formatStep(const ScriptStep& s) {

@@ -83,7 +83,7 @@ SimOptions parseArgs(const std::vector<std::string>& args,
         if (a == "--scene") {
             o.scene = value();
         } else if (a == "--frames") {
-            o.frames = parseLength<long>(a, value(), "frames", kMaxSimSeconds / kSimFrameTime);
+            o.frames = parseLength<long>(a, value(), "frames", kMaxSimSeconds * kFramesPerSecond);
         } else if (a == "--seconds") {
             o.seconds = parseLength<double>(a, value(), "seconds", kMaxSimSeconds);
         } else if (a == "--seed") {
