@@ -17,7 +17,8 @@
 #include "level/scenes.h"
 #include "menus/load_levels.h"
 #include "platform/engine.h"
-#include "platform/game_services.h"
+#include "platform/handoff.h"
+#include "platform/local_game_services.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/shared.h"
@@ -39,7 +40,13 @@ class FlowTest : public ::testing::Test {
         resetSharedState();
         const AdEngine& ads = AdEngine::get();
         adsBefore_ = {ads.unhideCalls, ads.hideCalls, ads.fullAdCalls};
-        GameServices::get().lastScores.clear();
+        // Local services in memory, the player signed in.
+        localGameServices().open("");
+        localGameServices().setConsentCheck([] { return true; });
+        localGameServices().setSignIn(LocalGameServices::SignIn::Succeed);
+        GameServices::install(nullptr);
+        localGameServices().authenticate({});
+        mainThreadQueue().drain();
         registerGameplayScene(engine);
         registerHomeScene(engine);
         engine.setResourceLoader([this](Engine& e, const std::string& path) -> GameObject* {

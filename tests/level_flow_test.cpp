@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow_fixture.h"
+#include "menus/GPGSIds.h"
 
 namespace qb::test {
 namespace {
@@ -431,14 +432,21 @@ TEST_F(LevelFlow, BestScoreIsSavedAndReportedOnlyWhenBeaten) {
     completeLevel(150, 12, 1);  // 256
     EXPECT_EQ(prefs().getInt("ShowHighestScore"), 256);
     EXPECT_EQ(G::ShowHighestScore, 256);
-    EXPECT_EQ(GameServices::get().lastScores["leaderboard_best_score"], 256);
+    auto scores = [] {
+        std::vector<long long> posted;
+        for (const auto& r : localGameServices().reports())
+            if (r.kind == "score" && r.id == GPGSIds::id(GPGSIds::leaderboard_best_score))
+                posted.push_back(static_cast<long long>(r.value));
+        return posted;
+    };
+    EXPECT_EQ(scores(), std::vector<long long>{256});
+    EXPECT_EQ(localGameServices().bestScore(GPGSIds::id(GPGSIds::leaderboard_best_score)), 256);
 
-    GameServices::get().lastScores.clear();
     ASSERT_TRUE(click("reload_btn"));
     seconds(3.f);
     completeLevel(10, 1);
     EXPECT_EQ(prefs().getInt("ShowHighestScore"), 256);
-    EXPECT_TRUE(GameServices::get().lastScores.empty());
+    EXPECT_EQ(scores(), std::vector<long long>{256});
 }
 
 TEST_F(LevelFlow, RateOfferComesAfterEveryThirdCompletionUntilAccepted) {

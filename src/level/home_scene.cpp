@@ -4,6 +4,7 @@
 
 #include "level/level_controller.h"
 #include "level/scenes.h"
+#include "menus/achievements.h"
 #include "menus/load_levels.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -36,11 +37,14 @@ class home_landing : public Behaviour {
   public:
     void awake() override {
         defineMethod("play_btn", [this] { play_btn(); });
+        defineMethod("score_btn", [] { score_btn(); });
+        defineMethod("achievement_btn", [] { achievement_btn(); });
     }
     void start() override {
         load_levels::loadTables();
         if (GameObject* l = engine().find("level_lbl"))
             l->getComponent<Label>()->setText(levelText(levelToPlay()));
+        load_levels::chk_achievements();
     }
 
   private:
@@ -71,6 +75,10 @@ void registerHomeScene(Engine& engine) {
         GameObject* play = makeButton(e, root, "play_btn", anchor::kCentre, Vec2(0.f, -80.f),
                                       Vec2(220.f, 72.f), root, "play_btn", "button", "Play");
         play->getComponent<Sprite>()->color = Color{0.30f, 0.72f, 0.42f, 1.f};
+        makeButton(e, root, "achievement_btn", anchor::kBottomRight, Vec2(-150.f, 50.f),
+                   Vec2(120.f, 56.f), root, "achievement_btn", "button", "Trophies");
+        makeButton(e, root, "score_btn", anchor::kBottomRight, Vec2(-60.f, 50.f), Vec2(56.f, 56.f),
+                   root, "score_btn", "button", "#1");
     });
 }
 

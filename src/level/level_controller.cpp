@@ -5,6 +5,7 @@
 #include "ads/AdEngine.h"
 #include "hud/HUDScript.h"
 #include "level/level_format.h"
+#include "menus/GPGSIds.h"
 #include "menus/load_levels.h"
 #include "platform/engine.h"
 #include "platform/game_services.h"
@@ -583,9 +584,8 @@ Routine level_controller::level_complete_coroutine() {
     if (level_money_achieved > p.getInt(key::ShowHighestScore)) {
         G::ShowHighestScore = level_money_achieved;
         p.setInt(key::ShowHighestScore, level_money_achieved);
-        GameServices::get().reportScore(
-            GameSettings().getString("services.leaderboard_best_score", "leaderboard_best_score"),
-            p.getInt(key::ShowHighestScore));
+        GameServices::get().reportScore(GPGSIds::id(GPGSIds::leaderboard_best_score),
+                                        p.getInt(key::ShowHighestScore));
     }
     ++rateUsCounter;
     if (rateus != 1 && rateUsCounter >= 3) {

@@ -41,6 +41,12 @@ class load_levels : public Behaviour {
     // the key is absent.
     static void readStoredStars(int mode);
 
+    // Reports full progress for every achievement whose condition holds now (menus/achievements.h),
+    // reading the store afresh; each report that goes through calls popup().
+    static void chk_achievements();
+    // Sets the game-services client's pop-ups to the top of the screen.
+    static void popup();
+
   private:
     static inline Shared<bool> tablesLoaded_{false};
 };

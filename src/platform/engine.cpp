@@ -72,6 +72,10 @@ Engine& Engine::current() {
     return *engineStack().back();
 }
 
+bool Engine::hasCurrent() {
+    return !engineStack().empty();
+}
+
 // ---- objects
 
 GameObject* Engine::createObject(const std::string& name, GameObject* parent) {

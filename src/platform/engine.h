@@ -59,6 +59,8 @@ class Engine {
     // The engine that is running (the one made last and not yet gone). Behaviours reach it through
     // their own engine(); free code that has no object at hand uses this.
     static Engine& current();
+    // Whether an engine exists, for free code that may run outside one (tests of a service).
+    static bool hasCurrent();
 
     // ---- frame
     void step(float unscaledDt);

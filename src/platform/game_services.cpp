@@ -1,5 +1,7 @@
 #include "platform/game_services.h"
 
+#include "platform/local_game_services.h"
+
 namespace qb {
 
 namespace {
@@ -7,10 +9,11 @@ GameServices* g_client = nullptr;
 }
 
 GameServices& GameServices::get() {
-    static GameServices local;
-    return g_client ? *g_client : local;
+    return g_client ? *g_client : localGameServices();
 }
 
-void GameServices::install(GameServices* client) { g_client = client; }
+void GameServices::install(GameServices* client) {
+    g_client = client;
+}
 
 }  // namespace qb

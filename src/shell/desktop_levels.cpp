@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "player/PlayerManager.h"
 #include "shell/game.h"
+#include "shell/local_services.h"
 #include "state/GamePlayScript.h"
 #include "state/game_constants.h"
 
@@ -44,6 +45,7 @@ DesktopExtension desktopLevelExtension() {
             return false;
         }
         registerGame(run.engine);
+        setUpLocalGameServices();
         if (!run.options.scene.empty()) return true;
         const int mode = asked->mode != 0 ? asked->mode : 1;
         const int level = asked->level != 0 ? asked->level : 1;

@@ -19,6 +19,7 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "shell/game.h"
+#include "shell/local_services.h"
 #include "state/GamePlayScript.h"
 #include "state/game_constants.h"
 #include "state/saved_keys.h"
@@ -402,6 +403,7 @@ SimExtension levelSimExtension() {
                 return false;
             }
         }
+        setUpLocalGameServices();
         if ((run.mode == 0) != (run.level == 0)) {
             *error = "--mode and --level go together";
             return false;
@@ -422,6 +424,7 @@ SimExtension levelSimExtension() {
     ext.isOver = [state](SimRun& sim) { return state->mode != 0 && followLevel(*state, sim); };
     ext.addToReport = [state](SimRun& sim, nlohmann::json& report) {
         addGameState(sim.engine, report);
+        report["game_services"] = localServicesReport();
         if (state->mode != 0) {
             addLevelState(*state, sim.engine, report);
             nlohmann::json levels = nlohmann::json::array();
