@@ -95,11 +95,12 @@ class ServicesPopup : public Behaviour {
   public:
     static constexpr float kShowSeconds = 2.5f;
     std::deque<std::string> titles;
+    PopupPosition position = PopupPosition::Bottom;
 
     void start() override { showNext(); }
     void update() override {
         if (auto* w = gameObject().getComponent<Widget>()) {
-            const bool top = localGameServices().popupPosition() == PopupPosition::Top;
+            const bool top = position == PopupPosition::Top;
             w->anchor = top ? anchor::kTop : anchor::kBottom;
             w->offset = Vec2(0.f, top ? -44.f : 44.f);
         }
@@ -138,6 +139,7 @@ bool LocalGameServices::open(const std::string& path) {
     db_ = nullptr;
     generation_ = std::make_shared<int>(0);
     signedIn_ = false;
+    popup_ = PopupPosition::Bottom;
     reports_.clear();
     signInRequests_ = 0;
     path_ = path;
@@ -350,6 +352,13 @@ void LocalGameServices::showAchievements() {
     }
 }
 
+void LocalGameServices::setPopupPosition(PopupPosition position) {
+    popup_ = position;
+    if (Engine::hasCurrent())
+        if (GameObject* shown = Engine::current().find("GameServicesPopup"))
+            shown->getComponent<ServicesPopup>()->position = position;
+}
+
 void LocalGameServices::showPopup(const std::string& title) {
     if (!Engine::hasCurrent()) return;
     Engine& e = Engine::current();
@@ -367,7 +376,9 @@ void LocalGameServices::showPopup(const std::string& title) {
               "Achievement unlocked", 16.f, kDimColour);
     makeLabel(e, card, "name", anchor::kBottom, Vec2(24.f, 19.f), Vec2(340.f, 26.f), title, 20.f,
               kTextColour);
-    card->addComponent<ServicesPopup>()->titles.push_back(title);
+    auto* popup = card->addComponent<ServicesPopup>();
+    popup->titles.push_back(title);
+    popup->position = popup_;
 }
 
 bool parseSignIn(const std::string& text, LocalGameServices::SignIn* out) {

@@ -45,9 +45,10 @@ class LocalGameServices : public GameServices {
     LocalGameServices& operator=(const LocalGameServices&) = delete;
 
     // Opens (creating it and its folders) the services file; "" or ":memory:" keeps nothing past
-    // the process. The player is signed out, answers still due are dropped and this process's
-    // reports are forgotten. A file that cannot be opened, or is not a services file, is left
-    // untouched: one log line, and the services keep their data in memory.
+    // the process. As in a new process, the player is signed out, answers still due are dropped,
+    // the reports are forgotten and pop-ups come at the bottom. A file that cannot be opened, or is
+    // not a services file, is left untouched: one log line, and the services keep their data in
+    // memory.
     bool open(const std::string& path);
     const std::string& path() const { return path_; }
 
@@ -60,11 +61,11 @@ class LocalGameServices : public GameServices {
 
     bool isSignedIn() const override { return signedIn_; }
     void authenticate(Done done) override;
-    void reportProgress(const std::string& achievementId, double percent, Done done) override;
-    void reportScore(const std::string& leaderboardId, long long score, Done done) override;
+    void reportProgress(const std::string& achievementId, double percent, Done done = {}) override;
+    void reportScore(const std::string& leaderboardId, long long score, Done done = {}) override;
     void showLeaderboard(const std::string& leaderboardId) override;
     void showAchievements() override;
-    void setPopupPosition(PopupPosition position) override { popup_ = position; }
+    void setPopupPosition(PopupPosition position) override;
 
     // What the file holds, in the order first reported.
     std::vector<StoredAchievement> achievements() const;
