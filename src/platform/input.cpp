@@ -42,6 +42,22 @@ void Input::pressBack() {
     backPending_ = true;
 }
 
+void Input::typeText(const std::string& utf8) {
+    if (utf8.empty()) return;
+    if (!pendingEdits_.empty() && pendingEdits_.back().erase == 0)
+        pendingEdits_.back().typed += utf8;
+    else
+        pendingEdits_.push_back({utf8, 0});
+}
+
+void Input::eraseText(int count) {
+    if (count <= 0) return;
+    if (!pendingEdits_.empty() && pendingEdits_.back().typed.empty())
+        pendingEdits_.back().erase += count;
+    else
+        pendingEdits_.push_back({"", count});
+}
+
 void Input::setPadCentre(Vec2 p) {
     padCentre_ = p;
     padCentreSet_ = true;
@@ -74,6 +90,7 @@ void Input::setJoystick(Vec2 v) {
 
 void Input::beginFrame() {
     backThisFrame_ = std::exchange(backPending_, false);
+    edits_ = std::exchange(pendingEdits_, {});
     // The pad may have moved (new screen size, new scene) since the joystick was set.
     if (keyFingerHeld_) fingerMove(kJoystickFinger, joystickFingerPos());
 

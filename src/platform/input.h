@@ -2,11 +2,19 @@
 // The input model. A driver (the desktop window, the headless runner's script, a test) feeds raw
 // events between frames; the engine turns them into this frame's touches at the start of each
 // frame.
+#include <string>
 #include <vector>
 
 #include "platform/math.h"
 
 namespace qb {
+
+// What a keyboard did to text: typed characters (UTF-8), or the erase key pressed `erase` times.
+struct TextEdit {
+    std::string typed;
+    int erase = 0;
+    bool operator==(const TextEdit&) const = default;
+};
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -38,6 +46,8 @@ class Input {
     // The on-screen joystick control, -1..1 per axis (x right, y up): the key/gamepad/script value
     // while that is off centre, else the on-screen pad's. Reads (0, 0) unless something holds it.
     Vec2 joystick() const;
+    // Typing since the last frame, in order; the UI toolkit gives it to the focused text field.
+    const std::vector<TextEdit>& textEdits() const { return edits_; }
 
     // ---- what drivers feed, between frames
     // Sizes below 1 pixel are taken as 1.
@@ -47,6 +57,8 @@ class Input {
     void fingerMove(int id, Vec2 pos);
     void fingerUp(int id);
     void pressBack();
+    void typeText(const std::string& utf8);
+    void eraseText(int count = 1);
     // A joystick held by something that is not a finger on the pad (keys, gamepad, script). While
     // it is off centre the finger kJoystickFinger is held on the pad as well (at the pad's centre,
     // pushed kJoystickFingerReach of the screen height along the deflection), as a thumb on a
@@ -83,6 +95,7 @@ class Input {
     Vec2 pointer_{0.f};
     bool mouseHeld_ = false;
     bool backPending_ = false, backThisFrame_ = false;
+    std::vector<TextEdit> pendingEdits_, edits_;
     int width_ = 800, height_ = 480;
     Vec2 keyJoystick_{0.f}, padJoystick_{0.f}, padCentre_{0.f};
     bool padCentreSet_ = false;

@@ -35,6 +35,8 @@ constexpr Keyword kKeywords[] = {
     {"up", StepKind::Up},
     {"joystick", StepKind::Joystick},
     {"tap", StepKind::Tap},
+    {"type", StepKind::Type},
+    {"erase", StepKind::Erase},
     {"back", StepKind::Back},
     {"dump", StepKind::Dump},
 };
@@ -154,6 +156,31 @@ class LineParser {
                 if (step.name.empty()) return "'tap' needs a button's object name";
                 return {};
             }
+            case StepKind::Type: {
+                // The text is the rest of the line, read through its escapes.
+                const std::string raw = trim(trim(text).substr(word.size()));
+                if (raw.empty()) return "'type' needs the text to type";
+                for (std::size_t i = 0; i < raw.size(); ++i) {
+                    if (raw[i] != '\\') {
+                        step.text += raw[i];
+                        continue;
+                    }
+                    const char next = i + 1 < raw.size() ? raw[i + 1] : '\0';
+                    if (next != 's' && next != '#' && next != '\\')
+                        return "'type': only \\s (a blank), \\# and \\\\ may follow a backslash";
+                    step.text += next == 's' ? ' ' : next;
+                    ++i;
+                }
+                return {};
+            }
+            case StepKind::Erase: {
+                if (!count(0, 1)) return usage("[N]");
+                step.count = 1;
+                if (args_.size() == 1 && !whole(args_[0], step.count)) return problem_;
+                if (step.count < 1 || step.count > 10000)
+                    return "'erase' takes a count of 1 to 10000";
+                return {};
+            }
             case StepKind::Back:
             case StepKind::Dump:
                 if (!count(0, 0)) return "'" + word + "' takes no arguments";
@@ -263,6 +290,22 @@ std::optional<std::vector<ScriptStep>> loadScript(const std::string& path, std::
     return parseScript(text.str(), path, error);
 }
 
+std::string escapeTypedText(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) continue;
+        if (c == '\\' || c == '#')
+            (out += '\\') += c;
+        else if (isBlank(c) && (i == 0 || i + 1 == text.size()))
+            out += "\\s";
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string formatStep(const ScriptStep& s) {
     std::string out = keywordOf(s.kind);
     auto fingerSuffix = [&] { return s.finger != 0 ? " " + std::to_string(s.finger) : ""; };
@@ -290,6 +333,12 @@ std::string formatStep(const ScriptStep& s) {
             break;
         case StepKind::Tap:
             out += " " + s.name;
+            break;
+        case StepKind::Type:
+            out += " " + escapeTypedText(s.text);
+            break;
+        case StepKind::Erase:
+            if (s.count != 1) out += " " + std::to_string(s.count);
             break;
         case StepKind::Back:
         case StepKind::Dump:
@@ -385,14 +434,24 @@ bool ScriptPlayer::apply(Engine& engine, const ScriptStep& step) {
             if (onDump) onDump(step);
             break;
         case StepKind::Tap: {
-            if (engine.ui().clickByName(step.name)) break;
+            if (engine.ui().clickByName(step.name) || engine.ui().focusByName(step.name)) break;
             GameObject* obj = engine.find(step.name);
             if (!obj) return fail(step, "tap: no active object named '" + step.name + "'");
             if (!obj->getComponent<Button>())
-                return fail(step, "tap: '" + step.name + "' has no button");
+                return fail(step, "tap: '" + step.name + "' has no button or text field");
             return fail(step, "tap: the button '" + step.name +
                                   "' does not react now (switched off or its hit box disabled)");
         }
+        case StepKind::Type:
+        case StepKind::Erase:
+            if (!engine.ui().focusedField())
+                return fail(step, std::string(keywordOf(step.kind)) +
+                                      ": no text field has the focus (tap one first)");
+            if (step.kind == StepKind::Type)
+                in.typeText(step.text);
+            else
+                in.eraseText(step.count);
+            break;
         case StepKind::WaitFrames:
         case StepKind::WaitSeconds:
             break;

@@ -26,6 +26,8 @@ enum class StepKind {
     Up,           // up [F]
     Joystick,     // joystick X Y
     Tap,          // tap NAME
+    Type,         // type TEXT
+    Erase,        // erase [N]
     Back,         // back
     Dump,         // dump
 };
@@ -39,6 +41,8 @@ struct ScriptStep {
     long frames = 0;            // wait_frames
     double seconds = 0;         // wait_seconds
     std::string name;           // tap
+    std::string text;           // type
+    int count = 1;              // erase
 };
 
 // Parses a script. On the first bad line returns nullopt and, when `error` is given, sets it to
@@ -47,6 +51,10 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
                                                    const std::string& fileName, std::string* error);
 // Reads and parses a file; a file that cannot be read is an error as well.
 std::optional<std::vector<ScriptStep>> loadScript(const std::string& path, std::string* error);
+
+// The text of a `type` step as the script writes it: "\s" for a blank at either end, "\#" for
+// '#', "\\" for '\'. Line breaks and other control characters are not text; they are left out.
+std::string escapeTypedText(const std::string& text);
 
 // One step as a line of the script (no line break), as the recorder writes it.
 std::string formatStep(const ScriptStep& step);

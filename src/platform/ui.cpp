@@ -136,6 +136,72 @@ bool Button::reacts() const {
     return box && box->enabled();
 }
 
+// ---- TextField
+
+namespace {
+
+// The length of the well-formed UTF-8 character at s[i], or 0 when the bytes there are not one.
+std::size_t utf8Length(const std::string& s, std::size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const std::size_t n = b < 0x80           ? 1
+                          : (b >> 5) == 0x6  ? 2
+                          : (b >> 4) == 0xE  ? 3
+                          : (b >> 3) == 0x1E ? 4
+                                             : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+}  // namespace
+
+Label* TextField::target() const {
+    const GameObject* holder = label ? label.get() : &gameObject();
+    return holder->getComponent<Label>();
+}
+
+std::string TextField::text() const {
+    const Label* l = target();
+    return !l || l->text == placeholder ? std::string() : l->text;
+}
+
+void TextField::show(const std::string& typed) {
+    if (Label* l = target()) l->text = typed.empty() ? placeholder : typed;
+}
+
+void TextField::insert(const std::string& utf8) {
+    std::string typed = text();
+    std::size_t count = characterCount(typed);
+    for (std::size_t i = 0; i < utf8.size() && count < maxLength;) {
+        const std::size_t n = utf8Length(utf8, i);
+        if (n == 0) {
+            ++i;
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (n > 1 || (b >= 0x20 && b != 0x7F)) {
+            typed.append(utf8, i, n);
+            ++count;
+        }
+        i += n;
+    }
+    show(typed);
+}
+
+void TextField::eraseBack() {
+    std::string typed = text();
+    if (typed.empty()) return;
+    std::size_t end = typed.size() - 1;
+    while (end > 0 && isUtf8Continuation(typed[end])) --end;
+    typed.erase(end);
+    show(typed);
+}
+
+bool TextField::focused() const {
+    return enabled() && gameObject().activeInHierarchy() && engine().ui().focusedField() == this;
+}
+
 // ---- TouchJoystick
 
 void TouchJoystick::handleEnable() {
@@ -253,6 +319,19 @@ bool Ui::clickByName(const std::string& name) {
     return found && click(*found);
 }
 
+TextField* Ui::focusedField() const {
+    TextField* f = focused_.get();
+    return f && f->enabled() && f->gameObject().activeInHierarchy() ? f : nullptr;
+}
+
+bool Ui::focusByName(const std::string& name) {
+    GameObject* o = engine_.find(name);
+    TextField* f = o ? o->getComponent<TextField>() : nullptr;
+    if (!f || !f->enabled()) return false;
+    focused_ = f;
+    return true;
+}
+
 void Ui::release() {
     if (Button* b = pressed_.get()) b->pressed_ = false;
     pressed_ = nullptr;
@@ -308,6 +387,8 @@ void Ui::processInput() {
         }
         if (busy >= 0 || t.phase != TouchPhase::Began) continue;
         GameObject* hit = hitAt(t.position);
+        TextField* field = hit ? hit->getComponent<TextField>() : nullptr;
+        focused_ = field && field->enabled() ? field : nullptr;
         if (!hit) continue;
         if (Button* b = hit->getComponent<Button>(); b && b->reacts()) {
             pressed_ = b;
@@ -321,6 +402,11 @@ void Ui::processInput() {
         break;  // one finger at a time
     }
     if (busy >= 0 && !busyFingerSeen) release();
+    if (TextField* f = focusedField())
+        for (const TextEdit& edit : in.textEdits()) {
+            for (int i = 0; i < edit.erase; ++i) f->eraseBack();
+            f->insert(edit.typed);
+        }
 }
 
 }  // namespace qb

@@ -136,6 +136,31 @@ class ScreenPicture : public Component {
     bool hitTest(Vec2 screenPoint) const { return pixelInset.contains(screenPoint); }
 };
 
+// A one-line text field on an object with a hit box (an enabled BoxCollider). A tap on it gives
+// it the focus; a tap anywhere else takes the focus away. While focused, what the keyboard types
+// goes into the text of its label (the Label on `label`, or on its own object when unset), and
+// the desktop draws a caret after it. While nothing is typed the label shows the placeholder.
+class TextField : public Component {
+  public:
+    Ref<GameObject> label;
+    std::string placeholder;
+    std::size_t maxLength = 500;  // characters
+
+    // The typed text: the label's text, or "" while it shows the placeholder.
+    std::string text() const;
+    // Adds characters at the end; control characters and bytes that are not UTF-8 are dropped,
+    // and nothing past maxLength is taken.
+    void insert(const std::string& utf8);
+    // Removes the last character.
+    void eraseBack();
+    // Has the focus and can take typing (enabled and active).
+    bool focused() const;
+    Label* target() const;
+
+  private:
+    void show(const std::string& typed);
+};
+
 // The on-screen joystick's pad (on an object with a Widget). A finger that goes down inside the
 // pad's rectangle drives it while it is held: the deflection (finger - centre) / radius, radius
 // half the rectangle's smaller side, within the unit circle, goes to the input's pad joystick.
@@ -180,10 +205,18 @@ class Ui {
     // Clicks the button of an active object of that name (or "a/b" path) that reacts (used by
     // input scripts). False when there is none.
     bool clickByName(const std::string& name);
+    // The text field that has the focus and takes typing now, or null.
+    TextField* focusedField() const;
+    // Gives the focus to a field (null: to none).
+    void focus(TextField* field) { focused_ = field; }
+    // Focuses the text field of an active object of that name (or "a/b" path) as a tap on it
+    // would. False when there is none that can take typing.
+    bool focusByName(const std::string& name);
     // Pads first; then a finger that goes down and comes up on the same button clicks it (the
-    // button shows pressed while the finger is held over it), and a finger that goes down on a
-    // slider drags it. One finger works the buttons and sliders at a time; the key joystick's
-    // finger never does.
+    // button shows pressed while the finger is held over it), a finger that goes down on a
+    // slider drags it, and one that goes down on a text field focuses it (anywhere else, the
+    // focus is lost). One finger works the buttons and sliders at a time; the key joystick's
+    // finger never does. Last, the frame's typing goes to the focused field.
     void processInput();
 
   private:
@@ -196,6 +229,7 @@ class Ui {
     int pressedFinger_ = -1;
     Ref<Slider> dragging_;
     int draggingFinger_ = -1;
+    Ref<TextField> focused_;
     // The live pads, in the order they came on; kept here so the input phase need not search the
     // world.
     std::vector<Ref<TouchJoystick>> pads_;

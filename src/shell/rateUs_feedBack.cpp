@@ -58,8 +58,14 @@ GameObject* makeFeedbackBox(Engine& e, GameObject* parent, GameObject* rateUsPan
               "Tell us what to make better", 26.f, Color{1.f, 0.80f, 0.26f, 1.f});
     GameObject* mailBox = makeSprite(e, panel, "mail_box", anchor::kCentre, Vec2(0.f, 20.f),
                                      Vec2(460.f, 150.f), "white", Color{0.93f, 0.94f, 0.97f, 1.f});
-    makeLabel(e, mailBox, "Label", anchor::kCentre, Vec2(0.f), Vec2(440.f, 130.f),
-              kFeedbackPlaceholder, 22.f, Color{0.25f, 0.27f, 0.33f, 1.f});
+    GameObject* label =
+        makeLabel(e, mailBox, "Label", anchor::kCentre, Vec2(0.f), Vec2(440.f, 130.f),
+                  kFeedbackPlaceholder, 22.f, Color{0.25f, 0.27f, 0.33f, 1.f});
+    // The field: a tap on the box gives it the keyboard, and the label shows what is typed.
+    makeHitBox(mailBox);
+    auto* field = mailBox->addComponent<TextField>();
+    field->label = label;
+    field->placeholder = kFeedbackPlaceholder;
     GameObject* submit = makeButton(e, panel, "rate_submit", anchor::kBottom, Vec2(70.f, 44.f),
                                     Vec2(180.f, 56.f), box, "SendEmail", "button", "Send");
     submit->getComponent<Sprite>()->color = Color{0.30f, 0.72f, 0.42f, 1.f};

@@ -37,10 +37,10 @@ class rateUs_feedBack : public Behaviour {
     void feedBack_close();
 };
 
-// The box, inactive, under parent: "rate_us_Feedback_prompt" with "Panel/mail_box/Label" (the
-// text field's label, showing the placeholder), "Panel/rate_submit" (send, with its warning
-// "feedBackText", hidden) and "Panel/close". rateUsPanel is the rate-us panel to close after
-// sending.
+// The box, inactive, under parent: "rate_us_Feedback_prompt" with "Panel/mail_box" (the text
+// field) and its "Label" (what is typed, or the placeholder), "Panel/rate_submit" (send, with its
+// warning "feedBackText", hidden) and "Panel/close". rateUsPanel is the rate-us panel to close
+// after sending.
 GameObject* makeFeedbackBox(Engine& engine, GameObject* parent, GameObject* rateUsPanel);
 
 }  // namespace qb

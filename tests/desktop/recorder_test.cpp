@@ -196,5 +196,26 @@ TEST(Recorder, WritesWaitsBetweenFramesAndTheRunsLength) {
               "dump\n");
 }
 
+TEST(Recorder, WritesTypingAsTypeAndEraseStepsAScriptReadsBack) {
+    InputRecorder rec(640, 360);
+    rec.beforeFrame();
+    rec.typeText(" Too hard #2 ");
+    rec.typeText("\r\n");  // the Enter key's text: not text, not written
+    rec.eraseText(2);
+    rec.beforeFrame();
+    const std::string text = rec.text();
+    EXPECT_EQ(text,
+              "screen 640 360\n"
+              "wait_frames 1\n"
+              "type \\sToo hard \\#2\\s\n"
+              "erase 2\n"
+              "wait_frames 1\n"
+              "dump\n");
+    std::string error;
+    const auto steps = parseScript(text, "rec.txt", &error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_EQ((*steps)[2].text, " Too hard #2 ");
+}
+
 }  // namespace
 }  // namespace qb

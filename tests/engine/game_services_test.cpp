@@ -84,7 +84,9 @@ TEST_F(LocalServices, SignInAnswersAsConfiguredAndNeverBeforeConsent) {
         EXPECT_FALSE(answer) << "answered inside the call";
         frames(40);
         EXPECT_EQ(answer, c.result);
-        if (c.frame) EXPECT_EQ(answeredAt - start, c.frame);
+        if (c.frame) {
+            EXPECT_EQ(answeredAt - start, c.frame);
+        }
         EXPECT_EQ(s.isSignedIn(), c.result.value_or(false));
         EXPECT_EQ(s.signInRequests(), 1);
     }

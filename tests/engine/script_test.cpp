@@ -41,6 +41,12 @@ TEST(ScriptParse, BadLinesAreReportedWithFileLineAndProblem) {
         {"joystick 1.5 0", "r.txt:1: 'joystick' values must lie in -1..1"},
         {"tap   # nothing left", "r.txt:1: 'tap' needs a button's object name"},
         {"back now", "r.txt:1: 'back' takes no arguments"},
+        {"type   # a comment only", "r.txt:1: 'type' needs the text to type"},
+        {"type a\\qb", "r.txt:1: 'type': only \\s (a blank), \\# and \\\\ may follow a backslash"},
+        {"type ends in \\",
+         "r.txt:1: 'type': only \\s (a blank), \\# and \\\\ may follow a backslash"},
+        {"erase 0", "r.txt:1: 'erase' takes a count of 1 to 10000"},
+        {"erase x", "r.txt:1: 'erase': 'x' is not a whole number"},
         {"wait_seconds 1e300", "r.txt:1: 'wait_seconds' waits at most 86400 seconds (a day)"},
         {"wait_frames 99999999999999",
          "r.txt:1: 'wait_frames' waits at most 5184000 frames (a day)"},
@@ -110,10 +116,12 @@ TEST(ScriptFormat, EveryStepReadsBackAsItself) {
     const std::string text =
         "screen 800 480\nwait_frames 12\nwait_seconds 1.25\ndown 100.25 33\nmove 101 34\n"
         "down_world 2.5 -1 1\nmove_world 3 -1 1\nup\nup 1\njoystick 0.5 -1\ntap nxt_btn\n"
-        "back\ndump";
+        "type \\sToo hard, \\#4 is 50\\\\50\\s\nerase\nerase 3\nback\ndump";
     std::string error;
     auto steps = parseScript(text, "r.txt", &error);
     ASSERT_TRUE(steps) << error;
+    EXPECT_EQ((*steps)[11].text, " Too hard, #4 is 50\\50 ");
+    EXPECT_EQ((*steps)[13].count, 3);
     std::string again;
     for (const ScriptStep& s : *steps) again += formatStep(s) + "\n";
     EXPECT_EQ(again, text + "\n");
@@ -243,7 +251,9 @@ TEST(ScriptPlayerTest, TapThatCannotBeTakenStopsTheScriptNamingTheLine) {
     };
     const Case cases[] = {
         {"tap nope", "s.txt:2: tap: no active object named 'nope'"},
-        {"tap UI Root", "s.txt:2: tap: 'UI Root' has no button"},
+        {"tap UI Root", "s.txt:2: tap: 'UI Root' has no button or text field"},
+        {"type hello", "s.txt:2: type: no text field has the focus (tap one first)"},
+        {"erase 2", "s.txt:2: erase: no text field has the focus (tap one first)"},
         {"tap off_btn",
          "s.txt:2: tap: the button 'off_btn' does not react now (switched off or its hit box "
          "disabled)"},

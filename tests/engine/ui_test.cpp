@@ -265,6 +265,104 @@ TEST_F(UiTest, JoystickPadDrivesTheInputWhileItsFingerIsHeld) {
     EXPECT_EQ(in.joystick(), Vec2(0.f));
 }
 
+// A text field over a label: the field's box takes the taps, the label shows the text.
+struct Field {
+    GameObject* box;
+    TextField* field;
+    Label* label;
+};
+Field makeField(Engine& e, GameObject* parent, Vec2 offset) {
+    GameObject* box = makeWidget(e, parent, "field", anchor::kCentre, offset, {300, 60});
+    makeHitBox(box);
+    GameObject* text =
+        makeLabel(e, box, "Label", anchor::kCentre, {0, 0}, {280, 50}, "Write here", 20.f);
+    auto* f = box->addComponent<TextField>();
+    f->label = text;
+    f->placeholder = "Write here";
+    return {box, f, text->getComponent<Label>()};
+}
+
+TEST_F(UiTest, TextFieldTakesTypingWhileFocusedByATap) {
+    const Field f = makeField(e, root, {0, 100});
+    button("send_btn", {0, -100});
+    e.input().typeText("lost");  // nothing has the focus yet
+    frame();
+    EXPECT_EQ(f.label->text, "Write here");
+    EXPECT_EQ(f.field->text(), "");
+
+    tap(at({0, 100}), at({0, 100}));
+    EXPECT_TRUE(f.field->focused());
+    e.input().typeText("Hard ");
+    e.input().eraseText(1);
+    e.input().typeText("!");
+    frame();
+    EXPECT_EQ(f.label->text, "Hard!");
+    EXPECT_EQ(f.field->text(), "Hard!");
+
+    // A tap elsewhere, on a button too, takes the focus away.
+    tap(at({0, -100}), at({0, -100}));
+    EXPECT_FALSE(f.field->focused());
+    EXPECT_EQ(probe->names, std::vector<std::string>{"send_btn"});
+    e.input().typeText("x");
+    frame();
+    EXPECT_EQ(f.label->text, "Hard!");
+
+    // Focused again, then hidden: a hidden field takes nothing.
+    tap(at({0, 100}), at({0, 100}));
+    f.box->setActive(false);
+    e.input().typeText("x");
+    frame();
+    EXPECT_EQ(e.ui().focusedField(), nullptr);
+    f.box->setActive(true);
+    EXPECT_EQ(f.label->text, "Hard!");
+}
+
+TEST_F(UiTest, TextFieldKeepsWholeCharactersAndShowsThePlaceholderWhenEmpty) {
+    struct Case {
+        const char* what;
+        std::function<void(TextField&)> edit;
+        std::string label;
+    };
+    const Case cases[] = {
+        {"two-byte characters erase whole",
+         [](TextField& t) {
+             t.insert("caf\xC3\xA9");
+             t.eraseBack();
+         },
+         "caf"},
+        {"a four-byte character", [](TextField& t) { t.insert("ok \xF0\x9F\x91\x8D"); },
+         "ok \xF0\x9F\x91\x8D"},
+        {"line breaks, tabs and delete are not text",
+         [](TextField& t) { t.insert("a\r\nb\tc\x7F"); }, "abc"},
+        {"bytes that are not UTF-8 are dropped", [](TextField& t) { t.insert("x\xFFy\xC3z"); },
+         "xyz"},
+        {"no more than maxLength characters",
+         [](TextField& t) {
+             t.maxLength = 4;
+             t.insert("\xC3\xA9\xC3\xA9\xC3\xA9");
+             t.insert("abc");
+         },
+         "\xC3\xA9\xC3\xA9\xC3\xA9"
+         "a"},
+        {"erasing all shows the placeholder",
+         [](TextField& t) {
+             t.insert("ab");
+             t.eraseBack();
+             t.eraseBack();
+             t.eraseBack();
+         },
+         "Write here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Field f = makeField(e, root, {0, 0});
+        c.edit(*f.field);
+        EXPECT_EQ(f.label->text, c.label);
+        e.destroy(f.box);
+        frame();
+    }
+}
+
 TEST(LabelTypewriter, TypesWholeCharactersAtItsRate) {
     Engine e;
     GameObject* o = makeLabel(e, nullptr, "hint", anchor::kCentre, {0, 0}, {300, 40}, "");

@@ -21,6 +21,7 @@
 #include "platform/handoff.h"
 #include "platform/log.h"
 #include "platform/net_worker.h"
+#include "platform/script.h"
 #include "platform/settings.h"
 #include "platform/smtp.h"
 #include "shell/feedback_mail.h"
@@ -410,6 +411,42 @@ TEST(MailFormat, UnsafeSettingsAreRefusedBeforeAnyConnection) {
 
 // One character typed in the box goes out as the whole mail the settings describe (only its date
 // and id are the run's own); the password comes from the environment and no log line holds it.
+// A script taps the field, types (erasing a slip) and sends: the server gets what was typed.
+TEST_F(MailTest, AScriptTypesTheFeedbackIntoTheFieldAndItIsMailed) {
+    MailServer server("starttls", dir_.path(), certs_->path());
+    ASSERT_NE(server.port(), 0);
+    test::ScopedEnv password(kMailPasswordEnv, kPassword);
+    const Settings mail = settings(server.port());
+    NetWorker worker;
+    openBox(worker, mail, nullptr);
+    std::string error;
+    auto steps = parseScript(
+        "tap rate_us_Feedback_prompt/Panel/mail_box\n"
+        "wait_frames 1\n"
+        "type Level 4 is too hard\n"
+        "wait_frames 1\n"
+        "erase 4\n"
+        "type easy \\#1\n"
+        "wait_frames 1\n"
+        "tap rate_submit\n"
+        "wait_frames 1\n",
+        "feedback.txt", &error);
+    ASSERT_TRUE(steps) << error;
+    ScriptPlayer player(std::move(*steps), "feedback.txt");
+    while (!player.finished() && !player.failed()) {
+        player.beforeFrame(engine_);
+        engine_.step(1.f / 60.f);
+    }
+    ASSERT_FALSE(player.failed()) << player.error();
+    EXPECT_FALSE(scene_.box->activeSelf());
+    EXPECT_EQ(rateUs_feedBack::FeedBack.get(), "Level 4 is too easy #1");
+    const auto result = runUntilDone(worker);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->sent) << result->error;
+    EXPECT_TRUE(
+        readBytes(dir_.file("message-1.eml")).ends_with("\r\n\r\nLevel 4 is too easy #1=\r\n"));
+}
+
 TEST_F(MailTest, OneCharacterIsMailedAndThePasswordIsNeverLogged) {
     MailServer server("starttls", dir_.path(), certs_->path());
     ASSERT_NE(server.port(), 0);

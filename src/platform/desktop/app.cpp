@@ -194,6 +194,8 @@ int runDesktop(const std::vector<std::string>& args) {
                     " --input THIS_FILE (with the same preference store)"});
     InputFeed feed(in, recorder ? &*recorder : nullptr);
     SdlInput devices;
+    // Text input is on by default on the desktop; it follows the focus of a text field instead.
+    SDL_StopTextInput();
     engine.loadSceneNow(scene);
 
     const float effects = std::clamp(settings.getFloat("audio.effects_volume", 1.f), 0.f, 1.f);
@@ -234,6 +236,7 @@ int runDesktop(const std::vector<std::string>& args) {
                     const Vec3 p = cam->worldToScreenPoint(*from);
                     walker = Vec2(p.x, p.y);
                 }
+            devices.setTyping(engine.ui().focusedField() != nullptr);
             devices.updateJoystick(feed, !from, walker);
             if (in.screenWidth() != dw || in.screenHeight() != dh) feed.screen(dw, dh);
         }

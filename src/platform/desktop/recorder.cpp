@@ -78,6 +78,22 @@ void InputRecorder::back() {
     add(s);
 }
 
+void InputRecorder::typeText(const std::string& utf8) {
+    // Only what a script line can hold is text; line breaks and such never reach a field.
+    if (escapeTypedText(utf8).empty()) return;
+    ScriptStep s;
+    s.kind = StepKind::Type;
+    s.text = utf8;
+    add(s);
+}
+
+void InputRecorder::eraseText(int count) {
+    ScriptStep s;
+    s.kind = StepKind::Erase;
+    s.count = count;
+    add(s);
+}
+
 void InputRecorder::beforeFrame() {
     if (!pending_.empty()) {
         if (frames_ > lastBatch_) {

@@ -23,6 +23,8 @@ class InputRecorder {
     void fingerUp(int finger);
     void joystick(Vec2 v);
     void back();
+    void typeText(const std::string& utf8);
+    void eraseText(int count);
 
     // An engine frame is about to run: what was fed since the last frame is its input.
     void beforeFrame();

@@ -48,6 +48,22 @@ void InputFeed::back() {
     if (rec_) rec_->back();
 }
 
+void InputFeed::typeText(const std::string& utf8) {
+    in_.typeText(utf8);
+    if (rec_) rec_->typeText(utf8);
+}
+
+void InputFeed::eraseText(int count) {
+    in_.eraseText(count);
+    if (rec_) rec_->eraseText(count);
+}
+
+void SdlInput::setTyping(bool typing) {
+    if (typing == typing_) return;
+    typing_ = typing;
+    typing ? SDL_StartTextInput() : SDL_StopTextInput();
+}
+
 SdlInput::~SdlInput() {
     if (pad_) SDL_GameControllerClose(pad_);
 }
@@ -108,6 +124,10 @@ void SdlInput::handle(const SDL_Event& e, Vec2 drawable, Vec2 window, InputFeed&
             if (!e.key.repeat &&
                 (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                 feed.back();
+            if (typing_ && e.key.keysym.sym == SDLK_BACKSPACE) feed.eraseText(1);
+            break;
+        case SDL_TEXTINPUT:
+            if (typing_) feed.typeText(e.text.text);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
@@ -154,10 +174,11 @@ Vec2 SdlInput::stick() const {
 void SdlInput::updateJoystick(InputFeed& feed, bool joystickScheme, std::optional<Vec2> walker) {
     const Uint8* k = SDL_GetKeyboardState(nullptr);
     Vec2 keys(0.f);
-    if (k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT]) keys.x -= 1.f;
-    if (k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT]) keys.x += 1.f;
-    if (k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP]) keys.y += 1.f;
-    if (k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN]) keys.y -= 1.f;
+    if (typing_) k = nullptr;
+    if (k && (k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT])) keys.x -= 1.f;
+    if (k && (k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT])) keys.x += 1.f;
+    if (k && (k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP])) keys.y += 1.f;
+    if (k && (k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN])) keys.y -= 1.f;
     // Keys push the stick fully; a diagonal stays on the pad's circle, as a thumb would.
     Vec2 v = keys != Vec2(0.f) ? glm::normalize(keys) : stick();
     v = glm::clamp(v, Vec2(-1.f), Vec2(1.f));

@@ -23,6 +23,8 @@ class InputFeed {
     void up(int finger);
     void joystick(Vec2 v);
     void back();
+    void typeText(const std::string& utf8);
+    void eraseText(int count);
 
   private:
     Input& in_;
@@ -45,6 +47,9 @@ class SdlInput {
     void updateJoystick(InputFeed& feed, bool joystickScheme, std::optional<Vec2> walker);
     // Lets go of everything held (the window lost the focus).
     void release(InputFeed& feed);
+    // Whether a text field has the focus: then the keyboard types (SDL's text input is on, the
+    // erase key erases) and its keys no longer steer.
+    void setTyping(bool typing);
 
     // Stick values below this are the stick at rest.
     static constexpr float kDeadZone = 0.25f;
@@ -58,6 +63,7 @@ class SdlInput {
     SDL_GameController* pad_ = nullptr;
     Vec2 joystick_{0.f};
     bool keyFingerHeld_ = false;
+    bool typing_ = false;
 };
 
 }  // namespace qb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -171,7 +172,8 @@ void UiDraw::picture(const std::string& name, const Rect& r, const Look& look, c
     flush(tex.id, tint, fillMode, amount);
 }
 
-void UiDraw::label(const Label& l, const Rect& r, const Look& look, float pixelScale) {
+void UiDraw::label(const Label& l, const Rect& r, const Look& look, float pixelScale,
+                   std::optional<bool> caret) {
     const int px = static_cast<int>(std::lround(l.fontSize * pixelScale));
     const TextCache::Text* t =
         text_.get(l.visibleText(), px, l.bold, static_cast<int>(std::floor(r.w)), l.align);
@@ -191,6 +193,14 @@ void UiDraw::label(const Label& l, const Rect& r, const Look& look, float pixelS
     flush(t->texture, Color{0.f, 0.f, 0.f, kTextShadowAlpha * tint.a});
     quad(box, {0.f, 0.f, 1.f, 1.f}, {0.f, 0.f, 1.f, 1.f}, look.transform);
     flush(t->texture, tint);
+    // The caret of a focused text field: after the typed text (on its last line), or before the
+    // placeholder while nothing is typed.
+    if (caret) {
+        const float cw = std::max(2.f, std::round(px * 0.08f)), ch = static_cast<float>(px) * 1.1f;
+        const float cx = *caret ? box.x + box.w + cw : box.x - 2.f * cw;
+        picture("white", {cx, box.y, cw, ch}, look, l.color, false, FillMethod::None, 1.f,
+                pixelScale);
+    }
 }
 
 void UiDraw::draw(Engine& engine, float w, float h, Vec2 scale) {
@@ -213,6 +223,7 @@ void UiDraw::draw(Engine& engine, float w, float h, Vec2 scale) {
     });
 
     const Rect full{0.f, 0.f, w, h};
+    const TextField* field = engine.ui().focusedField();
     bool scissor = false;
     for (GameObject* obj : engine.ui().drawOrder()) {
         const Widget* widget = obj->getComponent<Widget>();
@@ -249,7 +260,13 @@ void UiDraw::draw(Engine& engine, float w, float h, Vec2 scale) {
             if (sp->enabled())
                 picture(sp->texture, sp->pixelInset, look, sp->color, false, FillMethod::None, 1.f,
                         ps);
-        if (const Label* l = obj->getComponent<Label>(); l && l->enabled()) label(*l, r, look, ps);
+        if (const Label* l = obj->getComponent<Label>(); l && l->enabled()) {
+            // The caret blinks twice a second.
+            std::optional<bool> caret;
+            if (field && field->target() == l && std::fmod(engine.clock().unscaledTime, 1.0) < 0.5)
+                caret = !field->text().empty();
+            label(*l, r, look, ps, caret);
+        }
     }
     if (scissor) glDisable(GL_SCISSOR_TEST);
 }

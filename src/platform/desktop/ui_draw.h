@@ -1,6 +1,7 @@
 #pragma once
 // Draws the UI toolkit's widgets over the world: sprites (nine-sliced panels, fills), labels,
 // buttons, sliders, scroll-view clipping and screen pictures.
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -33,7 +34,9 @@ class UiDraw {
     void flush(GLuint texture, const Color& tint, int fill = 0, float amount = 1.f);
     void picture(const std::string& name, const Rect& r, const Look& look, const Color& colour,
                  bool mirrorX, FillMethod fill, float amount, float pixelScale);
-    void label(const Label& l, const Rect& r, const Look& look, float pixelScale);
+    // caret: none, or a text field's caret after the text (true) or before it (false).
+    void label(const Label& l, const Rect& r, const Look& look, float pixelScale,
+               std::optional<bool> caret = std::nullopt);
 
     Textures& textures_;
     TextCache& text_;
