@@ -75,10 +75,14 @@ void registerHomeScene(Engine& engine) {
         GameObject* play = makeButton(e, root, "play_btn", anchor::kCentre, Vec2(0.f, -80.f),
                                       Vec2(220.f, 72.f), root, "play_btn", "button", "Play");
         play->getComponent<Sprite>()->color = Color{0.30f, 0.72f, 0.42f, 1.f};
-        makeButton(e, root, "achievement_btn", anchor::kBottomRight, Vec2(-150.f, 50.f),
-                   Vec2(120.f, 56.f), root, "achievement_btn", "button", "Trophies");
-        makeButton(e, root, "score_btn", anchor::kBottomRight, Vec2(-60.f, 50.f), Vec2(56.f, 56.f),
-                   root, "score_btn", "button", "#1");
+        // The game services: the achievements and the leaderboard.
+        const Color servicesColour{0.26f, 0.34f, 0.56f, 1.f};
+        for (GameObject* b :
+             {makeButton(e, root, "achievement_btn", anchor::kBottomRight, Vec2(-200.f, 50.f),
+                         Vec2(140.f, 56.f), root, "achievement_btn", "button", "Trophies"),
+              makeButton(e, root, "score_btn", anchor::kBottomRight, Vec2(-70.f, 50.f),
+                         Vec2(110.f, 56.f), root, "score_btn", "button", "Best")})
+            b->getComponent<Sprite>()->color = servicesColour;
     });
 }
 

@@ -42,6 +42,8 @@ std::string GPGSIds::title(const std::string& name) {
     std::string t = name;
     for (const char* prefix : {"achievement_", "leaderboard_"})
         if (t.rfind(prefix, 0) == 0) t = t.substr(std::char_traits<char>::length(prefix));
+    // "in game" says nothing on a screen of the game's own and makes the longest titles wrap.
+    if (const auto at = t.find("_in_game"); at != std::string::npos) t.erase(at, 8);
     for (char& c : t)
         if (c == '_') c = ' ';
     if (!t.empty()) t[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));

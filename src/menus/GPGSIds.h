@@ -49,7 +49,8 @@ struct GPGSIds {
     static std::string id(const std::string& name);
     // Every achievement's name, in the order the game checks them.
     static const std::vector<std::string>& achievementNames();
-    // A title for the screens of the local services: "Get 10 stars" for achievement_get_10_stars.
+    // A title for the screens of the local services: "Get 10 stars" for achievement_get_10_stars,
+    // "Use freeze power once" for achievement_use_freeze_power_in_game_once.
     static std::string title(const std::string& name);
 };
 
