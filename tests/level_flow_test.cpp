@@ -334,7 +334,11 @@ TEST_F(LevelFlow, NextButtonLeadsToTheNextLevelOrHome) {
         completeLevel(10);
         ASSERT_TRUE(click("nxt_btn"));
         EXPECT_EQ(Ui::BtnName, "nxt_btn");
-        seconds(0.5f);
+        // Seen as the new scene arrives, before the home menu takes the mode it opens.
+        if (c.scene == "home")
+            ASSERT_TRUE(runUntil([&] { return engine.activeSceneName() == "home"; }, 1.f));
+        else
+            seconds(0.5f);
         EXPECT_EQ(engine.activeSceneName(), c.scene) << c.mode << "/" << c.level;
         EXPECT_EQ(load_levels::current_mode, c.nextMode);
         EXPECT_EQ(load_levels::currentLevel, c.nextLevel);

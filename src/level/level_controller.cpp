@@ -45,9 +45,7 @@ bool isActive(const Ref<GameObject>& obj) {
 }
 
 GameObject* childOf(const Ref<GameObject>& parent, const std::string& path) {
-    GameObject* p = parent.get();
-    Transform* t = p ? p->transform().find(path) : nullptr;
-    return t ? &t->gameObject() : nullptr;
+    return childAt(parent.get(), path);
 }
 
 void setText(GameObject* obj, const std::string& text) {
@@ -82,10 +80,6 @@ void setScaleX(GameObject* obj, float x) {
     obj->transform().setLocalScale(s);
 }
 
-// Every effect is asked for only while the player has sound on.
-void playEffect(void (SoundController::*effect)()) {
-    if (effectsOn() && SoundController::_INSTANCE) (SoundController::_INSTANCE->*effect)();
-}
 
 // The child "base" of the burglar is the marker under it during the intro.
 void hidePlayerBase(Engine& engine) {

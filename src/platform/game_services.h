@@ -16,7 +16,12 @@ public:
     virtual void reportScore(const std::string& leaderboardId, long long score) {
         lastScores[leaderboardId] = score;
     }
+    // The achievements and leaderboard screens of the client.
+    virtual void showAchievements() { ++achievementScreens; }
+    virtual void showLeaderboard() { ++leaderboardScreens; }
+
     std::map<std::string, long long> lastScores;
+    int achievementScreens = 0, leaderboardScreens = 0;
 };
 
 }  // namespace qb

@@ -32,6 +32,7 @@ constexpr Keyword kKeywords[] = {
     {"joystick", StepKind::Joystick},
     {"tap", StepKind::Tap},
     {"back", StepKind::Back},
+    {"focus_lost", StepKind::FocusLost},
     {"dump", StepKind::Dump},
 };
 
@@ -140,6 +141,7 @@ class LineParser {
                 return {};
             }
             case StepKind::Back:
+            case StepKind::FocusLost:
             case StepKind::Dump:
                 if (!count(0, 0)) return "'" + word + "' takes no arguments";
                 return {};
@@ -267,6 +269,7 @@ std::string formatStep(const ScriptStep& s) {
             out += " " + s.name;
             break;
         case StepKind::Back:
+        case StepKind::FocusLost:
         case StepKind::Dump:
             break;
     }
@@ -355,6 +358,9 @@ bool ScriptPlayer::apply(Engine& engine, const ScriptStep& step) {
             break;
         case StepKind::Back:
             in.pressBack();
+            break;
+        case StepKind::FocusLost:
+            in.loseFocus();
             break;
         case StepKind::Dump:
             if (onDump) onDump(step);

@@ -23,6 +23,7 @@ enum class StepKind {
     Joystick,     // joystick X Y
     Tap,          // tap NAME
     Back,         // back
+    FocusLost,    // focus_lost: the app goes to the background (the window loses focus)
     Dump,         // dump
 };
 

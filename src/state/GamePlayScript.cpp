@@ -1,5 +1,7 @@
 #include "state/GamePlayScript.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 #include "platform/prefs.h"
 
@@ -87,7 +89,11 @@ void GamePlayScript::start() {
     noOfTimePowerCollected = 0;
     currentGamePlayMoney = 0;
     allPowerInOnceCount = 0;
+    loadSavedState();
+    isTutorialCompleted = Prefs().getFlag("isTutorialCompleted");
+}
 
+void GamePlayScript::loadSavedState() {
     loadInt("ShowHighestScore", ShowHighestScore, 0);
     loadFlag("isMute", isMute, false);
     loadFloat("musicVolume", musicVolume, 1.f);
@@ -106,7 +112,8 @@ void GamePlayScript::start() {
     loadInt("noisePowerValue", noisePowerValue, 0);
     // The star total defaults to what the level page may already have summed up in this run.
     loadInt("Total_Stars", Total_Stars, Total_Stars);
-    loadFlag("isTutorialCompleted", isTutorialCompleted, false);
+    bool tutorialsDone = false;
+    loadFlag("isTutorialCompleted", tutorialsDone, false);
     loadInt("invisible_power_count", invisible_power_count, 0);
     loadInt("freeze_power_count", freeze_power_count, 0);
     loadInt("shield_power_count", shield_power_count, 0);
@@ -135,6 +142,10 @@ GamePlayScript* GamePlayScript::onUiRoot(Engine& engine) {
 
 float GamePlayScript::savedMusicVolume() {
     return Prefs().hasKey("musicVolume") ? Prefs().getFloat("musicVolume") : 1.f;
+}
+
+int GamePlayScript::cappedSum(long long a, long long b, int cap) {
+    return static_cast<int>(std::clamp(a + b, 0LL, static_cast<long long>(cap)));
 }
 
 void GamePlayScript::resetStatics() {
