@@ -163,7 +163,7 @@ void buildExitPanel(Engine& e, GameObject* root) {
     GameObject* p = panel(e, root, "exit_panel", Vec2(400.f, 220.f), kDepthModal);
     addAnimator(p, AnimClip::PopIn, true, 0.25f);
     title(e, p, "title", "Leave the game?", -30.f);
-    text(e, p, "message", Vec2(0.f, 14.f), Vec2(360.f, 30.f), "Your progress is kept.", 18.f);
+    text(e, p, "question", Vec2(0.f, 14.f), Vec2(360.f, 30.f), "Your progress is kept.", 18.f);
     textButton(e, p, "exit_no", Vec2(-80.f, -60.f), Vec2(140.f, 54.f), "Stay", root, "exit_no",
                palette::kGood);
     textButton(e, p, "exit_yes", Vec2(80.f, -60.f), Vec2(140.f, 54.f), "Quit", root, "exit_yes",
@@ -206,6 +206,7 @@ void registerHomeScene(Engine& engine) {
                             "on this device is the only id that is ever sent."},
                            "privacy_close");
         h->Panel_rate_us = buildRateUsPanel(e, root, root, kDepthModal + 2);
+        h->Panel_rate_us->setActive(false);
         h->rate_us_Feedback_prompt = childAt(root, "rate_us_Feedback_prompt");
 
         GameObject* clouds = makeSprite(e, root, "clouds", anchor::kCentre, Vec2(0.f),

@@ -104,7 +104,6 @@ GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, 
     hint->setActive(false);
     textButton(e, p, "rate_No_btn", Vec2(-80.f, -80.f), Vec2(150.f, 52.f), "Later", target,
                "rate_No_btn", palette::kLocked);
-    p->setActive(false);
 
     GameObject* box = panel(e, parent, "rate_us_Feedback_prompt", Vec2(460.f, 260.f), depth + 1);
     title(e, box, "title", "Tell us more", -28.f, palette::kGold);
@@ -112,7 +111,7 @@ GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, 
         makeWidget(e, box, "Panel", anchor::kCentre, Vec2(0.f), Vec2(460.f, 260.f));
     GameObject* submit =
         makeWidget(e, inner, "rate_submit", anchor::kCentre, Vec2(0.f), Vec2(460.f, 260.f));
-    text(e, submit, "message", Vec2(0.f, 20.f), Vec2(420.f, 60.f),
+    text(e, submit, "feedback_message", Vec2(0.f, 20.f), Vec2(420.f, 60.f),
          "Thank you! What would make the game better for you?", 18.f, palette::kText);
     makeLabel(e, submit, "feedBackText", anchor::kCentre, Vec2(0.f, -20.f), Vec2(420.f, 26.f),
               "Please write a few words first", 16.f, palette::kDanger)

@@ -137,6 +137,7 @@ void registerEngineScene(Engine& engine) {
         music->volume = GamePlayScript::savedMusicVolume();
         buildPrivacyPrompt(e, shell, *v);
         v->Panel_rate_us = buildRateUsPanel(e, shell, shell, kDepthPrompt + 2);
+        v->Panel_rate_us->setActive(false);
         v->rate_us_Feedback_prompt = childAt(shell, "rate_us_Feedback_prompt");
     });
 }
