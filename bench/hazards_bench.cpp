@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/shared.h"
 #include "state/GamePlayScript.h"
 
 namespace qb {
@@ -61,7 +62,7 @@ class Level {
         dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
         SetLogEcho(false);
         setPrefsPath(dir_ + "/prefs.sqlite");
-        GamePlayScript::resetStatics();
+        resetSharedState();
         registerHazardTypes();
         {
             Engine::BuildScope scope(engine);

@@ -21,6 +21,7 @@
 #include "platform/game_services.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/shared.h"
 #include "platform/ui.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
@@ -36,11 +37,7 @@ class FlowTest : public ::testing::Test {
         SetLogEcho(false);
         ClearLog();
         setPrefsPath(dir_.file("prefs.sqlite"));
-        GamePlayScript::resetStatics();
-        load_levels::resetStatics();
-        level_controller::resetStatics();
-        SoundController::_INSTANCE = nullptr;
-        Ui::BtnName.clear();
+        resetSharedState();
         const AdEngine& ads = AdEngine::get();
         adsBefore_ = {ads.unhideCalls, ads.hideCalls, ads.fullAdCalls};
         GameServices::get().lastScores.clear();

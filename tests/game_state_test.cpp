@@ -6,10 +6,12 @@
 #include <climits>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "flow_fixture.h"
+#include "state/saved_keys.h"
 
 namespace qb::test {
 namespace {
@@ -147,6 +149,64 @@ TEST_F(GameState, FirstRunTablesAreWrittenWithOnlyTheFirstLevelOpen) {
     EXPECT_FALSE(load_levels::isUnlockMode1[1]);
 }
 
+TEST(SavedKeys, TheListKeepsTheStoredTextsAndKinds) {
+    using K = SavedKind;
+    const std::vector<std::pair<std::string, SavedKind>> expected = {
+        {"ShowHighestScore", K::Int},
+        {"isMute", K::Flag},
+        {"musicVolume", K::Float},
+        {"isTutorial", K::Flag},
+        {"isTutorial_level2", K::Flag},
+        {"isTutorial_level3", K::Flag},
+        {"isTutorial_mode3", K::Flag},
+        {"isJoystick", K::Flag},
+        {"isSelectionPrompt", K::Flag},
+        {"Total_cash", K::Int},
+        {"invisiblePowerValue", K::Int},
+        {"allFreezePowerValue", K::Int},
+        {"extraLifeValue", K::Int},
+        {"shieldPowerValue", K::Int},
+        {"gluePowerValue", K::Int},
+        {"noisePowerValue", K::Int},
+        {"Total_Stars", K::Int},
+        {"isTutorialCompleted", K::Flag},
+        {"invisible_power_count", K::Int},
+        {"freeze_power_count", K::Int},
+        {"shield_power_count", K::Int},
+        {"glue_power_count", K::Int},
+        {"extra_time_count", K::Int},
+        {"noise_power_count", K::Int},
+        {"allPowerInOnceCount", K::Int},
+        {"isLevelUnock1", K::FlagArray},
+        {"isLevelUnock2", K::FlagArray},
+        {"isLevelUnock3", K::FlagArray},
+        {"NoOfStars_1", K::IntArray},
+        {"NoOfStars_2", K::IntArray},
+        {"NoOfStars_3", K::IntArray},
+        {"isPrivacyPolicy", K::Flag},
+        {"rateus", K::Int},
+    };
+    std::vector<std::pair<std::string, SavedKind>> listed;
+    for (const SavedKey& k : savedKeys()) listed.emplace_back(k.name, k.kind);
+    EXPECT_EQ(listed, expected);
+}
+
+TEST(SavedKeys, ModeTablesHaveOneKeyPerModeAndNoneOutside) {
+    const struct {
+        int mode;
+        const char* unlock;
+        const char* stars;
+    } cases[] = {{0, "", ""},
+                 {1, "isLevelUnock1", "NoOfStars_1"},
+                 {2, "isLevelUnock2", "NoOfStars_2"},
+                 {3, "isLevelUnock3", "NoOfStars_3"},
+                 {4, "", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(load_levels::unlockKey(c.mode), c.unlock) << c.mode;
+        EXPECT_EQ(load_levels::starKey(c.mode), c.stars) << c.mode;
+    }
+}
+
 struct OddTableCase {
     const char* what;
     std::vector<int> stored;  // empty: a record that does not decode
@@ -163,7 +223,7 @@ TEST_F(GameState, StoredTablesOfAnotherLengthKeepTheirEntriesAndAreNotRewritten)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        load_levels::resetStatics();
+        resetSharedState();
         if (c.stored.empty())
             prefs().setString("NoOfStars_2", "not base64 at all");
         else

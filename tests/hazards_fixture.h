@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/shared.h"
 #include "player/PlayerManager.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
@@ -25,8 +26,7 @@ inline constexpr float kFrame = 1.f / 60.f;
 class HazardWorld : public ::testing::Test {
   protected:
     HazardWorld() {
-        GamePlayScript::resetStatics();
-        PlayerManager::resetStatics();
+        resetSharedState();
         ClearLog();
         SetLogEcho(false);
         setPrefsPath(dir.file("prefs.sqlite"));

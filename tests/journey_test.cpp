@@ -20,7 +20,6 @@ using LC = level_controller;
 class Journey : public FlowTest {
   protected:
     Journey() {
-        vintaro_engine::resetStatics();
         Host::install(&host);
         registerEngineScene(engine);
         loginsBefore_ = AdEngine::get().loginCalls;
@@ -191,7 +190,7 @@ TEST_F(Journey, TappingALevelButtonStartsThatLevel) {
 
 TEST_F(Journey, ComingBackFromALevelOpensTheLevelPageAtItsMode) {
     const struct {
-        bool* flag;
+        Shared<bool>* flag;
         Vec2 page;
     } cases[] = {{&LC::isMainBtn, Vec2(0.f)},
                  {&LC::isMainBtn2, home::kMode2Page},
@@ -202,7 +201,7 @@ TEST_F(Journey, ComingBackFromALevelOpensTheLevelPageAtItsMode) {
         *c.flag = true;
         const int hides = adCalls().hide;
         openHome();
-        EXPECT_FALSE(*c.flag);
+        EXPECT_FALSE(c.flag->get());
         EXPECT_FALSE(active("home_panel"));
         EXPECT_TRUE(active("level_panel"));
         EXPECT_EQ(scroll(), c.page);

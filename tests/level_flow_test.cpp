@@ -259,7 +259,7 @@ TEST_F(LevelFlow, StarsComeFromTheMoneyAgainstTheTargetAndAreSaved) {
     const StarCase cases[] = {{250, 3}, {300, 2}, {40, 2}, {0, 1}};
     for (const auto& c : cases) {
         prefs().deleteKey("NoOfStars_1");
-        load_levels::resetStatics();
+        resetSharedState();
         enterPlayedLevel(1, 4);
         completeLevel(c.money);
         EXPECT_EQ(controller().current_levelStars, c.expectedStars) << c.money;
@@ -289,7 +289,7 @@ TEST_F(LevelFlow, CompletionUnlocksTheNextLevelOrTheNextMode) {
     };
     for (const auto& c : cases) {
         for (int m = 1; m <= 3; ++m) prefs().deleteKey(load_levels::unlockKey(m));
-        load_levels::resetStatics();
+        resetSharedState();
         enterPlayedLevel(c.mode, c.level);
         completeLevel(10);
         const std::vector<int>* want[3] = {&c.unlocked1, &c.unlocked2, &c.unlocked3};
@@ -344,7 +344,7 @@ TEST_F(LevelFlow, NextButtonLeadsToTheNextLevelOrHome) {
         EXPECT_EQ(load_levels::currentLevel, c.nextLevel);
         EXPECT_EQ(LC::isNextModeOpen, c.modeOpened2);
         EXPECT_EQ(LC::isNextModeOpen3, c.modeOpened3);
-        LC::resetStatics();
+        resetSharedState();
     }
 }
 
@@ -416,7 +416,7 @@ TEST_F(LevelFlow, BestStarsNeverDecrease) {
         std::vector<int> stored(18, 1);
         stored[3] = c.stored;
         prefs().setIntArray("NoOfStars_1", stored);
-        load_levels::resetStatics();
+        resetSharedState();
         load_levels::loadTables();
         load_levels::starM1[3] = c.memory;
         enterPlayedLevel(1, 4);
@@ -448,7 +448,7 @@ TEST_F(LevelFlow, BestScoreIsSavedAndReportedOnlyWhenBeaten) {
 TEST_F(LevelFlow, RateOfferComesAfterEveryThirdCompletionUntilAccepted) {
     for (int rateus : {0, 1}) {
         prefs().setInt("rateus", rateus);
-        LC::resetStatics();
+        resetSharedState();
         std::vector<bool> offered;
         for (int run = 1; run <= 6; ++run) {
             enterPlayedLevel(1, 5);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hazards/hazards.h"
 #include "level/level_controller.h"
 #include "level/level_loader.h"
 #include "platform/physics.h"
@@ -24,9 +25,9 @@ using test::tiledPoint;
 using test::tiledProp;
 using test::tiledRect;
 
-// Test types: "test_probe" keeps every object it is given and counts the wakes of what it built;
-// "test_marker" builds nothing; "test_linked" checks in a deferred step that its "target" was
-// built.
+// Test types: "test_probe" keeps every object it is given and counts the wakes of what it built,
+// and takes one property of every kind; "test_marker" builds nothing; "test_linked" checks in a
+// deferred step that its "target" was built.
 std::vector<LevelObject>& probed() {
     static std::vector<LevelObject> v;
     return v;
@@ -41,27 +42,35 @@ class WakeCounter : public Behaviour {
 };
 
 void registerTestTypes() {
-    registerLevelObjectType("test_probe", [](LevelBuild& b, const LevelObject& o) {
-        probed().push_back(o);
-        GameObject* g = b.engine().createObject(o.name, b.root());
-        g->transform().setLocalPosition(o.position);
-        g->transform().setLocalEulerAngles(Vec3(0.f, o.yaw, 0.f));
-        g->addComponent<WakeCounter>();
-        return g;
-    });
-    registerLevelObjectType("test_marker",
-                            [](LevelBuild&, const LevelObject&) -> GameObject* { return nullptr; });
-    registerLevelObjectType("test_linked", [](LevelBuild& b, const LevelObject& o) {
-        GameObject* g = b.engine().createObject(o.name, b.root());
-        g->addComponent<WakeCounter>();
-        const int target = o.getObjectRef("target");
-        b.defer(o, [&b, target] {
-            if (!b.built(target))
-                throw LevelError("property 'target' names object " + std::to_string(target) +
-                                 ", which has no scene object");
-        });
-        return g;
-    });
+    registerLevelObjectType("test_probe",
+                            {{flagProp("b", false), intProp("i", 3, atLeast(-100, 100)),
+                              numberProp("f", 1.5f, atLeast(-100, 100)), textProp("s", "x"),
+                              textProp("c", ""), textProp("p", ""), textProp("plain", ""),
+                              objectRefProp("o"), objectRefProp("none"), objectRefProp("target")},
+                             [](LevelBuild& b, const LevelObject& o) {
+                                 probed().push_back(o);
+                                 GameObject* g = b.engine().createObject(o.name, b.root());
+                                 g->transform().setLocalPosition(o.position);
+                                 g->transform().setLocalEulerAngles(Vec3(0.f, o.yaw, 0.f));
+                                 g->addComponent<WakeCounter>();
+                                 return g;
+                             }});
+    registerLevelObjectType("test_marker", {{}, [](LevelBuild&, const LevelObject&) -> GameObject* {
+                                                return nullptr;
+                                            }});
+    registerLevelObjectType("test_linked",
+                            {{objectRefProp("target")}, [](LevelBuild& b, const LevelObject& o) {
+                                 GameObject* g = b.engine().createObject(o.name, b.root());
+                                 g->addComponent<WakeCounter>();
+                                 const int target = o.getObjectRef("target");
+                                 b.defer(o, [&b, target] {
+                                     if (!b.built(target))
+                                         throw LevelError("property 'target' names object " +
+                                                          std::to_string(target) +
+                                                          ", which has no scene object");
+                                 });
+                                 return g;
+                             }});
 }
 
 class LoaderTest : public test::PlayWorld {
@@ -69,6 +78,7 @@ class LoaderTest : public test::PlayWorld {
     void SetUp() override {
         PlayWorld::SetUp();
         registerTestTypes();
+        registerHazardTypes();
         probed().clear();
         probeWakes() = 0;
     }
@@ -223,27 +233,35 @@ TEST_F(LoaderTest, EveryTiledPropertyKindReadsAsItsType) {
                                                tiledPoint(2, "test_marker", 2, 2, 3)}))),
               nullptr);
     const LevelObject& o = probe(1);
-    EXPECT_TRUE(o.getBool("b", false));
-    EXPECT_EQ(o.getInt("i", 0), -7);
-    EXPECT_FLOAT_EQ(o.getFloat("f", 0.f), 2.5f);
-    EXPECT_FLOAT_EQ(o.getFloat("i", 0.f), -7.f);  // a whole number serves as a number
-    EXPECT_EQ(o.getString("s", ""), "hi");
-    EXPECT_EQ(o.getString("c", ""), "#ff00ff00");
-    EXPECT_EQ(o.getString("p", ""), "../sounds/a.ogg");
-    EXPECT_EQ(o.getString("plain", ""), "text");  // no type means string
+    EXPECT_TRUE(o.getBool("b"));
+    EXPECT_EQ(o.getInt("i"), -7);
+    EXPECT_FLOAT_EQ(o.getFloat("f"), 2.5f);
+    EXPECT_FLOAT_EQ(o.getFloat("i"), -7.f);  // a whole number serves as a number
+    EXPECT_EQ(o.getString("s"), "hi");
+    EXPECT_EQ(o.getString("c"), "#ff00ff00");
+    EXPECT_EQ(o.getString("p"), "../sounds/a.ogg");
+    EXPECT_EQ(o.getString("plain"), "text");  // no type means string
     EXPECT_EQ(o.getObjectRef("o"), 2);
     EXPECT_EQ(o.getObjectRef("none"), 0);
     EXPECT_EQ(o.getObjectRef("absent"), 0);
-    EXPECT_EQ(o.getInt("absent", 42), 42);
-    EXPECT_THROW(o.getInt("f", 0), LevelError);
-    EXPECT_THROW(o.getBool("i", false), LevelError);
-    EXPECT_THROW(o.getString("o", ""), LevelError);
+    EXPECT_THROW(o.getInt("absent"), LevelError);
+    EXPECT_THROW(o.getInt("f"), LevelError);
+    EXPECT_THROW(o.getBool("i"), LevelError);
+    EXPECT_THROW(o.getString("o"), LevelError);
     try {
-        o.getFloat("s", 0.f);
+        o.getFloat("s");
         ADD_FAILURE() << "a string read as a number";
     } catch (const LevelError& e) {
         EXPECT_STREQ(e.what(), "property 's' is a string, not a number");
     }
+    // What the map leaves out reads as the type's default.
+    ASSERT_NE(load(test::tiledMap(4, 3, json::array({tiledPoint(3, "test_probe", 1, 1, 3)}))),
+              nullptr);
+    EXPECT_FALSE(probe(3).getBool("b"));
+    EXPECT_EQ(probe(3).getInt("i"), 3);
+    EXPECT_FLOAT_EQ(probe(3).getFloat("f"), 1.5f);
+    EXPECT_EQ(probe(3).getString("s"), "x");
+    EXPECT_EQ(probe(3).getObjectRef("o"), 0);
 }
 
 // ---- floors
@@ -308,6 +326,20 @@ std::string withMoneyProps(json props) {
     json objs = goodObjects();
     objs[2]["properties"] = std::move(props);
     return test::tiledMap(8, 6, objs).dump();
+}
+
+// An extra object of `type` with one property, at (1, 1) of the 8 x 6 map.
+std::string withProp(const std::string& type, json prop) {
+    return withObject(tiledPoint(5, type, 1, 1, 6, json::array({std::move(prop)}), "t"));
+}
+std::string withRectProp(const std::string& type, json prop) {
+    return withObject(tiledRect(5, type, 2, 2, 2, 0.5f, 6, json::array({std::move(prop)}), "t"));
+}
+// The good map with one field of the map itself changed.
+std::string withMapField(const std::string& key, json value) {
+    json m = test::tiledMap(8, 6, goodObjects());
+    m[key] = std::move(value);
+    return m.dump();
 }
 
 class BrokenMaps : public LoaderTest, public ::testing::WithParamInterface<BrokenCase> {};
@@ -413,6 +445,133 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return std::string("{\n  \"type\": \"map\",\n  \"width\": 8,\n"); },
                    "not valid JSON: parse error at line 4, column 1: syntax error while parsing "
                    "object key - unexpected end of input; expected string literal"},
+        BrokenCase{"number given as text",
+                   [] { return withRectProp("wall", tiledProp("height", "string", "tall")); },
+                   "object 5 (wall 't'): property 'height' is a string, not a number"},
+        BrokenCase{"flag given as a number",
+                   [] {
+                       return withRectProp("static_laser",
+                                           tiledProp("requireKeyToShutdown", "int", 1));
+                   },
+                   "object 5 (static_laser 't'): property 'requireKeyToShutdown' is an int, not "
+                   "a bool"},
+        BrokenCase{"money of a fraction",
+                   [] { return withMoneyProps(json::array({tiledProp("value", "float", 2.5)})); },
+                   "object 4 (money 'm'): property 'value' is a float, not an int"},
+        BrokenCase{"style given as a number",
+                   [] { return withRectProp("floor", tiledProp("style", "int", 3)); },
+                   "object 5 (floor 't'): property 'style' is an int, not a string"},
+        BrokenCase{"flat wall",
+                   [] { return withRectProp("wall", tiledProp("height", "float", 0)); },
+                   "object 5 (wall 't'): property 'height' must be above 0 and at most 100 (it "
+                   "is 0)"},
+        BrokenCase{"sky-high wall",
+                   [] { return withRectProp("wall", tiledProp("height", "float", 1e30)); },
+                   "object 5 (wall 't'): property 'height' must be above 0 and at most 100 (it "
+                   "is 1e+30)"},
+        BrokenCase{"burglar too fast",
+                   [] { return withProp("burglar", tiledProp("speed", "int", 25)); },
+                   "object 5 (burglar 't'): property 'speed' must be above 0 and at most 10 (it "
+                   "is 25)"},
+        BrokenCase{"burglar speed beyond any float",
+                   [] { return withProp("burglar", tiledProp("speed", "float", 1e300)); },
+                   "object 5 (burglar 't'): property 'speed' of type float holds a number out of "
+                   "range"},
+        BrokenCase{"worthless money",
+                   [] { return withMoneyProps(json::array({tiledProp("value", "int", 0)})); },
+                   "object 4 (money 'm'): property 'value' must be above 0 and at most 100000 "
+                   "(it is 0)"},
+        BrokenCase{
+            "a fortune in one pile",
+            [] { return withMoneyProps(json::array({tiledProp("value", "int", 2000000000)})); },
+            "object 4 (money 'm'): property 'value' must be above 0 and at most 100000 "
+            "(it is 2000000000)"},
+        BrokenCase{"camera turned past a full turn",
+                   [] { return withProp("cctv", tiledProp("startingRotation", "float", 400)); },
+                   "object 5 (cctv 't'): property 'startingRotation' must be at least -360 and "
+                   "at most 360 (it is 400)"},
+        BrokenCase{"rotary laser sense neither way",
+                   [] { return withProp("rotary_laser", tiledProp("isreached", "int", 2)); },
+                   "object 5 (rotary_laser 't'): property 'isreached' must be 1 or -1 (it is 2)"},
+        BrokenCase{"coordinate beyond any float",
+                   [] {
+                       json o = tiledPoint(5, "key", 1, 1, 6, {}, "k");
+                       o["x"] = 1e300;
+                       return withObject(o);
+                   },
+                   "object 5 (key 'k'): its x (1e+300) is out of range (at most 128000 either "
+                   "way)"},
+        BrokenCase{"size at the end of the doubles",
+                   [] {
+                       json o = tiledRect(5, "wall", 2, 2, 2, 0.5f, 6, {}, "w");
+                       o["width"] = 1e308;
+                       return withObject(o);
+                   },
+                   "object 5 (wall 'w'): its width (1e+308) is out of range (at most 128000 "
+                   "either way)"},
+        BrokenCase{"rotation of many turns",
+                   [] {
+                       json o = tiledRect(5, "wall", 2, 2, 2, 0.5f, 6, {}, "w");
+                       o["rotation"] = 1e300;
+                       return withObject(o);
+                   },
+                   "object 5 (wall 'w'): its rotation (1e+300) is out of range (at most 360 "
+                   "either way)"},
+        BrokenCase{"object far outside the map",
+                   [] { return withObject(tiledPoint(5, "key", 3125, 1, 6, {}, "k")); },
+                   "object 5 (key 'k'): lies outside the world at x 3125, z 1 (keep it within "
+                   "2000 units of the map)"},
+        BrokenCase{
+            "route point far outside the map",
+            [] {
+                json o = tiledPoint(5, "officer", 1, 1, 6, {}, "o");
+                o.erase("point");
+                o["polyline"] = json::array({{{"x", 0}, {"y", 0}}, {{"x", 0}, {"y", 90000}}});
+                return withObject(o);
+            },
+            "object 5 (officer 'o'): lies outside the world at x 1, z -2811.5 (keep it "
+            "within 2000 units of the map)"},
+        BrokenCase{"wall wider than the world",
+                   [] { return withObject(tiledRect(5, "wall", 2, 2, 3000, 0.5f, 6, {}, "w")); },
+                   "object 5 (wall 'w'): is 3000 x 0.5 units, larger than the world (at most "
+                   "2000 each way)"},
+        BrokenCase{"layer offset beyond any float",
+                   [] {
+                       json m = test::tiledMap(8, 6, goodObjects());
+                       m["layers"][0]["offsetx"] = 1e300;
+                       return m.dump();
+                   },
+                   "layer 'objects': its offsetx (1e+300) is out of range (at most 128000 either "
+                   "way)"},
+        BrokenCase{"map of a hundred thousand tiles each way",
+                   [] {
+                       json m = test::tiledMap(100000, 100000, goodObjects());
+                       return m.dump();
+                   },
+                   "the map is 100000 x 100000 tiles of 32 x 32 pixels, larger than a level may "
+                   "be (1000 x 1000 units, 32000 pixels each way)"},
+        BrokenCase{"tiles of a billion pixels",
+                   [] { return withMapField("tilewidth", 1000000000); },
+                   "the map is 8 x 6 tiles of 1000000000 x 32 pixels, larger than a level may be "
+                   "(1000 x 1000 units, 32000 pixels each way)"},
+        BrokenCase{"map height of no whole number", [] { return withMapField("height", 1e300); },
+                   "the map's height is not a positive whole number"},
+        BrokenCase{"view of no size",
+                   [] {
+                       return test::tiledMap(8, 6, goodObjects(),
+                                             json::array({tiledProp("view_size", "float", 0)}))
+                           .dump();
+                   },
+                   "map properties: property 'view_size' must be above 0 and at most 1000 (it "
+                   "is 0)"},
+        BrokenCase{"misspelt map property",
+                   [] {
+                       return test::tiledMap(8, 6, goodObjects(),
+                                             json::array({tiledProp("view_sise", "float", 4)}))
+                           .dump();
+                   },
+                   "map properties: has the unknown property 'view_sise' (known: view_x, view_z, "
+                   "view_size)"},
         BrokenCase{"not a map", [] { return std::string("[1, 2, 3]"); }, "is not a Tiled map"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
         std::string n = info.param.what;
@@ -427,6 +586,124 @@ TEST_F(LoaderTest, AMissingFileSaysItCannotBeRead) {
     EXPECT_EQ(loadLevelFile(engine, "Mode1/nowhere", path, &error), nullptr);
     EXPECT_EQ(error, path + ": cannot be read");
 }
+
+// ---- every type's properties
+
+// A designer's typo on each level type, and what the type does take.
+struct Typo {
+    const char* type;
+    const char* property;
+    const char* known;  // the list the line names, "" for a type that takes none
+};
+
+void PrintTo(const Typo& t, std::ostream* os) {
+    *os << t.type << "." << t.property;
+}
+
+const Typo kTypos[] = {
+    {"floor", "styel", "style"},
+    {"wall", "heigth", "height"},
+    {"burglar", "sped", "speed"},
+    {"money", "vaule", "value"},
+    {"key", "colour", ""},
+    {"exit", "locked", ""},
+    {"closed_door", "open", ""},
+    {"gate", "speed", ""},
+    {"cctv", "raylength",
+     "startingRotation, rotationAngle, ccCamRotateSpeed, sideReachWait, rayLength"},
+    {"officer", "flashlightRange",
+     "speed, startDelay, flashlightAngle, flashlightRotateSpeed, flashlightSideReachWait, "
+     "flashlightRayLength"},
+    {"static_laser", "laserOffTime",
+     "requireKeyToShutdown, howManyKeyRequired, laserOffTimeMin, laserOffTimeMax, startDelay"},
+    {"moving_laser", "beamyaw", "speed, laserEffectiveDistance, beamYaw"},
+    {"rotary_laser", "rotationspeed",
+     "startingRotationY, rotationSpeed, direction, laserReach, isreached"},
+    {"rotary_laser_corner", "reach",
+     "startingRotationY, rotationSpeed, direction, laserReach, isreached"},
+};
+
+class UnknownProperties : public LoaderTest, public ::testing::WithParamInterface<Typo> {};
+
+TEST_P(UnknownProperties, AreRefusedWithTheFileTheObjectAndTheProperty) {
+    const Typo& t = GetParam();
+    const std::string path = dir.file("typo.tmj");
+    // The property check comes before any shape check, so a point serves every type.
+    test::writeBytes(path, withProp(t.type, tiledProp(t.property, "float", 1)));
+    std::string error;
+    EXPECT_EQ(loadLevelFile(engine, "Mode1/typo", path, &error), nullptr);
+    const std::string known =
+        *t.known ? std::string(" (known: ") + t.known + ")" : " (it takes none)";
+    EXPECT_EQ(error, path + ": object 5 (" + t.type + " 't'): has the unknown property '" +
+                         t.property + "'" + known);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, UnknownProperties, ::testing::ValuesIn(kTypos),
+                         [](const ::testing::TestParamInfo<Typo>& info) {
+                             return std::string(info.param.type);
+                         });
+
+TEST_F(LoaderTest, EveryRegisteredTypeHasATypoCase) {
+    for (const std::string& type : levelObjectTypeNames()) {
+        if (type.rfind("test_", 0) == 0) continue;
+        bool listed = false;
+        for (const Typo& t : kTypos) listed = listed || type == t.type;
+        EXPECT_TRUE(listed) << "add the type '" << type << "' to kTypos";
+    }
+}
+
+// ---- levels to play
+
+struct Unplayable {
+    const char* what;
+    const char* missing;  // the type left out of an otherwise winnable level
+};
+
+void PrintTo(const Unplayable& u, std::ostream* os) {
+    *os << u.what;
+}
+
+class UnplayableLevels : public LoaderTest, public ::testing::WithParamInterface<Unplayable> {};
+
+TEST_P(UnplayableLevels, AreRefusedByTheLevelLoaderAndLeaveNothingBehind) {
+    json objs =
+        json::array({tiledRect(1, "wall", 4, 0.25f, 8, 0.5f, 6), tiledPoint(2, "burglar", 2, 2, 6),
+                     tiledPoint(3, "key", 4, 3, 6), tiledRect(4, "exit", 7, 5.75f, 1.5f, 0.5f, 6)});
+    json kept = json::array();
+    for (const json& o : objs)
+        if (o["type"] != GetParam().missing) kept.push_back(o);
+    ASSERT_TRUE(GameSettings().applyOverrides({"assets.levels=" + dir.path()}));
+    std::filesystem::create_directories(dir.file("Mode1"));
+    test::writeBytes(dir.file("Mode1/lack.tmj"), test::tiledMap(8, 6, kept).dump());
+    registerLevelLoader(engine);
+    frames(1);
+    const std::size_t before = engine.objectCount();
+    ClearLog();
+
+    EXPECT_EQ(engine.instantiate("Mode1/lack"), nullptr);
+    frames(1);
+    EXPECT_EQ(engine.objectCount(), before);
+    EXPECT_EQ(lastLevelError(), dir.file("Mode1/lack.tmj") + ": the level has no " +
+                                    GetParam().missing + "; a level needs one");
+    ASSERT_FALSE(LogLines().empty());
+    EXPECT_EQ(LogLines()[0], lastLevelError());
+    // The same map is fine as content, and as a level once it holds everything.
+    EXPECT_NE(load(test::tiledMap(8, 6, kept)), nullptr);
+    test::writeBytes(dir.file("Mode1/whole.tmj"), test::tiledMap(8, 6, objs).dump());
+    EXPECT_NE(engine.instantiate("Mode1/whole"), nullptr) << lastLevelError();
+    ASSERT_TRUE(GameSettings().applyOverrides({"assets.levels="}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loader, UnplayableLevels,
+                         ::testing::Values(Unplayable{"no burglar", "burglar"},
+                                           Unplayable{"no key", "key"},
+                                           Unplayable{"no exit", "exit"}),
+                         [](const ::testing::TestParamInfo<Unplayable>& info) {
+                             std::string n = info.param.what;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
 
 // ---- the view
 
@@ -475,7 +752,11 @@ TEST_F(LoaderTest, LevelResourcesComeFromTheLevelsFolderAndABrokenOneGivesNothin
     EXPECT_EQ(levelFilePath("Mode1/x"), dir.path() + "/Mode1/x.tmj");
     std::filesystem::create_directories(dir.file("Mode1"));
     test::writeBytes(dir.file("Mode1/tiny.tmj"),
-                     test::tiledMap(4, 3, json::array({tiledPoint(1, "key", 1, 1, 3)})).dump());
+                     test::tiledMap(4, 3,
+                                    json::array({tiledPoint(1, "key", 1, 1, 3),
+                                                 tiledPoint(2, "burglar", 2, 1, 3),
+                                                 tiledRect(3, "exit", 3, 2.75f, 1, 0.5f, 3)}))
+                         .dump());
     test::writeBytes(dir.file("Mode1/bad.tmj"), "{");
     registerLevelLoader(engine);
 

@@ -17,6 +17,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/shared.h"
 #include "platform/ui.h"
 #include "player/PlayerManager.h"
 #include "state/GamePlayScript.h"
@@ -35,8 +36,7 @@ class PlayWorld : public ::testing::Test {
         SetLogEcho(false);
         ClearLog();
         ASSERT_TRUE(setPrefsPath(dir.file("prefs.sqlite")));
-        GamePlayScript::resetStatics();
-        PlayerManager::resetStatics();
+        resetSharedState();
         money_found::isMoneyTook = false;
         registerLevelPrefabs();
         registerObjectPrefabs(engine);

@@ -185,7 +185,7 @@ TEST_F(PlayerTest, TutorialCollidersRaiseTheirEventAndSwitchOff) {
     struct Case {
         const char* tag;
         const char* name;
-        bool* flag;
+        Shared<bool>* flag;
     } cases[] = {
         {"tut_collider", "collider_tut", &GamePlayScript::isTutCollide},
         {"Untagged", "collider_tut_money", &GamePlayScript::isTutMoneyCollider},

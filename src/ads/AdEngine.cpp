@@ -2,8 +2,6 @@
 
 namespace qb {
 
-AdEngine* AdEngine::_instance = nullptr;
-
 AdEngine& AdEngine::get() {
     static AdEngine counting;
     return _instance ? *_instance : counting;

@@ -1,16 +1,18 @@
 #pragma once
-// The game's ad engine as the rest of the game calls it. The ad networks and the server protocol are
-// built on this interface later; until then the calls are counted (for the run report and tests) and no ad
-// is shown.
+// The game's ad engine as the rest of the game calls it. The ad networks and the server protocol
+// are built on this interface later; until then the calls are counted (for the run report and
+// tests) and no ad is shown.
 #include <string>
+
+#include "platform/shared.h"
 
 namespace qb {
 
 class AdEngine {
-public:
+  public:
     virtual ~AdEngine() = default;
     // The one ad engine; a counting engine that shows nothing until a real one is installed.
-    static AdEngine* _instance;
+    static inline Shared<AdEngine*> _instance{nullptr};
     static AdEngine& get();
 
     // Signs the player in to the game services; asked for only once the privacy notice is accepted.

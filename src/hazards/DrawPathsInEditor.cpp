@@ -4,8 +4,6 @@
 
 namespace qb {
 
-bool DrawPathsInEditor::showRoutes = false;
-
 void DrawPathsInEditor::start() {
     fromSettings_ = GameSettings().getBool("debug.draw_routes", false);
     if (LineRenderer* l = line.get()) l->setEnabled(false);

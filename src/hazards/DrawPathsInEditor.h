@@ -6,6 +6,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/components.h"
+#include "platform/shared.h"
 
 namespace qb {
 
@@ -16,7 +17,7 @@ class DrawPathsInEditor : public Behaviour {
     Ref<LineRenderer> line;
 
     // Shows every route of the level while set; read each frame.
-    static bool showRoutes;
+    static inline Shared<bool> showRoutes{false};
 
     void start() override;
     void update() override;

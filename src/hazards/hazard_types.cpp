@@ -1,9 +1,8 @@
 // Level object types of the security hazards: how each hazard is put together from one Tiled
 // object, its designer values read from the object's custom properties.
 #include <cmath>
-#include <initializer_list>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "hazards/CcCam.h"
 #include "hazards/DrawPathsInEditor.h"
@@ -107,49 +106,18 @@ void addWatcher(GameObject* head, float startingRotation, float rotationAngle, f
 
 // ---- designer values
 
-// Every property of a hazard type is known; an unknown one is a typo the designer should hear of.
-void checkKnown(const LevelObject& o, std::initializer_list<const char*> known) {
-    for (const auto& [name, value] : o.properties) {
-        bool ok = false;
-        for (const char* k : known) ok = ok || name == k;
-        if (ok) continue;
-        std::string list;
-        for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k;
-        throw LevelError(
-            "has the unknown property '" + name + "'" +
-            (list.empty() ? std::string(" (it takes none)") : " (known: " + list + ")"));
-    }
-}
-
-std::string num(float v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
-
-// A number property within min..max (inclusive); `openMin` makes the lower bound exclusive.
-float number(const LevelObject& o, const char* prop, float def, float min, float max,
-             bool openMin = false) {
-    const float v = o.getFloat(prop, def);
-    const bool low = openMin ? !(v > min) : !(v >= min);
-    if (low || !(v <= max)) {
-        std::string range = openMin ? "above " + num(min) : "at least " + num(min);
-        if (std::isfinite(max)) range += " and at most " + num(max);
-        throw LevelError("property '" + std::string(prop) + "' must be " + range + " (it is " +
-                         num(v) + ")");
-    }
-    return v;
-}
-
-constexpr float kNoLimit = INFINITY;
-
-float positive(const LevelObject& o, const char* prop, float def) {
-    return number(o, prop, def, 0.f, kNoLimit, true);
-}
-
-float nonNegative(const LevelObject& o, const char* prop, float def) {
-    return number(o, prop, def, 0.f, kNoLimit);
-}
+// Times, turning speeds and reaches are capped far above any level's need, so a slip of the
+// keyboard (1e30) is refused instead of breaking the world.
+constexpr double kMaxSeconds = 3600;
+constexpr double kMaxTurnSpeed = 3600;  // degrees per second, or the sweep speeds' equivalent
+constexpr double kMaxReach = kMaxMapUnits;
+constexpr PropRange kAngle = atLeast(-360, 360);
+constexpr PropRange kWait = atLeast(0, kMaxSeconds);
+constexpr PropRange kTurn = above(0, kMaxTurnSpeed);
+constexpr PropRange kReach = above(0, kMaxReach);
+// Up to 10 units a second a 60 Hz step (a sixth of a unit) never jumps past a waypoint's or a
+// rail end's window on both sides.
+constexpr PropRange kWalk = above(0, 10);
 
 void forbidShape(const LevelObject& o, const char* type) {
     if (!o.polyline.empty())
@@ -175,14 +143,12 @@ std::string nameOr(const LevelObject& o, const std::string& fallback) {
 // A wall-mounted camera. The mount takes the object's place and rotation; the head, named
 // "ccCamMain" as the sight behaviour requires, sweeps on it from startingRotation.
 GameObject* buildCctv(LevelBuild& b, const LevelObject& o) {
-    checkKnown(
-        o, {"startingRotation", "rotationAngle", "ccCamRotateSpeed", "sideReachWait", "rayLength"});
     forbidShape(o, "cctv");
-    const float startingRotation = o.getFloat("startingRotation", 0.f);
-    const float rotationAngle = o.getFloat("rotationAngle", 60.f);
-    const float speed = positive(o, "ccCamRotateSpeed", 15.f);
-    const float wait = nonNegative(o, "sideReachWait", 1.f);
-    const float reach = positive(o, "rayLength", 3.7f);
+    const float startingRotation = o.getFloat("startingRotation");
+    const float rotationAngle = o.getFloat("rotationAngle");
+    const float speed = o.getFloat("ccCamRotateSpeed");
+    const float wait = o.getFloat("sideReachWait");
+    const float reach = o.getFloat("rayLength");
 
     GameObject* mount = root(b, nameOr(o, "cctv"), o.position, o.yaw);
     part(mount, "mount", Mesh::Box, kMountGrey, "camera_mount", Vec3(0.f, 1.25f, 0.f),
@@ -208,22 +174,17 @@ GameObject* buildCctv(LevelBuild& b, const LevelObject& o) {
 // The flashlight sweeps about the officer's forward direction: half the angle to each side.
 // 270 is the local yaw at which the flashlight's X axis (its sight) points the officer's way.
 constexpr float kFlashlightAhead = 270.f;
-constexpr float kMaxFlashlightAngle = 170.f;  // the far end must stay below a full turn
-constexpr float kMaxOfficerSpeed = 10.f;
+constexpr double kMaxFlashlightAngle = 170;  // the far end must stay below a full turn
 
 GameObject* buildOfficer(LevelBuild& b, const LevelObject& o) {
-    checkKnown(o, {"speed", "startDelay", "flashlightAngle", "flashlightRotateSpeed",
-                   "flashlightSideReachWait", "flashlightRayLength"});
     if (o.polyline.size() < 2)
         throw LevelError("an officer is a polyline or polygon of its route, with 2 points or more");
-    // At 60 frames a second a step stays under 0.2 units, so it can never jump past a waypoint's
-    // 0.1 radius on both sides and walk to and fro around it for good.
-    const float speed = number(o, "speed", 1.f, 0.f, kMaxOfficerSpeed, true);
-    const float startDelay = nonNegative(o, "startDelay", 0.f);
-    const float angle = number(o, "flashlightAngle", 60.f, 0.f, kMaxFlashlightAngle);
-    const float sweepSpeed = positive(o, "flashlightRotateSpeed", 15.f);
-    const float sweepWait = nonNegative(o, "flashlightSideReachWait", 1.f);
-    const float reach = positive(o, "flashlightRayLength", 3.7f);
+    const float speed = o.getFloat("speed");
+    const float startDelay = o.getFloat("startDelay");
+    const float angle = o.getFloat("flashlightAngle");
+    const float sweepSpeed = o.getFloat("flashlightRotateSpeed");
+    const float sweepWait = o.getFloat("flashlightSideReachWait");
+    const float reach = o.getFloat("flashlightRayLength");
     for (std::size_t i = 1; i < o.polyline.size(); ++i)
         if (glm::distance(o.polyline[i], o.polyline[i - 1]) < 0.2f)
             throw LevelError("route points " + std::to_string(i - 1) + " and " + std::to_string(i) +
@@ -285,20 +246,21 @@ GameObject* emitter(GameObject* parent, const std::string& name, const Vec3& at)
 
 // A fixed beam across the rectangle's long side, with an emitter at each end.
 GameObject* buildStaticLaser(LevelBuild& b, const LevelObject& o) {
-    checkKnown(o, {"requireKeyToShutdown", "howManyKeyRequired", "laserOffTimeMin",
-                   "laserOffTimeMax", "startDelay"});
     if (o.isPoint || o.isEllipse || !o.polyline.empty() || o.size.x <= 0.f || o.size.y <= 0.f)
         throw LevelError("a static laser is a rectangle giving the beam's extent");
-    const bool requireKey = o.getBool("requireKeyToShutdown", false);
-    const int keys = o.getInt("howManyKeyRequired", 1);
+    const bool requireKey = o.getBool("requireKeyToShutdown");
+    const int keys = o.getInt("howManyKeyRequired");
     if (keys < (requireKey ? 1 : 0))
         throw LevelError(
             "property 'howManyKeyRequired' must be at least 1 when "
             "'requireKeyToShutdown' is set (it is " +
             std::to_string(keys) + ")");
-    const float offMin = nonNegative(o, "laserOffTimeMin", 3.f);
-    const float offMax = number(o, "laserOffTimeMax", 5.f, offMin, kNoLimit);
-    const float startDelay = nonNegative(o, "startDelay", 0.5f);
+    const float offMin = o.getFloat("laserOffTimeMin");
+    const float offMax = o.getFloat("laserOffTimeMax");
+    if (offMax < offMin)
+        throw LevelError("property 'laserOffTimeMax' must be at least " + levelNumberText(offMin) +
+                         ", the 'laserOffTimeMin' (it is " + levelNumberText(offMax) + ")");
+    const float startDelay = o.getFloat("startDelay");
 
     GameObject* laser = root(b, nameOr(o, "static_laser"), o.position, o.yaw);
     laser->addComponent<AudioSource>();
@@ -351,12 +313,11 @@ GameObject* laserHead(GameObject* laser, float beamWidth) {
 
 // A laser sliding between the two points of a polyline, its beam turned by beamYaw.
 GameObject* buildMovingLaser(LevelBuild& b, const LevelObject& o) {
-    checkKnown(o, {"speed", "laserEffectiveDistance", "beamYaw"});
     if (o.polyline.size() != 2 || o.isPolygon)
         throw LevelError("a moving laser is a polyline of exactly 2 points: the ends of its slide");
-    const float speed = positive(o, "speed", 1.f);
-    const float reach = positive(o, "laserEffectiveDistance", 20.f);
-    const float beamYaw = o.getFloat("beamYaw", 0.f);
+    const float speed = o.getFloat("speed");
+    const float reach = o.getFloat("laserEffectiveDistance");
+    const float beamYaw = o.getFloat("beamYaw");
     const Vec3 a(o.polyline[0].x, 0.f, o.polyline[0].z);
     const Vec3 z(o.polyline[1].x, 0.f, o.polyline[1].z);
     // Each end is reached within 0.2 units, so the ends must lie further apart than that.
@@ -384,17 +345,13 @@ GameObject* buildMovingLaser(LevelBuild& b, const LevelObject& o) {
 
 // A turning laser; the corner kind swings between the world yaws 0 and 90.
 GameObject* buildRotaryLaser(LevelBuild& b, const LevelObject& o, bool corner) {
-    checkKnown(o, {"direction", "startingRotationY", "rotationSpeed", "laserReach", "isreached"});
     forbidShape(o, corner ? "corner laser" : "rotary laser");
-    const float direction = o.getFloat("direction", 1.f);
+    const float direction = o.getFloat("direction");
     if (direction == 0.f) throw LevelError("property 'direction' must not be 0");
-    const float startYaw = o.getFloat("startingRotationY", 0.f);
-    const float speed = nonNegative(o, "rotationSpeed", 15.f);
-    const float reach = positive(o, "laserReach", 15.f);
-    const int isreached = o.getInt("isreached", 1);
-    if (isreached != 1 && isreached != -1)
-        throw LevelError("property 'isreached' must be 1 or -1 (it is " +
-                         std::to_string(isreached) + ")");
+    const float startYaw = o.getFloat("startingRotationY");
+    const float speed = o.getFloat("rotationSpeed");
+    const float reach = o.getFloat("laserReach");
+    const int isreached = o.getInt("isreached");
 
     // The corner behaviour goes by this exact name.
     GameObject* laser =
@@ -417,16 +374,41 @@ GameObject* buildRotaryLaser(LevelBuild& b, const LevelObject& o, bool corner) {
 }  // namespace
 
 void registerHazardTypes() {
-    registerLevelObjectType("cctv", buildCctv);
-    registerLevelObjectType("officer", buildOfficer);
-    registerLevelObjectType("static_laser", buildStaticLaser);
-    registerLevelObjectType("moving_laser", buildMovingLaser);
-    registerLevelObjectType("rotary_laser", [](LevelBuild& b, const LevelObject& o) {
-        return buildRotaryLaser(b, o, false);
-    });
-    registerLevelObjectType("rotary_laser_corner", [](LevelBuild& b, const LevelObject& o) {
-        return buildRotaryLaser(b, o, true);
-    });
+    registerLevelObjectType(
+        "cctv",
+        {{numberProp("startingRotation", 0.f, kAngle), numberProp("rotationAngle", 60.f, kAngle),
+          numberProp("ccCamRotateSpeed", 15.f, kTurn), numberProp("sideReachWait", 1.f, kWait),
+          numberProp("rayLength", 3.7f, kReach)},
+         buildCctv});
+    registerLevelObjectType("officer",
+                            {{numberProp("speed", 1.f, kWalk), numberProp("startDelay", 0.f, kWait),
+                              numberProp("flashlightAngle", 60.f, atLeast(0, kMaxFlashlightAngle)),
+                              numberProp("flashlightRotateSpeed", 15.f, kTurn),
+                              numberProp("flashlightSideReachWait", 1.f, kWait),
+                              numberProp("flashlightRayLength", 3.7f, kReach)},
+                             buildOfficer});
+    registerLevelObjectType("static_laser", {{flagProp("requireKeyToShutdown", false),
+                                              intProp("howManyKeyRequired", 1, atLeast(0, 100)),
+                                              numberProp("laserOffTimeMin", 3.f, kWait),
+                                              numberProp("laserOffTimeMax", 5.f, kWait),
+                                              numberProp("startDelay", 0.5f, kWait)},
+                                             buildStaticLaser});
+    registerLevelObjectType("moving_laser", {{numberProp("speed", 1.f, kWalk),
+                                              numberProp("laserEffectiveDistance", 20.f, kReach),
+                                              numberProp("beamYaw", 0.f, kAngle)},
+                                             buildMovingLaser});
+    // A rotary laser's designer values; `direction` only multiplies the turn.
+    const std::vector<PropSpec> rotary = {
+        numberProp("startingRotationY", 0.f, kAngle),
+        numberProp("rotationSpeed", 15.f, atLeast(0, kMaxTurnSpeed)),
+        numberProp("direction", 1.f, atLeast(-10, 10)), numberProp("laserReach", 15.f, kReach),
+        intChoiceProp("isreached", 1, {1, -1})};
+    registerLevelObjectType("rotary_laser", {rotary, [](LevelBuild& b, const LevelObject& o) {
+                                                 return buildRotaryLaser(b, o, false);
+                                             }});
+    registerLevelObjectType(
+        "rotary_laser_corner",
+        {rotary, [](LevelBuild& b, const LevelObject& o) { return buildRotaryLaser(b, o, true); }});
 }
 
 }  // namespace qb

@@ -15,21 +15,10 @@
 #include "platform/ui.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "state/game_constants.h"
+#include "state/saved_keys.h"
 
 namespace qb {
-
-bool level_controller::isNextModeOpen = false;
-bool level_controller::isNextModeOpen3 = false;
-bool level_controller::isMainBtn = false;
-bool level_controller::isMainBtn2 = false;
-bool level_controller::isMainBtn3 = false;
-int level_controller::rateUsCounter = 0;
-
-void level_controller::resetStatics() {
-    isNextModeOpen = isNextModeOpen3 = false;
-    isMainBtn = isMainBtn2 = isMainBtn3 = false;
-    rateUsCounter = 0;
-}
 
 namespace {
 
@@ -93,9 +82,9 @@ void hidePlayerBase(Engine& engine) {
 // ---- level tables
 
 std::optional<level_controller::LevelSetting> level_controller::levelSetting(int mode, int level) {
-    if (level < 1 || level > 18) return std::nullopt;
+    if (level < 1 || level > kLevelsPerMode) return std::nullopt;
     // Mode 1 lists every level; modes 2 and 3 list the levels that differ from their fallback row.
-    static constexpr LevelSetting kMode1[18] = {
+    static constexpr LevelSetting kMode1[kLevelsPerMode] = {
         {100, 40}, {150, 60},  {200, 65},  {250, 65},  {300, 60},  {350, 60},
         {400, 75}, {450, 75},  {500, 145}, {550, 95},  {600, 75},  {650, 85},
         {700, 85}, {750, 115}, {800, 175}, {850, 135}, {900, 165}, {950, 215}};
@@ -213,14 +202,14 @@ void level_controller::findJoystickObjects() {
 }
 
 void level_controller::showJoystickForScheme() {
-    const bool joystick = Prefs().getFlag("isJoystick");
+    const bool joystick = Prefs().getFlag(key::isJoystick);
     setActive(rightPad, joystick);
     setActive(rightJoy, joystick);
 }
 
 void level_controller::start() {
     PrefStore& p = Prefs();
-    rateus = p.getInt("rateus");
+    rateus = p.getInt(key::rateus);
     AdEngine::get().Hide_Ads();
     level_money_achieved = 0;
     once = 1;
@@ -240,7 +229,7 @@ void level_controller::start() {
     setActive(level_score, false);
     setActive(level_score_lbl, false);
     setActive(Panel_rate_us, false);
-    if (p.getFlag("isSelectionPrompt")) {
+    if (p.getFlag(key::isSelectionPrompt)) {
         G::levelCompleted_stop_movement = true;
         setActive(Panel_selectControl, true);
     } else {
@@ -261,8 +250,8 @@ void level_controller::start() {
     for (const char* name : {"Heart", "level_failed_lbl", "reload_btn", "home_btn"})
         if (GameObject* c = childOf(Panel_failPrompt, name)) c->setActive(false);
     setActive(Panel_failPrompt, false);
-    setScaleX(childOf(settingPrompt, "sound_img"), p.getFlag("isMute") ? 1.f : -1.f);
-    setScaleX(childOf(settingPrompt, "control_img"), p.getFlag("isJoystick") ? 1.f : -1.f);
+    setScaleX(childOf(settingPrompt, "sound_img"), p.getFlag(key::isMute) ? 1.f : -1.f);
+    setScaleX(childOf(settingPrompt, "control_img"), p.getFlag(key::isJoystick) ? 1.f : -1.f);
     if (GameObject* slider = music_slider.get())
         if (auto* s = slider->getComponent<Slider>()) s->value = G::savedMusicVolume();
     setActive(settingPrompt, false);
@@ -281,11 +270,11 @@ bool level_controller::pendingTutorialLevel() const {
     PrefStore& p = Prefs();
     switch (load_levels::currentLevel) {
         case 1:
-            return p.getFlag("isTutorial");
+            return p.getFlag(key::isTutorial);
         case 2:
-            return p.getFlag("isTutorial_level2");
+            return p.getFlag(key::isTutorial_level2);
         case 3:
-            return p.getFlag("isTutorial_level3");
+            return p.getFlag(key::isTutorial_level3);
         default:
             return false;
     }
@@ -293,7 +282,7 @@ bool level_controller::pendingTutorialLevel() const {
 
 void level_controller::setUpTutorial() {
     const bool firstTutorial = load_levels::current_mode == 1 && load_levels::currentLevel == 1 &&
-                               Prefs().getFlag("isTutorial");
+                               Prefs().getFlag(key::isTutorial);
     setActive(powers, false);
     setActive(collider_tut, false);
     setActive(collider_tut_key, firstTutorial);
@@ -307,7 +296,7 @@ void level_controller::update() {
     PrefStore& p = Prefs();
     if (isActive(Panel_selectControl)) G::levelCompleted_stop_movement = true;
     setColliderEnabled(moreBtn.get(),
-                       !p.getFlag("isTutorial_level2") && !p.getFlag("isTutorial_level3"));
+                       !p.getFlag(key::isTutorial_level2) && !p.getFlag(key::isTutorial_level3));
     handleBackKey();
     pauseOnFocusLoss();
     const int t = labelInt(textOf(TimerLabel));
@@ -339,8 +328,8 @@ void level_controller::createContentOnFirstFrames() {
         if (btn == "nxt_btn") {
             const bool tutorialNext =
                 load_levels::current_mode == 1 &&
-                ((load_levels::currentLevel == 2 && Prefs().getFlag("isTutorial_level2")) ||
-                 (load_levels::currentLevel == 3 && Prefs().getFlag("isTutorial_level3")));
+                ((load_levels::currentLevel == 2 && Prefs().getFlag(key::isTutorial_level2)) ||
+                 (load_levels::currentLevel == 3 && Prefs().getFlag(key::isTutorial_level3)));
             if (tutorialNext) {
                 showJoystickForScheme();
                 startRoutine("start_levels", start_levels());
@@ -414,7 +403,8 @@ void level_controller::showLevelError(const std::string& resource) {
 // ---- level end
 
 void level_controller::showStoredCash() {
-    setText(childOf(total_money_bg, "total_money"), std::to_string(Prefs().getInt("Total_cash")));
+    setText(childOf(total_money_bg, "total_money"),
+            std::to_string(Prefs().getInt(key::Total_cash)));
 }
 
 void level_controller::checkLevelFailed() {
@@ -431,8 +421,8 @@ void level_controller::checkLevelFailed() {
     setActive(total_money_bg, true);
     // The money collected is banked even though the level failed
     G::Total_cash =
-        G::cappedSum(Prefs().getInt("Total_cash"), G::currentGamePlayMoney, G::kMaxCash);
-    Prefs().setInt("Total_cash", G::Total_cash);
+        G::cappedSum(Prefs().getInt(key::Total_cash), G::currentGamePlayMoney, G::kMaxCash);
+    Prefs().setInt(key::Total_cash, G::Total_cash);
     showStoredCash();
     G::levelCompleted_stop_movement = true;
     G::isLevelOver = false;
@@ -461,11 +451,11 @@ void level_controller::checkLevelCompleted() {
     // The tables in memory must hold the saved unlocks before a whole table is saved
     load_levels::ensureTablesLoaded();
     if (auto* unlock = load_levels::unlockTable(mode)) {
-        if (level >= 1 && level <= 17) {
+        if (level >= 1 && level < kLevelsPerMode) {
             (*unlock)[level] = true;
             p.setFlagArray(load_levels::unlockKey(mode),
                            std::vector<bool>(unlock->begin(), unlock->end()));
-        } else if (level == 18 && mode < 3) {
+        } else if (level == kLevelsPerMode && mode < kModeCount) {
             auto& next = *load_levels::unlockTable(mode + 1);
             next[0] = true;
             p.setFlagArray(load_levels::unlockKey(mode + 1),
@@ -482,7 +472,7 @@ void level_controller::saveBestStars() {
     const int mode = load_levels::current_mode;
     const int i = load_levels::currentLevel - 1;
     auto* stars = load_levels::starTable(mode);
-    if (!stars || i < 0 || i >= 18 || (*stars)[i] >= current_levelStars) return;
+    if (!stars || i < 0 || i >= kLevelsPerMode || (*stars)[i] >= current_levelStars) return;
     // The table in memory may be behind the store; the stored best counts, so stars never go
     // down.
     load_levels::readStoredStars(mode);
@@ -596,17 +586,17 @@ Routine level_controller::level_complete_coroutine() {
     // Finish
     PrefStore& p = Prefs();
     setText(level_score.get(), std::to_string(level_money_achieved));
-    G::Total_cash = G::cappedSum(p.getInt("Total_cash"), level_money_achieved, G::kMaxCash);
-    p.setInt("Total_cash", G::Total_cash);
+    G::Total_cash = G::cappedSum(p.getInt(key::Total_cash), level_money_achieved, G::kMaxCash);
+    p.setInt(key::Total_cash, G::Total_cash);
     showStoredCash();
     for (const char* name : {"home_btn", "reload_btn", "nxt_btn"})
         setColliderEnabled(childOf(levelComplete_prompt, std::string("btns/") + name), true);
-    if (level_money_achieved > p.getInt("ShowHighestScore")) {
+    if (level_money_achieved > p.getInt(key::ShowHighestScore)) {
         G::ShowHighestScore = level_money_achieved;
-        p.setInt("ShowHighestScore", level_money_achieved);
+        p.setInt(key::ShowHighestScore, level_money_achieved);
         GameServices::get().reportScore(
             GameSettings().getString("services.leaderboard_best_score", "leaderboard_best_score"),
-            p.getInt("ShowHighestScore"));
+            p.getInt(key::ShowHighestScore));
     }
     ++rateUsCounter;
     if (rateus != 1 && rateUsCounter >= 3) {
@@ -618,7 +608,7 @@ Routine level_controller::level_complete_coroutine() {
 Routine level_controller::reload_btn_anim() {
     co_await WaitSeconds{0.4f};
     if (GameObject* content = current_loadedLevel.get()) engine().destroy(content);
-    engine().loadScene("mode1");
+    engine().loadScene(kGameplayScene);
 }
 
 Routine level_controller::next_btn_anim() {
@@ -626,26 +616,27 @@ Routine level_controller::next_btn_anim() {
     if (GameObject* content = current_loadedLevel.get()) engine().destroy(content);
     setActive(levelComplete_prompt, false);
     ++load_levels::currentLevel;
-    if (load_levels::currentLevel == 19 && load_levels::current_mode == 1) {
+    const bool pastLastLevel = load_levels::currentLevel == kLevelsPerMode + 1;
+    if (pastLastLevel && load_levels::current_mode == 1) {
         load_levels::currentLevel = 1;
         load_levels::current_mode = 2;
         isNextModeOpen = true;
-        engine().loadScene("home");
-    } else if (load_levels::currentLevel == 19 && load_levels::current_mode == 2) {
+        engine().loadScene(kHomeScene);
+    } else if (pastLastLevel && load_levels::current_mode == 2) {
         load_levels::currentLevel = 1;
         load_levels::current_mode = 3;
         isNextModeOpen3 = true;
-        engine().loadScene("home");
-    } else if (load_levels::currentLevel == 19 && load_levels::current_mode == 3) {
-        engine().loadScene("home");
+        engine().loadScene(kHomeScene);
+    } else if (pastLastLevel && load_levels::current_mode == kModeCount) {
+        engine().loadScene(kHomeScene);
     } else {
-        engine().loadScene("mode1");
+        engine().loadScene(kGameplayScene);
     }
 }
 
 Routine level_controller::home_btn_anim() {
     co_await WaitSeconds{0.4f};
-    engine().loadScene("home");
+    engine().loadScene(kHomeScene);
 }
 
 // ---- button handlers
@@ -693,7 +684,7 @@ void level_controller::home_btn() {
 void level_controller::joystick_btn() {
     playEffect(&SoundController::Play_btnSound);
     G::isJoystick = true;
-    Prefs().setFlag("isJoystick", true);
+    Prefs().setFlag(key::isJoystick, true);
     setActive(Panel_selectControl, false);
     G::levelCompleted_stop_movement = false;
     setActive(rightPad, true);
@@ -703,7 +694,7 @@ void level_controller::joystick_btn() {
 void level_controller::touch_btn() {
     playEffect(&SoundController::Play_btnSound);
     G::isJoystick = false;
-    Prefs().setFlag("isJoystick", false);
+    Prefs().setFlag(key::isJoystick, false);
     setActive(Panel_selectControl, false);
     G::levelCompleted_stop_movement = false;
     setActive(rightPad, false);
@@ -721,7 +712,7 @@ void level_controller::Chk_btn_function() {
     const bool ticked = !mark->activeSelf();
     mark->setActive(ticked);
     G::isSelectionPrompt = !ticked;
-    Prefs().setFlag("isSelectionPrompt", !ticked);
+    Prefs().setFlag(key::isSelectionPrompt, !ticked);
 }
 
 // ---- pause, settings and in-level menus

@@ -9,6 +9,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/components.h"
+#include "platform/shared.h"
 #include "shell/rate_us.h"
 
 namespace qb {
@@ -16,11 +17,14 @@ namespace qb {
 class level_controller : public Behaviour {
   public:
     // ---- shared with the home menu
-    static bool isNextModeOpen;   // mode 2 was just opened by finishing level 18 of mode 1
-    static bool isNextModeOpen3;  // mode 3 was just opened by finishing level 18 of mode 2
-    static bool isMainBtn, isMainBtn2, isMainBtn3;  // mode 1, 2 or 3 was left by the home button
-    static int rateUsCounter;  // completions since the rate panel was last offered
-    static void resetStatics();
+    static inline Shared<bool> isNextModeOpen{
+        false};  // mode 2 was just opened by finishing level 18 of mode 1
+    static inline Shared<bool> isNextModeOpen3{
+        false};  // mode 3 was just opened by finishing level 18 of mode 2
+    // Mode 1, 2 or 3 was left by the home button.
+    static inline Shared<bool> isMainBtn{false}, isMainBtn2{false}, isMainBtn3{false};
+    static inline Shared<int> rateUsCounter{
+        0};  // completions since the rate panel was last offered
 
     // Money target and time limit of a level; none for a mode outside 1..3 or a level outside
     // 1..18.

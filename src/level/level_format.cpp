@@ -17,9 +17,9 @@ using nlohmann::json;
 
 namespace {
 
-std::map<std::string, LevelObjectBuilder>& builders() {
-    static std::map<std::string, LevelObjectBuilder> b;
-    return b;
+std::map<std::string, LevelObjectType>& types() {
+    static std::map<std::string, LevelObjectType> t;
+    return t;
 }
 
 std::string& lastError() {
@@ -39,6 +39,37 @@ const char* kindOf(const PropValue& v) {
             return "a string";
         default:
             return "an object reference";
+    }
+}
+
+// "an int", as a wrong kind is named; and "int", the Tiled type a missing property is asked for as.
+const char* kindName(PropKind k) {
+    switch (k) {
+        case PropKind::Bool:
+            return "a bool";
+        case PropKind::Int:
+            return "an int";
+        case PropKind::Number:
+            return "a number";
+        case PropKind::Text:
+            return "a string";
+        default:
+            return "an object reference";
+    }
+}
+
+const char* tiledTypeName(PropKind k) {
+    switch (k) {
+        case PropKind::Bool:
+            return "bool";
+        case PropKind::Int:
+            return "int";
+        case PropKind::Number:
+            return "float";
+        case PropKind::Text:
+            return "string";
+        default:
+            return "object";
     }
 }
 
@@ -102,6 +133,8 @@ std::map<std::string, PropValue> parseProperties(const json& node) {
             out[name] = static_cast<int>(i);
         } else if (type == "float") {
             if (!v.is_number() || !std::isfinite(v.get<double>())) throw bad("no number");
+            if (std::abs(v.get<double>()) > std::numeric_limits<float>::max())
+                throw bad("a number out of range");
             out[name] = v.get<float>();
         } else if (type == "string" || type == "color" || type == "file") {
             if (!v.is_string()) throw bad("no text");
@@ -121,13 +154,23 @@ std::map<std::string, PropValue> parseProperties(const json& node) {
     return out;
 }
 
-float number(const json& node, const char* key, float def) {
+// A map number; `limit` bounds its size either way (a value past it would break the world).
+float number(const json& node, const char* key, float def, double limit) {
     if (!node.contains(key)) return def;
     const json& v = node[key];
     if (!v.is_number() || !std::isfinite(v.get<double>()))
         throw LevelError(std::string("its ") + key + " is not a number");
-    return v.get<float>();
+    const double d = v.get<double>();
+    if (std::abs(d) > limit)
+        throw LevelError(std::string("its ") + key + " (" + levelNumberText(d) +
+                         ") is out of range (at most " + levelNumberText(limit) + " either way)");
+    return static_cast<float>(d);
 }
+
+// Map pixels of any coordinate or size: twice the world's reach, so that the world checks below
+// see finite values and name the object's place.
+constexpr double kMaxPixels = 2.0 * kMaxWorldUnits * kMapPixelsPerUnit;
+constexpr double kMaxRotation = 360.0;
 
 std::string text(const json& node, const char* key) {
     if (!node.contains(key)) return "";
@@ -162,6 +205,25 @@ std::string objectLabel(const ObjectHeader& h) {
            h.name + "'): ";
 }
 
+// Everything of an object within reach of the map's corner, and no larger than the world.
+void checkInWorld(const LevelObject& obj) {
+    auto refuse = [](const Vec3& p) {
+        throw LevelError("lies outside the world at x " + levelNumberText(p.x) + ", z " +
+                         levelNumberText(p.z) + " (keep it within " +
+                         levelNumberText(kMaxWorldUnits) + " units of the map)");
+    };
+    auto near = [](const Vec3& p) {
+        return std::abs(p.x) <= kMaxWorldUnits && std::abs(p.z) <= kMaxWorldUnits;
+    };
+    if (!near(obj.position)) refuse(obj.position);
+    for (const Vec3& p : obj.polyline)
+        if (!near(p)) refuse(p);
+    if (!(obj.size.x <= kMaxWorldUnits && obj.size.y <= kMaxWorldUnits))
+        throw LevelError("is " + levelNumberText(obj.size.x) + " x " + levelNumberText(obj.size.y) +
+                         " units, larger than the world (at most " +
+                         levelNumberText(kMaxWorldUnits) + " each way)");
+}
+
 // Reads one Tiled object. `origin` is the sum of the offsets of the layers it lies in.
 LevelObject parseObject(const json& o, const MapFrame& frame, Vec2 origin, ObjectHeader& h) {
     LevelObject obj;
@@ -169,14 +231,15 @@ LevelObject parseObject(const json& o, const MapFrame& frame, Vec2 origin, Objec
     obj.name = h.name;
     obj.type = h.type;
     if (h.type.empty()) throw LevelError("has no type");
-    if (!hasLevelObjectType(h.type)) throw LevelError("has the unknown type '" + h.type + "'");
+    const LevelObjectType* type = levelObjectType(h.type);
+    if (!type) throw LevelError("has the unknown type '" + h.type + "'");
     if (o.contains("template"))
         throw LevelError("uses an object template; embed the object in the map instead");
     if (!o.contains("x") || !o.contains("y")) throw LevelError("has no position");
-    const Vec2 at = origin + Vec2(number(o, "x", 0.f), number(o, "y", 0.f));
-    const float w = number(o, "width", 0.f), hgt = number(o, "height", 0.f);
+    const Vec2 at = origin + Vec2(number(o, "x", 0.f, kMaxPixels), number(o, "y", 0.f, kMaxPixels));
+    const float w = number(o, "width", 0.f, kMaxPixels), hgt = number(o, "height", 0.f, kMaxPixels);
     if (w < 0 || hgt < 0) throw LevelError("has a negative size");
-    obj.yaw = number(o, "rotation", 0.f);
+    obj.yaw = number(o, "rotation", 0.f, kMaxRotation);
     auto flag = [&](const char* key) {
         if (!o.contains(key)) return false;
         if (!o[key].is_boolean()) throw LevelError(std::string("its ") + key + " is not a flag");
@@ -192,7 +255,7 @@ LevelObject parseObject(const json& o, const MapFrame& frame, Vec2 origin, Objec
         Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
         for (const json& p : pts) {
             if (!p.is_object()) throw LevelError("has a shape point that is not a point");
-            const Vec2 local(number(p, "x", 0.f), number(p, "y", 0.f));
+            const Vec2 local(number(p, "x", 0.f, kMaxPixels), number(p, "y", 0.f, kMaxPixels));
             const Vec3 wp = frame.toWorld(at + turnOnMap(local, obj.yaw));
             obj.polyline.push_back(wp);
             lo = glm::min(lo, wp);
@@ -210,7 +273,8 @@ LevelObject parseObject(const json& o, const MapFrame& frame, Vec2 origin, Objec
         obj.position = frame.toWorld(at + turnOnMap(toCentre, obj.yaw));
         obj.size = Vec2(w, hgt) / kMapPixelsPerUnit;
     }
-    obj.properties = parseProperties(o);
+    checkInWorld(obj);
+    obj.properties = checkProperties(type->properties, parseProperties(o));
     return obj;
 }
 
@@ -227,7 +291,8 @@ void collectLayers(const json& layers, const MapFrame& frame, Vec2 origin,
         const std::string type = layer["type"].get<std::string>();
         Vec2 at = origin;
         try {
-            at += Vec2(number(layer, "offsetx", 0.f), number(layer, "offsety", 0.f));
+            at += Vec2(number(layer, "offsetx", 0.f, kMaxPixels),
+                       number(layer, "offsety", 0.f, kMaxPixels));
         } catch (const LevelError& e) {
             throw FileError{"layer '" + layer.value("name", std::string()) + "': " + e.what()};
         }
@@ -262,6 +327,15 @@ void collectLayers(const json& layers, const MapFrame& frame, Vec2 origin,
     }
 }
 
+// The map's own properties: the view.
+const std::vector<PropSpec>& mapPropertyTable() {
+    static const std::vector<PropSpec> table = {
+        optionalNumberProp("view_x", atLeast(-kMaxWorldUnits, kMaxWorldUnits)),
+        optionalNumberProp("view_z", atLeast(-kMaxWorldUnits, kMaxWorldUnits)),
+        optionalNumberProp("view_size", above(0, kMaxMapUnits))};
+    return table;
+}
+
 std::string baseName(const std::string& resourcePath) {
     const auto slash = resourcePath.find_last_of('/');
     return slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1);
@@ -271,29 +345,39 @@ std::string baseName(const std::string& resourcePath) {
 
 // ---- LevelObject
 
-float LevelObject::getFloat(const std::string& prop, float def) const {
-    return readFloat(properties, prop, def);
+namespace {
+
+const PropValue& setProp(const std::map<std::string, PropValue>& props, const std::string& prop) {
+    const PropValue* v = findProp(props, prop);
+    if (!v) throw LevelError("property '" + prop + "' is not set");
+    return *v;
 }
 
-int LevelObject::getInt(const std::string& prop, int def) const {
-    const PropValue* v = findProp(properties, prop);
-    if (!v) return def;
-    if (auto* i = std::get_if<int>(v)) return *i;
-    wrongKind(prop, *v, "an int");
+}  // namespace
+
+float LevelObject::getFloat(const std::string& prop) const {
+    const PropValue& v = setProp(properties, prop);
+    if (auto* f = std::get_if<float>(&v)) return *f;
+    if (auto* i = std::get_if<int>(&v)) return static_cast<float>(*i);
+    wrongKind(prop, v, "a number");
 }
 
-bool LevelObject::getBool(const std::string& prop, bool def) const {
-    const PropValue* v = findProp(properties, prop);
-    if (!v) return def;
-    if (auto* b = std::get_if<bool>(v)) return *b;
-    wrongKind(prop, *v, "a bool");
+int LevelObject::getInt(const std::string& prop) const {
+    const PropValue& v = setProp(properties, prop);
+    if (auto* i = std::get_if<int>(&v)) return *i;
+    wrongKind(prop, v, "an int");
 }
 
-std::string LevelObject::getString(const std::string& prop, const std::string& def) const {
-    const PropValue* v = findProp(properties, prop);
-    if (!v) return def;
-    if (auto* s = std::get_if<std::string>(v)) return *s;
-    wrongKind(prop, *v, "a string");
+bool LevelObject::getBool(const std::string& prop) const {
+    const PropValue& v = setProp(properties, prop);
+    if (auto* b = std::get_if<bool>(&v)) return *b;
+    wrongKind(prop, v, "a bool");
+}
+
+std::string LevelObject::getString(const std::string& prop) const {
+    const PropValue& v = setProp(properties, prop);
+    if (auto* s = std::get_if<std::string>(&v)) return *s;
+    wrongKind(prop, v, "a string");
 }
 
 int LevelObject::getObjectRef(const std::string& prop) const {
@@ -301,6 +385,143 @@ int LevelObject::getObjectRef(const std::string& prop) const {
     if (!v) return 0;
     if (auto* r = std::get_if<ObjectRefId>(v)) return r->id;
     wrongKind(prop, *v, "an object reference");
+}
+
+// ---- property tables
+
+PropSpec flagProp(std::string name, bool def) {
+    return {std::move(name), PropKind::Bool, def, false, {}, {}};
+}
+
+PropSpec intProp(std::string name, int def, PropRange range) {
+    return {std::move(name), PropKind::Int, def, false, range, {}};
+}
+
+PropSpec requiredIntProp(std::string name, PropRange range) {
+    return {std::move(name), PropKind::Int, std::nullopt, true, range, {}};
+}
+
+PropSpec intChoiceProp(std::string name, int def, std::vector<int> choices) {
+    PropSpec s{std::move(name), PropKind::Int, def, false, {}, {}};
+    for (int c : choices) s.choices.emplace_back(c);
+    return s;
+}
+
+PropSpec numberProp(std::string name, float def, PropRange range) {
+    return {std::move(name), PropKind::Number, def, false, range, {}};
+}
+
+PropSpec optionalNumberProp(std::string name, PropRange range) {
+    return {std::move(name), PropKind::Number, std::nullopt, false, range, {}};
+}
+
+PropSpec textProp(std::string name, std::string def, std::vector<std::string> choices) {
+    PropSpec s{std::move(name), PropKind::Text, std::move(def), false, {}, {}};
+    for (std::string& c : choices) s.choices.emplace_back(std::move(c));
+    return s;
+}
+
+PropSpec objectRefProp(std::string name) {
+    return {std::move(name), PropKind::ObjectRef, ObjectRefId{0}, false, {}, {}};
+}
+
+std::string levelNumberText(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+namespace {
+
+std::string valueText(const PropValue& v) {
+    if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);
+    if (auto* f = std::get_if<float>(&v)) return levelNumberText(*f);
+    if (auto* s = std::get_if<std::string>(&v)) return *s;
+    return "";
+}
+
+// "1 or -1", "one of tiles, wood, carpet".
+std::string choiceText(const std::vector<PropValue>& choices) {
+    std::string list;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0) list += choices.size() == 2 ? " or " : ", ";
+        list += valueText(choices[i]);
+    }
+    return choices.size() == 2 ? list : "one of " + list;
+}
+
+// The value in the kind the table declares (a whole number given for a number becomes one).
+PropValue asKind(const PropSpec& spec, const PropValue& v) {
+    switch (spec.kind) {
+        case PropKind::Bool:
+            if (std::holds_alternative<bool>(v)) return v;
+            break;
+        case PropKind::Int:
+            if (std::holds_alternative<int>(v)) return v;
+            break;
+        case PropKind::Number:
+            if (std::holds_alternative<float>(v)) return v;
+            if (auto* i = std::get_if<int>(&v)) return static_cast<float>(*i);
+            break;
+        case PropKind::Text:
+            if (std::holds_alternative<std::string>(v)) return v;
+            break;
+        case PropKind::ObjectRef:
+            if (std::holds_alternative<ObjectRefId>(v)) return v;
+            break;
+    }
+    wrongKind(spec.name, v, kindName(spec.kind));
+}
+
+void checkValue(const PropSpec& spec, const PropValue& v) {
+    if (!spec.choices.empty()) {
+        for (const PropValue& c : spec.choices)
+            if (c == v) return;
+        std::string line = "property '" + spec.name + "' must be " + choiceText(spec.choices);
+        if (spec.kind != PropKind::Text) line += " (it is " + valueText(v) + ")";
+        throw LevelError(line);
+    }
+    if (spec.kind != PropKind::Int && spec.kind != PropKind::Number) return;
+    const double x = spec.kind == PropKind::Int ? std::get<int>(v) : std::get<float>(v);
+    const PropRange& r = spec.range;
+    const bool low = r.aboveMin ? !(x > r.min) : !(x >= r.min);
+    if (low || !(x <= r.max))
+        throw LevelError("property '" + spec.name + "' must be " +
+                         (r.aboveMin ? "above " : "at least ") + levelNumberText(r.min) +
+                         " and at most " + levelNumberText(r.max) + " (it is " + valueText(v) +
+                         ")");
+}
+
+}  // namespace
+
+std::map<std::string, PropValue> checkProperties(const std::vector<PropSpec>& table,
+                                                 std::map<std::string, PropValue> props) {
+    auto declared = [&](const std::string& name) -> const PropSpec* {
+        for (const PropSpec& s : table)
+            if (s.name == name) return &s;
+        return nullptr;
+    };
+    for (auto& [name, value] : props) {
+        const PropSpec* spec = declared(name);
+        if (!spec) {
+            // Almost always a typo: name what the type does take.
+            std::string list;
+            for (const PropSpec& s : table) list += (list.empty() ? "" : ", ") + s.name;
+            throw LevelError(
+                "has the unknown property '" + name + "'" +
+                (list.empty() ? std::string(" (it takes none)") : " (known: " + list + ")"));
+        }
+        value = asKind(*spec, value);
+        checkValue(*spec, value);
+    }
+    for (const PropSpec& s : table) {
+        if (props.count(s.name)) continue;
+        if (s.required)
+            throw LevelError("property '" + s.name + "' (" + tiledTypeName(s.kind) +
+                             ") is missing");
+        if (s.def) props.emplace(s.name, *s.def);
+    }
+    return props;
 }
 
 // ---- LevelBuild
@@ -321,12 +542,19 @@ void LevelBuild::defer(const LevelObject& obj, std::function<void()> step) {
 
 // ---- registry
 
-void registerLevelObjectType(const std::string& type, LevelObjectBuilder builder) {
-    builders()[type] = std::move(builder);
+void registerLevelObjectType(const std::string& type, LevelObjectType def) {
+    types()[type] = std::move(def);
 }
 
-bool hasLevelObjectType(const std::string& type) {
-    return builders().count(type) != 0;
+const LevelObjectType* levelObjectType(const std::string& type) {
+    auto it = types().find(type);
+    return it == types().end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> levelObjectTypeNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, def] : types()) names.push_back(name);
+    return names;
 }
 
 const std::string& lastLevelError() {
@@ -336,7 +564,7 @@ const std::string& lastLevelError() {
 // ---- loading
 
 GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const std::string& file,
-                          std::string* error) {
+                          std::string* error, MapUse use) {
     auto fail = [&](const std::string& line) -> GameObject* {
         lastError() = line;
         if (error) *error = line;
@@ -363,13 +591,29 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
             throw FileError{"only orthogonal maps are supported"};
         for (const char* key : {"width", "height", "tilewidth", "tileheight"})
             if (!doc.contains(key) || !doc[key].is_number_integer() ||
-                doc[key].get<long long>() <= 0 || doc[key].get<long long>() > 100000)
+                doc[key].get<long long>() <= 0)
                 throw FileError{std::string("the map's ") + key +
                                 " is not a positive whole number"};
-        mapW = static_cast<float>(doc["width"].get<int>() * doc["tilewidth"].get<int>());
-        mapH = static_cast<float>(doc["height"].get<int>() * doc["tileheight"].get<int>());
+        const long long tilesW = doc["width"].get<long long>(),
+                        tilesH = doc["height"].get<long long>();
+        const long long tileW = doc["tilewidth"].get<long long>(),
+                        tileH = doc["tileheight"].get<long long>();
+        // Each factor is bounded before the product is taken, so the product cannot overflow.
+        constexpr long long kMaxMapPixels =
+            static_cast<long long>(kMaxMapUnits * kMapPixelsPerUnit);
+        auto tooWide = [&](long long tiles, long long size) {
+            return tiles > kMaxMapPixels || size > kMaxMapPixels || tiles * size > kMaxMapPixels;
+        };
+        if (tooWide(tilesW, tileW) || tooWide(tilesH, tileH))
+            throw FileError{"the map is " + std::to_string(tilesW) + " x " +
+                            std::to_string(tilesH) + " tiles of " + std::to_string(tileW) + " x " +
+                            std::to_string(tileH) + " pixels, larger than a level may be (" +
+                            levelNumberText(kMaxMapUnits) + " x " + levelNumberText(kMaxMapUnits) +
+                            " units, " + std::to_string(kMaxMapPixels) + " pixels each way)"};
+        mapW = static_cast<float>(tilesW * tileW);
+        mapH = static_cast<float>(tilesH * tileH);
         try {
-            mapProps = parseProperties(doc);
+            mapProps = checkProperties(mapPropertyTable(), parseProperties(doc));
         } catch (const LevelError& e) {
             throw FileError{std::string("map properties: ") + e.what()};
         }
@@ -381,6 +625,15 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
     } catch (const std::exception& e) {
         return fail(file + ": " + plainWhat(e));
     }
+
+    // A level to play holds what winning it takes.
+    if (use == MapUse::PlayableLevel)
+        for (const auto& [type, def] : types()) {
+            if (!def.neededInLevel) continue;
+            bool found = false;
+            for (const LevelObject& o : objects) found = found || o.type == type;
+            if (!found) return fail(file + ": the level has no " + type + "; a level needs one");
+        }
 
     // Ids are unique, and every object reference points at an object of the map.
     std::set<int> ids;
@@ -407,7 +660,6 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
     } catch (const LevelError& e) {
         return fail(file + ": map properties: " + e.what());
     }
-    if (!(viewSize > 0)) return fail(file + ": map property 'view_size' is not above 0");
 
     // Second pass: build every object, then the deferred steps. Any failure takes the whole
     // level down again before a single behaviour has woken.
@@ -423,7 +675,8 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
         try {
             for (const LevelObject& o : objects) {
                 current = &build.sources_.at(o.id);
-                if (GameObject* g = builders().at(o.type)(build, *current)) build.built_[o.id] = g;
+                if (GameObject* g = types().at(o.type).build(build, *current))
+                    build.built_[o.id] = g;
             }
             // Index loop: a deferred step may defer another.
             for (std::size_t i = 0; i < build.deferred_.size(); ++i) {

@@ -42,7 +42,8 @@ void registerLevelLoader(Engine& engine) {
     engine.setResourceLoader([](Engine& e, const std::string& path) -> GameObject* {
         if (!isLevelResource(path)) return nullptr;
         std::string error;
-        GameObject* root = loadLevelFile(e, path, levelFilePath(path), &error);
+        GameObject* root =
+            loadLevelFile(e, path, levelFilePath(path), &error, MapUse::PlayableLevel);
         if (!root) Log(error);
         return root;
     });

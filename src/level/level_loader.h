@@ -8,8 +8,9 @@ namespace qb {
 
 class Engine;
 
-// Sets the engine's resource loader to load level resources ("Mode<m>/<name>") from map files. A
-// map that fails to load logs its one-line error and gives no resource.
+// Sets the engine's resource loader to load level resources ("Mode<m>/<name>") from map files, as
+// levels to play: a map without the burglar, a key or the exit is refused like a broken one. A map
+// that fails to load logs its one-line error and gives no resource.
 void registerLevelLoader(Engine& engine);
 // The folder the level maps are read from.
 std::string levelsDir();

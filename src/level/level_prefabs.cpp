@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "level/level_format.h"
 #include "objects/AnimatedAtlas.h"
@@ -74,12 +75,10 @@ bool isFloor(const GameObject& g) {
 // A flat piece of floor to walk on; drawn only.
 GameObject* buildFloor(LevelBuild& b, const LevelObject& o) {
     const Vec2 s = requireRectangle(o);
-    const std::string style = o.getString("style", kFloorStyles[0].name);
-    const FloorStyle* found = nullptr;
+    const std::string style = o.getString("style");
+    const FloorStyle* found = &kFloorStyles[0];  // the table allows the listed styles only
     for (const FloorStyle& f : kFloorStyles)
         if (style == f.name) found = &f;
-    if (!found)
-        throw LevelError("property 'style' must be one of tiles, wood, carpet, marble, concrete");
     const Transform& level = b.root()->transform();
     int below = 0;
     for (int i = 0; i < level.childCount(); ++i) below += isFloor(level.child(i)->gameObject());
@@ -91,8 +90,7 @@ GameObject* buildFloor(LevelBuild& b, const LevelObject& o) {
 
 GameObject* buildWall(LevelBuild& b, const LevelObject& o) {
     const Vec2 s = requireRectangle(o);
-    const float height = o.getFloat("height", kWallHeight);
-    if (!(height > 0.f)) throw LevelError("property 'height' must be above 0");
+    const float height = o.getFloat("height");
     GameObject* g = place(b, o, "wall", height * 0.5f);
     g->transform().setLocalScale(Vec3(s.x, height, s.y));
     addRenderer(g, Mesh::Box, "wall");
@@ -103,8 +101,7 @@ GameObject* buildWall(LevelBuild& b, const LevelObject& o) {
 GameObject* buildBurglar(LevelBuild& b, const LevelObject& o) {
     if (b.root()->transform().find("_Player"))
         throw LevelError("is a second burglar; a level has one");
-    const float speed = o.getFloat("speed", 3.f);
-    if (!(speed > 0.f)) throw LevelError("property 'speed' must be above 0");
+    const float speed = o.getFloat("speed");
     GameObject* g = b.engine().createObject("_Player", b.root());  // the HUD finds it by name
     g->transform().setLocalPosition(Vec3(o.position.x, 0.5f, o.position.z));
     g->transform().setLocalEulerAngles(Vec3(0.f, o.yaw, 0.f));
@@ -135,9 +132,7 @@ GameObject* buildBurglar(LevelBuild& b, const LevelObject& o) {
 }
 
 GameObject* buildMoney(LevelBuild& b, const LevelObject& o) {
-    if (!o.has("value")) throw LevelError("property 'value' (int) is missing");
-    const int value = o.getInt("value", 0);
-    if (value <= 0) throw LevelError("property 'value' must be above 0");
+    const int value = o.getInt("value");
     const Vec2 s = footprint(o, Vec2(0.6f));
     GameObject* g = place(b, o, "money", 0.05f);
     g->transform().setLocalScale(Vec3(s.x, 1.f, s.y));
@@ -223,14 +218,21 @@ GameObject* buildGate(LevelBuild& b, const LevelObject& o) {
 }  // namespace
 
 void registerLevelPrefabs() {
-    registerLevelObjectType("floor", buildFloor);
-    registerLevelObjectType("wall", buildWall);
-    registerLevelObjectType("burglar", buildBurglar);
-    registerLevelObjectType("money", buildMoney);
-    registerLevelObjectType("key", buildKey);
-    registerLevelObjectType("exit", buildExit);
-    registerLevelObjectType("closed_door", buildClosedDoor);
-    registerLevelObjectType("gate", buildGate);
+    std::vector<std::string> styles;
+    for (const FloorStyle& f : kFloorStyles) styles.emplace_back(f.name);
+    registerLevelObjectType(
+        "floor", {{textProp("style", kFloorStyles[0].name, std::move(styles))}, buildFloor});
+    // Heights only draw; a hundred units is far above anything the camera shows.
+    registerLevelObjectType("wall",
+                            {{numberProp("height", kWallHeight, above(0, 100))}, buildWall});
+    // Up to 10 a frame's step (a sixth of a unit) stays well under a wall's thickness.
+    registerLevelObjectType("burglar",
+                            {{numberProp("speed", 3.f, above(0, 10))}, buildBurglar, true});
+    registerLevelObjectType("money", {{requiredIntProp("value", above(0, 100000))}, buildMoney});
+    registerLevelObjectType("key", {{}, buildKey, true});
+    registerLevelObjectType("exit", {{}, buildExit, true});
+    registerLevelObjectType("closed_door", {{}, buildClosedDoor});
+    registerLevelObjectType("gate", {{}, buildGate});
 }
 
 }  // namespace qb

@@ -15,6 +15,7 @@
 #include "shell/rate_us.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "state/game_constants.h"
 #include "store/store_script.h"
 
 namespace qb {
@@ -229,7 +230,7 @@ void buildWorld(Engine& e) {
 }  // namespace
 
 void registerMode1Scene(Engine& engine) {
-    engine.registerScene("mode1", [](Engine& e) {
+    engine.registerScene(kGameplayScene, [](Engine& e) {
         buildWorld(e);
 
         GameObject* root = e.createObject("UI Root");

@@ -13,71 +13,63 @@
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "state/GamePlayScript.h"
+#include "state/saved_keys.h"
 
 namespace qb {
 
-bool load_levels::isLevelBtnPressed_mode1 = false;
-std::array<bool, 18> load_levels::isUnlockMode1{};
-std::array<bool, 18> load_levels::isUnlockMode2{};
-std::array<bool, 18> load_levels::isUnlockMode3{};
-int load_levels::currentLevel = 0;
-int load_levels::current_mode = 0;
-std::array<int, 18> load_levels::starM1{};
-std::array<int, 18> load_levels::starM2{};
-std::array<int, 18> load_levels::starM3{};
-bool load_levels::tablesLoaded_ = false;
-
-std::array<bool, 18>* load_levels::unlockTable(int mode) {
+load_levels::UnlockTable* load_levels::unlockTable(int mode) {
     switch (mode) {
         case 1:
-            return &isUnlockMode1;
+            return &isUnlockMode1.get();
         case 2:
-            return &isUnlockMode2;
+            return &isUnlockMode2.get();
         case 3:
-            return &isUnlockMode3;
+            return &isUnlockMode3.get();
         default:
             return nullptr;
     }
 }
 
-std::array<int, 18>* load_levels::starTable(int mode) {
+load_levels::StarTable* load_levels::starTable(int mode) {
     switch (mode) {
         case 1:
-            return &starM1;
+            return &starM1.get();
         case 2:
-            return &starM2;
+            return &starM2.get();
         case 3:
-            return &starM3;
+            return &starM3.get();
         default:
             return nullptr;
     }
 }
 
 std::string load_levels::unlockKey(int mode) {
-    return "isLevelUnock" + std::to_string(mode);
+    return mode >= 1 && mode <= kModeCount ? key::levelUnlocks[mode - 1] : "";
 }
 
 std::string load_levels::starKey(int mode) {
-    return "NoOfStars_" + std::to_string(mode);
+    return mode >= 1 && mode <= kModeCount ? key::levelStars[mode - 1] : "";
 }
 
 namespace {
 
-// A stored table of another length than 18 (or one that does not decode) is the player's data all
+// A stored table of another length (or one that does not decode) is the player's data all
 // the same: the entries it has are taken, the rest keep the value in memory, and the entry in the
 // store is left as it is, so nothing the player earned is overwritten here.
 template <class T, class Stored>
-void takeStored(const std::string& key, const Stored& stored, std::array<T, 18>& table) {
+void takeStored(const std::string& key, const Stored& stored,
+                std::array<T, kLevelsPerMode>& table) {
     if (stored.size() != table.size())
         Log("Stored table " + key + " has " + std::to_string(stored.size()) +
-            " entries instead of 18; missing entries keep their defaults");
+            " entries instead of " + std::to_string(kLevelsPerMode) +
+            "; missing entries keep their defaults");
     for (std::size_t i = 0; i < table.size() && i < stored.size(); ++i) table[i] = stored[i];
 }
 
 }  // namespace
 
 void load_levels::readStoredStars(int mode) {
-    std::array<int, 18>* table = starTable(mode);
+    StarTable* table = starTable(mode);
     if (!table) return;
     const std::string key = starKey(mode);
     if (Prefs().hasKey(key))
@@ -88,20 +80,20 @@ void load_levels::readStoredStars(int mode) {
 
 void load_levels::loadTables() {
     PrefStore& p = Prefs();
-    isUnlockMode1.fill(false);
-    isUnlockMode2.fill(false);
-    isUnlockMode3.fill(false);
+    isUnlockMode1->fill(false);
+    isUnlockMode2->fill(false);
+    isUnlockMode3->fill(false);
     isUnlockMode1[0] = true;
     isLevelBtnPressed_mode1 = false;
-    for (int mode = 1; mode <= 3; ++mode) {
-        std::array<bool, 18>& table = *unlockTable(mode);
+    for (int mode = 1; mode <= kModeCount; ++mode) {
+        UnlockTable& table = *unlockTable(mode);
         const std::string key = unlockKey(mode);
         if (p.hasKey(key))
             takeStored(key, p.getFlagArray(key), table);
         else
             p.setFlagArray(key, std::vector<bool>(table.begin(), table.end()));
     }
-    for (int mode = 1; mode <= 3; ++mode) readStoredStars(mode);
+    for (int mode = 1; mode <= kModeCount; ++mode) readStoredStars(mode);
     tablesLoaded_ = true;
 }
 
@@ -112,22 +104,9 @@ void load_levels::ensureTablesLoaded() {
     isLevelBtnPressed_mode1 = pressed;
 }
 
-void load_levels::resetStatics() {
-    isLevelBtnPressed_mode1 = false;
-    isUnlockMode1.fill(false);
-    isUnlockMode2.fill(false);
-    isUnlockMode3.fill(false);
-    currentLevel = 0;
-    current_mode = 0;
-    starM1.fill(0);
-    starM2.fill(0);
-    starM3.fill(0);
-    tablesLoaded_ = false;
-}
-
 // ---- the page
 
-std::array<Ref<GameObject>, 18>& load_levels::row(int mode) {
+std::array<Ref<GameObject>, kLevelsPerMode>& load_levels::row(int mode) {
     return mode == 1 ? levelBtn : mode == 2 ? levelBtn2 : levelBtn3;
 }
 
@@ -213,7 +192,7 @@ void load_levels::OnLevelBtnClick(int mode) {
 Routine load_levels::btnAnim(int mode, int index) {
     co_await WaitSeconds{0.3f};
     setAnimator(row(mode)[index].get(), false);
-    engine().loadScene("mode1");
+    engine().loadScene(kGameplayScene);
 }
 
 }  // namespace qb

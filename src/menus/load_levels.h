@@ -8,21 +8,27 @@
 #include <string>
 
 #include "platform/behaviour.h"
+#include "platform/shared.h"
+#include "state/game_constants.h"
 
 namespace qb {
 
 class load_levels : public Behaviour {
   public:
-    static bool isLevelBtnPressed_mode1;
-    static std::array<bool, 18> isUnlockMode1, isUnlockMode2, isUnlockMode3;
-    static int currentLevel;  // 1..18
-    static int current_mode;  // 1..3
-    static std::array<int, 18> starM1, starM2, starM3;
+    using UnlockTable = std::array<bool, kLevelsPerMode>;
+    using StarTable = std::array<int, kLevelsPerMode>;
+
+    static inline Shared<bool> isLevelBtnPressed_mode1{false};
+    static inline Shared<UnlockTable> isUnlockMode1{}, isUnlockMode2{}, isUnlockMode3{};
+    static inline Shared<int> currentLevel{0};  // 1..18
+    static inline Shared<int> current_mode{0};  // 1..3
+    static inline Shared<StarTable> starM1{}, starM2{}, starM3{};
 
     // The unlock and star tables of a mode (1..3); null for another mode.
-    static std::array<bool, 18>* unlockTable(int mode);
-    static std::array<int, 18>* starTable(int mode);
-    // The store keys of a mode's tables: "isLevelUnock<m>" and "NoOfStars_<m>".
+    static UnlockTable* unlockTable(int mode);
+    static StarTable* starTable(int mode);
+    // The store keys of a mode's tables: "isLevelUnock<m>" and "NoOfStars_<m>"; empty for another
+    // mode.
     static std::string unlockKey(int mode);
     static std::string starKey(int mode);
 
@@ -37,10 +43,9 @@ class load_levels : public Behaviour {
     // Replaces a mode's star table by the stored one (same length rule), writing the table when
     // the key is absent.
     static void readStoredStars(int mode);
-    static void resetStatics();
 
     // ---- the page
-    std::array<Ref<GameObject>, 18> levelBtn, levelBtn2, levelBtn3;  // buttons "1" .. "18"
+    std::array<Ref<GameObject>, kLevelsPerMode> levelBtn, levelBtn2, levelBtn3;  // buttons "1" .. "18"
     int lastUnlocklevel = 0;
     // The row that carries the hint (the highest mode with an unlocked level), from 1.
     int hintMode() const { return hintMode_; }
@@ -49,12 +54,12 @@ class load_levels : public Behaviour {
     void start() override;
 
   private:
-    std::array<Ref<GameObject>, 18>& row(int mode);
+    std::array<Ref<GameObject>, kLevelsPerMode>& row(int mode);
     void drawButton(GameObject* button, bool unlocked, bool shipped, int stars);
     void OnLevelBtnClick(int mode);
     Routine btnAnim(int mode, int index);
 
-    static bool tablesLoaded_;
+    static inline Shared<bool> tablesLoaded_{false};
     int hintMode_ = 1;
 };
 

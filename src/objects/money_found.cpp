@@ -21,8 +21,6 @@ int shownInt(const Label* label) {
 }
 }  // namespace
 
-bool money_found::isMoneyTook = false;
-
 void money_found::start() {
     isMoneyTook = false;
     currentMoney = engine().find("currentMoney");

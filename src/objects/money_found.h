@@ -4,12 +4,14 @@
 // contact: the value goes to the level's money at once, and the HUD label "currentMoney" counts up
 // to it half a second later.
 #include "platform/behaviour.h"
+#include "platform/shared.h"
 
 namespace qb {
 
 class money_found : public Behaviour {
   public:
-    static bool isMoneyTook;  // some pickup was taken (the tutorial watches it)
+    static inline Shared<bool> isMoneyTook{
+        false};  // some pickup was taken (the tutorial watches it)
 
     Ref<GameObject> currentMoney;  // HUD label "currentMoney"
     Ref<GameObject> coin_icon;     // HUD icon "coin_icon", with an animator

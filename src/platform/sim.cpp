@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/script.h"
+#include "platform/shared.h"
 
 namespace qb {
 
@@ -187,6 +188,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::string manifest = std::string(QB_SOURCE_DIR) + "/assets/audio/clips.json";
     if (std::filesystem::exists(manifest)) AudioClips::loadManifest(manifest);
 
+    // Each run starts from the state of a fresh process, whatever ran before it in this one.
+    resetSharedState();
     Engine engine;
     engine.random().seed(options.seed);
     registerDemoScene(engine);

@@ -8,8 +8,6 @@
 
 namespace qb {
 
-std::string Ui::BtnName;
-
 // ---- layout
 
 namespace {

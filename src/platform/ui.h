@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/shared.h"
 
 namespace qb {
 
@@ -167,7 +168,7 @@ class Ui {
     explicit Ui(Engine& engine) : engine_(engine) {}
 
     // The name of the object of the last clicked button; set before the click is delivered.
-    static std::string BtnName;
+    static inline Shared<std::string> BtnName{};
 
     // Active objects carrying a Widget, bottom first: the order they are drawn in.
     std::vector<GameObject*> drawOrder() const;

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "state/game_constants.h"
 
 namespace qb {
 
@@ -26,16 +27,6 @@ PressMachine* pressOfDetector(Collider& detector) {
     return parent ? parent->gameObject().getComponent<PressMachine>() : nullptr;
 }
 }  // namespace
-
-int PlayerManager::totalKeyFound = 0;
-int PlayerManager::keyFoundForLaser = 0;
-bool PlayerManager::playerIsSilent = true;
-
-void PlayerManager::resetStatics() {
-    totalKeyFound = 0;
-    keyFoundForLaser = 0;
-    playerIsSilent = true;
-}
 
 void PlayerManager::start() {
     engine().setTimeScale(1.f);
@@ -179,7 +170,7 @@ void PlayerManager::onTriggerEnter(Collider& other) {
     if (tag == "exitdoor") {
         if (!levelIsFinished) {
             levelIsFinished = true;
-            engine().loadScene("Menu");
+            engine().loadScene(kMenuScene);
         }
     } else if (tag == "key") {
         if (obj.destroyPending()) return;  // already taken in this frame's earlier step

@@ -9,6 +9,7 @@
 #include "platform/behaviour.h"
 #include "platform/components.h"
 #include "platform/physics.h"
+#include "platform/shared.h"
 
 namespace qb {
 
@@ -24,9 +25,11 @@ class PlayerManager : public Behaviour {
     std::array<std::string, 2> eatKeySfx{"key1", "key2"};
 
     // ---- shared by every behaviour of the level
-    static int totalKeyFound;     // keys taken in this level (doors and the exit read it)
-    static int keyFoundForLaser;  // computers hacked in this level (static lasers read it)
-    static bool playerIsSilent;   // standing still in the touch scheme
+    static inline Shared<int> totalKeyFound{
+        0};  // keys taken in this level (doors and the exit read it)
+    static inline Shared<int> keyFoundForLaser{
+        0};  // computers hacked in this level (static lasers read it)
+    static inline Shared<bool> playerIsSilent{true};  // standing still in the touch scheme
 
     void start() override;
     void update() override;
@@ -41,8 +44,6 @@ class PlayerManager : public Behaviour {
     const Vec3& walkTarget() const { return inputPos; }
     bool finished() const { return levelIsFinished; }
     bool halted() const { return halt; }
-
-    static void resetStatics();
 
   private:
     void joystickStep();

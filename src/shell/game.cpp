@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "shell/vintaro_engine.h"
 #include "state/GamePlayScript.h"
+#include "state/game_constants.h"
 
 namespace qb {
 
@@ -30,7 +31,7 @@ void registerGame(Engine& engine) {
 }
 
 bool chooseLevel(int mode, int level) {
-    if (mode < 1 || mode > 3 || level < 1 || level > 18) return false;
+    if (mode < 1 || mode > kModeCount || level < 1 || level > kLevelsPerMode) return false;
     load_levels::loadTables();
     load_levels::current_mode = mode;
     load_levels::currentLevel = level;

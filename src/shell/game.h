@@ -3,6 +3,8 @@
 // an engine. The desktop game, the headless runner and the tests call this and then load a scene.
 #include <string>
 
+#include "state/game_constants.h"
+
 namespace qb {
 
 class Engine;
@@ -14,8 +16,5 @@ void registerGame(Engine& engine);
 // last click. Loading "mode1" then starts it. False, changing nothing, for a mode outside 1..3 or a
 // level outside 1..18.
 bool chooseLevel(int mode, int level);
-
-// The scene that starts a level.
-inline constexpr const char* kGameplayScene = "mode1";
 
 }  // namespace qb

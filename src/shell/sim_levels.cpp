@@ -11,6 +11,7 @@
 #include "platform/sim.h"
 #include "shell/game.h"
 #include "state/GamePlayScript.h"
+#include "state/game_constants.h"
 #include "state/saved_keys.h"
 
 namespace qb {
@@ -95,8 +96,8 @@ void addLevelState(Engine& e, nlohmann::json& j) {
     const level_controller* lc = controller(e);
     j["stars"] = (lc && run.outcome == "completed") ? lc->current_levelStars : 0;
     j["level_score"] = lc ? lc->level_money_achieved : 0;
-    j["money"] = GamePlayScript::currentGamePlayMoney;
-    j["target"] = GamePlayScript::level_target;
+    j["money"] = GamePlayScript::currentGamePlayMoney.get();
+    j["target"] = GamePlayScript::level_target.get();
     j["timer_label"] = labelText(e, "TimerLabel");
     if (lc && lc->levelLoadFailed()) j["level_error"] = lastLevelError();
     if (GameObject* player = e.findWithTag("Player")) {
@@ -124,9 +125,9 @@ void registerLevelSimExtension() {
         LevelRun& run = levelRun();
         bool ok;
         if (a == "--mode") {
-            ok = parseInt(v, 1, 3, &run.mode);
+            ok = parseInt(v, 1, kModeCount, &run.mode);
         } else if (a == "--level") {
-            ok = parseInt(v, 1, 18, &run.level);
+            ok = parseInt(v, 1, kLevelsPerMode, &run.level);
         } else {
             try {
                 run.maxSeconds = std::stod(v);

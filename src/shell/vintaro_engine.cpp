@@ -14,14 +14,6 @@
 
 namespace qb {
 
-std::string vintaro_engine::AppID;
-int vintaro_engine::invited_friends = 0;
-
-void vintaro_engine::resetStatics() {
-    AppID.clear();
-    invited_friends = 0;
-}
-
 void vintaro_engine::awake() {
     engine().dontDestroyOnLoad(&gameObject());
     defineMethod("accept_privacy", [this] { accept_privacy(); });
@@ -53,7 +45,7 @@ void vintaro_engine::start() {
 
 void vintaro_engine::startServices() {
     AdEngine::get().Login();
-    Host::get().callActivity("set_AppId", AppID);
+    Host::get().callActivity("set_AppId", AppID.get());
 }
 
 void vintaro_engine::accept_privacy() {

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "platform/behaviour.h"
+#include "platform/shared.h"
 #include "shell/rate_us.h"
 
 namespace qb {
 
 class vintaro_engine : public Behaviour {
   public:
-    static std::string AppID;    // the publisher's application id (setting shell.app_id)
-    static int invited_friends;  // as last reported by the host
-    static void resetStatics();
+    static inline Shared<std::string> AppID{};  // the publisher's id (setting shell.app_id)
+    static inline Shared<int> invited_friends{0};  // as last reported by the host
 
     Ref<GameObject> privacy_policy_prompt, Panel_rate_us, rate_us_Feedback_prompt;
     int starGiven() const { return rate_.starGiven; }

@@ -1,40 +1,51 @@
 #pragma once
 // The game state shared by every behaviour: per-level event flags, the money of the level, the
-// world freeze, and in-memory mirrors of the saved settings, stocks and counters. The statics live
-// for the whole run; the power flags are instance fields of the one GamePlayScript on "UI Root".
+// world freeze, and in-memory mirrors of the saved settings, stocks and counters. The shared fields
+// live for the whole run; the power flags are instance fields of the one GamePlayScript on "UI
+// Root".
 #include "platform/behaviour.h"
+#include "platform/shared.h"
 
 namespace qb {
 
 class GamePlayScript : public Behaviour {
   public:
-    // ---- static state, in declaration order
-    static bool isLevelOver;
-    static bool islevelCompleted;
-    static bool levelCompleted_stop_movement;
-    static bool isMoreBtnActive;
-    static bool isMute;
-    static bool isTutorial_mode3;
-    static int Total_cash;
-    static int level_target;
-    static int invisiblePowerValue, allFreezePowerValue, shieldPowerValue, gluePowerValue,
-        noisePowerValue, extraLifeValue;
-    static int noOfTimePowerCollected;
-    static int currentGamePlayMoney;
-    static bool isJoystick;
-    static bool isSelectionPrompt;
-    static bool isTutorial;
-    static bool isTutCollide;
-    static bool isTutorial_level2, isTutorial_level3;
-    static bool isTutMoneyCollider;
-    static bool iskeyFound;
-    static bool isComputerTutorial;
-    static float musicVolume;
-    static int ShowHighestScore;
-    static int Total_Stars;
-    static int invisible_power_count, freeze_power_count, shield_power_count, glue_power_count,
-        noise_power_count, extra_time_count;
-    static int allPowerInOnceCount;
+    // ---- shared state, in declaration order
+    static inline Shared<bool> isLevelOver{false};
+    static inline Shared<bool> islevelCompleted{false};
+    static inline Shared<bool> levelCompleted_stop_movement{false};
+    static inline Shared<bool> isMoreBtnActive{false};
+    static inline Shared<bool> isMute{false};
+    static inline Shared<bool> isTutorial_mode3{false};
+    static inline Shared<int> Total_cash{0};
+    static inline Shared<int> level_target{0};
+    static inline Shared<int> invisiblePowerValue{0};
+    static inline Shared<int> allFreezePowerValue{0};
+    static inline Shared<int> shieldPowerValue{0};
+    static inline Shared<int> gluePowerValue{0};
+    static inline Shared<int> noisePowerValue{0};
+    static inline Shared<int> extraLifeValue{0};
+    static inline Shared<int> noOfTimePowerCollected{0};
+    static inline Shared<int> currentGamePlayMoney{0};
+    static inline Shared<bool> isJoystick{false};
+    static inline Shared<bool> isSelectionPrompt{false};
+    static inline Shared<bool> isTutorial{false};
+    static inline Shared<bool> isTutCollide{false};
+    static inline Shared<bool> isTutorial_level2{false};
+    static inline Shared<bool> isTutorial_level3{false};
+    static inline Shared<bool> isTutMoneyCollider{false};
+    static inline Shared<bool> iskeyFound{false};
+    static inline Shared<bool> isComputerTutorial{false};
+    static inline Shared<float> musicVolume{0.f};
+    static inline Shared<int> ShowHighestScore{0};
+    static inline Shared<int> Total_Stars{0};
+    static inline Shared<int> invisible_power_count{0};
+    static inline Shared<int> freeze_power_count{0};
+    static inline Shared<int> shield_power_count{0};
+    static inline Shared<int> glue_power_count{0};
+    static inline Shared<int> noise_power_count{0};
+    static inline Shared<int> extra_time_count{0};
+    static inline Shared<int> allPowerInOnceCount{0};
 
     // ---- instance fields: the running powers
     bool isInvisiblePowerValueStart = false;
@@ -51,8 +62,6 @@ class GamePlayScript : public Behaviour {
 
     // The GamePlayScript on "UI Root", or null.
     static GamePlayScript* onUiRoot(Engine& engine);
-    // Sets every static back to its value at application start (tests and the headless runner).
-    static void resetStatics();
     // The saved "musicVolume", or its default 1.0 while no start-up has saved it yet.
     static float savedMusicVolume();
     // Reads every saved value into its mirror, writing the default of each absent key. The

@@ -3,13 +3,12 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "state/saved_keys.h"
 
 namespace qb {
 
-SoundController* SoundController::_INSTANCE = nullptr;
-
 bool effectsOn() {
-    return !Prefs().getFlag("isMute");
+    return !Prefs().getFlag(key::isMute);
 }
 
 void playEffect(void (SoundController::*effect)()) {

@@ -6,12 +6,14 @@
 
 #include "platform/behaviour.h"
 #include "platform/components.h"
+#include "platform/shared.h"
 
 namespace qb {
 
 class SoundController : public Behaviour {
   public:
-    static SoundController* _INSTANCE;  // the sound player that started last
+    static inline Shared<SoundController*> _INSTANCE{
+        nullptr};  // the sound player that started last
 
     std::vector<Ref<AudioSource>> audioSources;
     Ref<AudioSource> bgAudio;
