@@ -69,7 +69,6 @@ void setScaleX(GameObject* obj, float x) {
     obj->transform().setLocalScale(s);
 }
 
-
 // The child "base" of the burglar is the marker under it during the intro.
 void hidePlayerBase(Engine& engine) {
     GameObject* player = engine.findWithTag("Player");
@@ -794,24 +793,24 @@ void level_controller::music_slider_btn() {
     auto* slider = music_slider ? music_slider->getComponent<Slider>() : nullptr;
     if (!slider) return;
     G::musicVolume = slider->value;
-    Prefs().setFloat("musicVolume", slider->value);
+    Prefs().setFloat(key::musicVolume, slider->value);
     // The level's music follows the slider at once.
     if (GameObject* cam = Camera1.get())
         if (auto* music = cam->getComponent<AudioSource>()) music->volume = slider->value;
 }
 
 void level_controller::mute_btn() {
-    if (!Prefs().getFlag("isMute")) {
+    if (!Prefs().getFlag(key::isMute)) {
         G::isMute = true;
-        Prefs().setFlag("isMute", true);
+        Prefs().setFlag(key::isMute, true);
     }
     setScaleX(childOf(settingPrompt, "sound_img"), 1.f);
 }
 
 void level_controller::sound_btn() {
-    if (Prefs().getFlag("isMute")) {
+    if (Prefs().getFlag(key::isMute)) {
         G::isMute = false;
-        Prefs().setFlag("isMute", false);
+        Prefs().setFlag(key::isMute, false);
     }
     setScaleX(childOf(settingPrompt, "sound_img"), -1.f);
 }
@@ -820,7 +819,7 @@ void level_controller::setControlScheme(bool joystick) {
     G::levelCompleted_stop_movement = true;
     playEffect(&SoundController::Play_btnSound);
     G::isJoystick = joystick;
-    Prefs().setFlag("isJoystick", joystick);
+    Prefs().setFlag(key::isJoystick, joystick);
     setScaleX(childOf(settingPrompt, "control_img"), joystick ? 1.f : -1.f);
 }
 
@@ -850,7 +849,7 @@ Routine level_controller::powers_exit() {
 
 void level_controller::rate_Yes_btn() {
     // Whatever follows, the panel is not offered again after a level.
-    Prefs().setInt("rateus", 1);
+    Prefs().setInt(key::rateus, 1);
     rateus = 1;
     rate_.yes(childOf(Panel_rate_us, "rate_Yes_btn"));
 }
@@ -866,8 +865,8 @@ void level_controller::handleBackKey() {
         return;
     }
     PrefStore& p = Prefs();
-    if (p.getFlag("isTutorial") || p.getFlag("isTutorial_level2") ||
-        p.getFlag("isTutorial_level3"))
+    if (p.getFlag(key::isTutorial) || p.getFlag(key::isTutorial_level2) ||
+        p.getFlag(key::isTutorial_level3))
         return;
     if (isActive(levelComplete_prompt) || isActive(Panel_failPrompt)) return;
     pause_btn();

@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "state/saved_keys.h"
 
 namespace qb {
 
@@ -104,8 +105,8 @@ void home::start() {
     setAnimator(childAt(home_pg.get(), "player"), false);
     PrefStore& p = Prefs();
     settingPrompt = childAt(self, "settingPrompt");
-    setScaleX(childAt(settingPrompt.get(), "sound_img"), p.getFlag("isMute") ? 1.f : -1.f);
-    setScaleX(childAt(settingPrompt.get(), "control_img"), p.getFlag("isJoystick") ? 1.f : -1.f);
+    setScaleX(childAt(settingPrompt.get(), "sound_img"), p.getFlag(key::isMute) ? 1.f : -1.f);
+    setScaleX(childAt(settingPrompt.get(), "control_img"), p.getFlag(key::isJoystick) ? 1.f : -1.f);
     music_slider = childAt(settingPrompt.get(), "music_slider");
     if (auto* s = music_slider ? music_slider->getComponent<Slider>() : nullptr)
         s->value = G::savedMusicVolume();
@@ -281,18 +282,18 @@ Routine home::setting_anim_coroutine() {
 
 void home::mute_btn() {
     playEffect(&SoundController::Play_btnSound);
-    if (!Prefs().getFlag("isMute")) {
+    if (!Prefs().getFlag(key::isMute)) {
         G::isMute = true;
-        Prefs().setFlag("isMute", true);
+        Prefs().setFlag(key::isMute, true);
     }
     setScaleX(childAt(settingPrompt.get(), "sound_img"), 1.f);
 }
 
 void home::sound_btn() {
     playEffect(&SoundController::Play_btnSound);
-    if (Prefs().getFlag("isMute")) {
+    if (Prefs().getFlag(key::isMute)) {
         G::isMute = false;
-        Prefs().setFlag("isMute", false);
+        Prefs().setFlag(key::isMute, false);
     }
     setScaleX(childAt(settingPrompt.get(), "sound_img"), -1.f);
 }
@@ -300,14 +301,14 @@ void home::sound_btn() {
 void home::joystick_btn() {
     playEffect(&SoundController::Play_btnSound);
     G::isJoystick = true;
-    Prefs().setFlag("isJoystick", true);
+    Prefs().setFlag(key::isJoystick, true);
     setScaleX(childAt(settingPrompt.get(), "control_img"), 1.f);
 }
 
 void home::touch_btn() {
     playEffect(&SoundController::Play_btnSound);
     G::isJoystick = false;
-    Prefs().setFlag("isJoystick", false);
+    Prefs().setFlag(key::isJoystick, false);
     setScaleX(childAt(settingPrompt.get(), "control_img"), -1.f);
 }
 
@@ -315,7 +316,7 @@ void home::music_slider_btn() {
     auto* s = music_slider ? music_slider->getComponent<Slider>() : nullptr;
     if (!s) return;
     G::musicVolume = s->value;
-    Prefs().setFloat("musicVolume", s->value);
+    Prefs().setFloat(key::musicVolume, s->value);
 }
 
 // ---- exit, privacy, rate-us

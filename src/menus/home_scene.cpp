@@ -56,8 +56,8 @@ void buildHomePage(Engine& e, GameObject* root) {
     addAnimator(upper, AnimClip::Spin, false)->period = 0.5f;
     makeSprite(e, pg, "roller_2", anchor::kCentre, Vec2(230.f, -20.f), Vec2(190.f), "vault_open");
 
-    GameObject* play = makeButton(e, pg, "play_btn", anchor::kCentre, Vec2(0.f, -40.f),
-                                  Vec2(150.f), root, "play_btn", "btn_play");
+    GameObject* play = makeButton(e, pg, "play_btn", anchor::kCentre, Vec2(0.f, -40.f), Vec2(150.f),
+                                  root, "play_btn", "btn_play");
     addAnimator(play, AnimClip::Pulse, true)->period = 1.2f;
 
     // The row of menu buttons along the bottom.
@@ -84,14 +84,14 @@ void buildLevelPage(Engine& e, GameObject* root) {
     makeHitBox(pg);
     auto* ll = pg->addComponent<load_levels>();
     title(e, pg, "title", "Choose a level", -26.f, palette::kGold);
-    iconButton(e, pg, "levelPg_back_btn", Vec2(-350.f, 200.f), "btn_back", root,
-               "levelPg_back_btn", 52.f);
-    iconButton(e, pg, "setting_btn", Vec2(350.f, 200.f), "btn_settings", root, "setting_btn",
+    iconButton(e, pg, "levelPg_back_btn", Vec2(-350.f, 200.f), "btn_back", root, "levelPg_back_btn",
                52.f);
+    iconButton(e, pg, "setting_btn", Vec2(350.f, 200.f), "btn_settings", root, "setting_btn", 52.f);
     for (int m = 1; m <= 3; ++m)
-        textButton(e, pg, "mode" + std::to_string(m) + "_tab", Vec2(-150.f + 150.f * (m - 1), 150.f),
-                   Vec2(136.f, 44.f), "Mode " + std::to_string(m), root,
-                   "mode" + std::to_string(m) + "_tab", palette::kLocked)
+        textButton(e, pg, "mode" + std::to_string(m) + "_tab",
+                   Vec2(-150.f + 150.f * (m - 1), 150.f), Vec2(136.f, 44.f),
+                   "Mode " + std::to_string(m), root, "mode" + std::to_string(m) + "_tab",
+                   palette::kLocked)
             ->getComponent<Label>()
             ->fontSize = 20.f;
 
@@ -108,10 +108,10 @@ void buildLevelPage(Engine& e, GameObject* root) {
         auto& buttons = m == 1 ? ll->levelBtn : m == 2 ? ll->levelBtn2 : ll->levelBtn3;
         for (int i = 0; i < 18; ++i) {
             const int col = i % 6, line = i / 6;
-            GameObject* b = makeButton(e, page, std::to_string(i + 1), anchor::kCentre,
-                                       Vec2(-275.f + 110.f * col, 95.f - 95.f * line),
-                                       Vec2(92.f, 82.f), pg,
-                                       "OnLevelBtnClick_mode" + std::to_string(m), "button");
+            GameObject* b =
+                makeButton(e, page, std::to_string(i + 1), anchor::kCentre,
+                           Vec2(-275.f + 110.f * col, 95.f - 95.f * line), Vec2(92.f, 82.f), pg,
+                           "OnLevelBtnClick_mode" + std::to_string(m), "button");
             addAnimator(b, AnimClip::Pulse, false);
             GameObject* unlock =
                 makeWidget(e, b, "unlock", anchor::kCentre, Vec2(0.f), Vec2(92.f, 82.f));
@@ -123,11 +123,12 @@ void buildLevelPage(Engine& e, GameObject* root) {
                            Vec2(-24.f + 24.f * (s - 1), -24.f + (s == 2 ? -3.f : 0.f)), Vec2(24.f),
                            "star_on");
             makeSprite(e, b, "lock", anchor::kCentre, Vec2(0.f), Vec2(44.f), "lock");
-            GameObject* soon = makeWidget(e, b, "soon", anchor::kCentre, Vec2(0.f), Vec2(92.f, 82.f));
+            GameObject* soon =
+                makeWidget(e, b, "soon", anchor::kCentre, Vec2(0.f), Vec2(92.f, 82.f));
             makeLabel(e, soon, "number", anchor::kCentre, Vec2(0.f, 12.f), Vec2(80.f, 30.f),
                       std::to_string(i + 1), 24.f, palette::kDim);
-            makeLabel(e, soon, "text", anchor::kCentre, Vec2(0.f, -18.f), Vec2(88.f, 24.f),
-                      "Soon", 15.f, palette::kDim);
+            makeLabel(e, soon, "text", anchor::kCentre, Vec2(0.f, -18.f), Vec2(88.f, 24.f), "Soon",
+                      15.f, palette::kDim);
             buttons[i] = b;
         }
     }
@@ -143,12 +144,13 @@ void buildSettings(Engine& e, GameObject* root, home& h) {
     text(e, p, "lbl_music", Vec2(-120.f, -60.f), Vec2(120.f, 30.f), "Music", 22.f);
     makeSlider(e, p, "music_slider", anchor::kCentre, Vec2(74.f, -60.f), Vec2(230.f, 24.f),
                GamePlayScript::savedMusicVolume(), root, "music_slider_btn");
-    iconButton(e, p, "setting_cross_btn", Vec2(0.f, -122.f), "btn_close", root,
-               "setting_cross_btn", 52.f);
+    iconButton(e, p, "setting_cross_btn", Vec2(0.f, -122.f), "btn_close", root, "setting_cross_btn",
+               52.f);
 }
 
-GameObject* buildTextPanel(Engine& e, GameObject* root, const std::string& name, const std::string& head,
-                    const std::vector<std::string>& lines, const std::string& closeMethod) {
+GameObject* buildTextPanel(Engine& e, GameObject* root, const std::string& name,
+                           const std::string& head, const std::vector<std::string>& lines,
+                           const std::string& closeMethod) {
     GameObject* p = panel(e, root, name, Vec2(600.f, 380.f), kDepthModal);
     addAnimator(p, AnimClip::PopIn, true, 0.25f);
     title(e, p, "title", head, -28.f, palette::kGold);
@@ -209,12 +211,12 @@ void registerHomeScene(Engine& engine) {
         h->Panel_rate_us->setActive(false);
         h->rate_us_Feedback_prompt = childAt(root, "rate_us_Feedback_prompt");
 
-        GameObject* clouds = makeSprite(e, root, "clouds", anchor::kCentre, Vec2(0.f),
-                                        kFullScreen, "white", Color{0.86f, 0.92f, 1.f, 1.f});
+        GameObject* clouds = makeSprite(e, root, "clouds", anchor::kCentre, Vec2(0.f), kFullScreen,
+                                        "white", Color{0.86f, 0.92f, 1.f, 1.f});
         setDepth(clouds, kDepthIntro);
         addAnimator(clouds, AnimClip::FadeOut, true, 2.5f);
-        GameObject* blocker = makeWidget(e, root, "box collider", anchor::kCentre, Vec2(0.f),
-                                         kFullScreen);
+        GameObject* blocker =
+            makeWidget(e, root, "box collider", anchor::kCentre, Vec2(0.f), kFullScreen);
         setDepth(blocker, kDepthError);
         makeHitBox(blocker);
     });

@@ -138,7 +138,8 @@ void load_levels::drawButton(GameObject* button, bool unlocked, bool shipped, in
     setActiveChild(button, "unlock", playable);
     setActiveChild(button, "soon", !shipped);
     if (auto* sprite = button->getComponent<Sprite>())
-        sprite->color = playable ? Color{0.22f, 0.56f, 0.86f, 1.f} : Color{0.32f, 0.35f, 0.45f, 1.f};
+        sprite->color =
+            playable ? Color{0.22f, 0.56f, 0.86f, 1.f} : Color{0.32f, 0.35f, 0.45f, 1.f};
 }
 
 void load_levels::start() {
@@ -150,9 +151,9 @@ void load_levels::start() {
     int sum = 0;
     for (int mode = 1; mode <= 3; ++mode)
         for (int s : *starTable(mode)) sum += (s >= 1 && s <= 3) ? s : 0;
-    if (p.getInt("Total_Stars") < sum) {
+    if (p.getInt(key::Total_Stars) < sum) {
         GamePlayScript::Total_Stars = sum;
-        p.setInt("Total_Stars", sum);
+        p.setInt(key::Total_Stars, sum);
     }
     lastUnlocklevel = 0;
     hintMode_ = 1;
@@ -160,8 +161,7 @@ void load_levels::start() {
         const auto& unlocks = *unlockTable(mode);
         const auto& stars = *starTable(mode);
         for (int i = 0; i < 18; ++i) {
-            const bool shipped =
-                levelShipped(level_controller::levelResourcePath(mode, i + 1));
+            const bool shipped = levelShipped(level_controller::levelResourcePath(mode, i + 1));
             drawButton(row(mode)[i].get(), unlocks[i], shipped, stars[i]);
             setAnimator(row(mode)[i].get(), false);
             if (unlocks[i]) {

@@ -62,8 +62,8 @@ void switchRow(Engine& e, GameObject* parent, const std::string& label, float y,
                const std::string& leftMethod, const std::string& rightText,
                const std::string& rightMethod, GameObject* target) {
     text(e, parent, "lbl_" + imgName, Vec2(-120.f, y), Vec2(120.f, 30.f), label, 22.f);
-    GameObject* left = textButton(e, parent, leftMethod, Vec2(-10.f, y), Vec2(96.f, 40.f),
-                                  leftText, target, leftMethod, palette::kLocked);
+    GameObject* left = textButton(e, parent, leftMethod, Vec2(-10.f, y), Vec2(96.f, 40.f), leftText,
+                                  target, leftMethod, palette::kLocked);
     left->getComponent<Label>()->fontSize = 18.f;
     makeSprite(e, parent, imgName, anchor::kCentre, Vec2(74.f, y), Vec2(60.f, 32.f), "switch");
     GameObject* right = textButton(e, parent, rightMethod, Vec2(158.f, y), Vec2(96.f, 40.f),

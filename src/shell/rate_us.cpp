@@ -86,7 +86,8 @@ GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, 
     addAnimator(p, AnimClip::PopIn, true, 0.25f);
     title(e, p, "title", "Enjoying Quobblet?", -28.f, palette::kGold);
     text(e, p, "hint", Vec2(0.f, 58.f), Vec2(400.f, 26.f), "Tap the stars to rate the game", 18.f);
-    GameObject* rateUs = makeWidget(e, p, "rate_us", anchor::kCentre, Vec2(0.f), Vec2(440.f, 270.f));
+    GameObject* rateUs =
+        makeWidget(e, p, "rate_us", anchor::kCentre, Vec2(0.f), Vec2(440.f, 270.f));
     GameObject* rate =
         makeWidget(e, rateUs, "rate", anchor::kCentre, Vec2(0.f, 10.f), Vec2(340.f, 64.f));
     for (int n = 1; n <= 5; ++n) {
@@ -96,8 +97,8 @@ GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, 
         makeSprite(e, star, "fill", anchor::kCentre, Vec2(0.f), Vec2(58.f), "star_on")
             ->setActive(false);
     }
-    GameObject* yes = textButton(e, p, "rate_Yes_btn", Vec2(80.f, -80.f), Vec2(150.f, 52.f),
-                                 "Rate", target, "rate_Yes_btn", palette::kGood);
+    GameObject* yes = textButton(e, p, "rate_Yes_btn", Vec2(80.f, -80.f), Vec2(150.f, 52.f), "Rate",
+                                 target, "rate_Yes_btn", palette::kGood);
     GameObject* hint = makeLabel(e, yes, "Label2", anchor::kTop, Vec2(0.f, 18.f), Vec2(260.f, 24.f),
                                  "Pick the stars first", 16.f, palette::kGold);
     hint->getComponent<Label>()->typewriterRate = 30.f;
@@ -107,8 +108,7 @@ GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, 
 
     GameObject* box = panel(e, parent, "rate_us_Feedback_prompt", Vec2(460.f, 260.f), depth + 1);
     title(e, box, "title", "Tell us more", -28.f, palette::kGold);
-    GameObject* inner =
-        makeWidget(e, box, "Panel", anchor::kCentre, Vec2(0.f), Vec2(460.f, 260.f));
+    GameObject* inner = makeWidget(e, box, "Panel", anchor::kCentre, Vec2(0.f), Vec2(460.f, 260.f));
     GameObject* submit =
         makeWidget(e, inner, "rate_submit", anchor::kCentre, Vec2(0.f), Vec2(460.f, 260.f));
     text(e, submit, "feedback_message", Vec2(0.f, 20.f), Vec2(420.f, 60.f),

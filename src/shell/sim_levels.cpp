@@ -5,6 +5,7 @@
 
 #include "level/level_controller.h"
 #include "level/level_format.h"
+#include "menus/load_levels.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
@@ -106,6 +107,15 @@ void addLevelState(Engine& e, nlohmann::json& j) {
     }
 }
 
+// Where the player is on the journey: the chosen mode and level, whether the world is frozen and
+// how fast the clock runs (0 while paused).
+void addJourneyState(Engine& e, nlohmann::json& j) {
+    j["current_mode"] = load_levels::current_mode.get();
+    j["current_level"] = load_levels::currentLevel.get();
+    j["frozen"] = GamePlayScript::levelCompleted_stop_movement.get();
+    j["time_scale"] = e.clock().timeScale;
+}
+
 }  // namespace
 
 void registerLevelSimExtension() {
@@ -182,11 +192,13 @@ void registerLevelSimExtension() {
         return endSequenceDone(e) || sim.frame - run.endFrame > 60 * 10;
     };
     ext.addToReport = [](SimRun& sim, nlohmann::json& report) {
+        addJourneyState(sim.engine, report);
+        report["prefs"] = savedPrefs();
         if (levelRun().mode == 0) return;
         addLevelState(sim.engine, report);
-        report["prefs"] = savedPrefs();
     };
     ext.addToDump = [](SimRun& sim, nlohmann::json& dump) {
+        addJourneyState(sim.engine, dump);
         if (levelRun().mode != 0) addLevelState(sim.engine, dump);
     };
     registerSimExtension(std::move(ext));

@@ -11,6 +11,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "state/GamePlayScript.h"
+#include "state/saved_keys.h"
 
 namespace qb {
 
@@ -32,8 +33,8 @@ void vintaro_engine::start() {
     // Every saved default is in place before any menu or level reads it.
     GamePlayScript::loadSavedState();
     PrefStore& p = Prefs();
-    if (!p.hasKey("isPrivacyPolicy")) p.setFlag("isPrivacyPolicy", true);
-    if (p.getFlag("isPrivacyPolicy")) {
+    if (!p.hasKey(key::isPrivacyPolicy)) p.setFlag(key::isPrivacyPolicy, true);
+    if (p.getFlag(key::isPrivacyPolicy)) {
         if (GameObject* prompt = privacy_policy_prompt.get()) prompt->setActive(true);
         startRoutine("hide_splash_coroutine", hide_splash_coroutine());
     } else {
@@ -49,7 +50,7 @@ void vintaro_engine::startServices() {
 }
 
 void vintaro_engine::accept_privacy() {
-    Prefs().setFlag("isPrivacyPolicy", false);
+    Prefs().setFlag(key::isPrivacyPolicy, false);
     if (GameObject* prompt = privacy_policy_prompt.get()) prompt->setActive(false);
     startServices();
     engine().loadScene("home");

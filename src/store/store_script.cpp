@@ -5,6 +5,7 @@
 #include "platform/prefs.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "state/saved_keys.h"
 
 namespace qb {
 
@@ -12,14 +13,13 @@ namespace {
 
 using G = GamePlayScript;
 
-
 // The GamePlayScript mirror of a stock key.
 int& stockMirror(const std::string& key) {
-    if (key == "gluePowerValue") return G::gluePowerValue;
-    if (key == "allFreezePowerValue") return G::allFreezePowerValue;
-    if (key == "invisiblePowerValue") return G::invisiblePowerValue;
-    if (key == "extraLifeValue") return G::extraLifeValue;
-    if (key == "shieldPowerValue") return G::shieldPowerValue;
+    if (key == key::gluePowerValue) return G::gluePowerValue;
+    if (key == key::allFreezePowerValue) return G::allFreezePowerValue;
+    if (key == key::invisiblePowerValue) return G::invisiblePowerValue;
+    if (key == key::extraLifeValue) return G::extraLifeValue;
+    if (key == key::shieldPowerValue) return G::shieldPowerValue;
     return G::noisePowerValue;
 }
 
@@ -31,19 +31,19 @@ void setText(GameObject* obj, const std::string& text) {
 
 const std::array<store_script::Page, 6>& store_script::pages() {
     static const std::array<Page, 6> all = {{
-        {"double_powerUp", "gluePowerValue", "double_power_buy_btn", "doublePower_nxtBtn", "",
+        {"double_powerUp", key::gluePowerValue, "double_power_buy_btn", "doublePower_nxtBtn", "",
          "Glue", "Officers stick where they stand and cannot catch you.", "power_glue"},
-        {"freeze_powerUP", "allFreezePowerValue", "freeze_power_buy_btn", "freeze_next_btn",
+        {"freeze_powerUP", key::allFreezePowerValue, "freeze_power_buy_btn", "freeze_next_btn",
          "freeze_back_btn", "Freeze", "Every hazard of the level stands still.", "power_freeze"},
-        {"hide_camera_power_up", "invisiblePowerValue", "hide_camera_buy_btn",
+        {"hide_camera_power_up", key::invisiblePowerValue, "hide_camera_buy_btn",
          "hide_camera_next_btn", "hide_camera_back_btn", "Invisible",
          "Cameras and flashlights look straight through you.", "power_invisible"},
-        {"extra_life_power_up", "extraLifeValue", "extra_life_buy_btn", "extra_life_next_btn",
+        {"extra_life_power_up", key::extraLifeValue, "extra_life_buy_btn", "extra_life_next_btn",
          "extra_life_back_btn", "Extra time", "Ten more seconds on the clock.", "power_time"},
-        {"laser_range_power_up", "shieldPowerValue", "laser_range_buy_btn",
+        {"laser_range_power_up", key::shieldPowerValue, "laser_range_buy_btn",
          "laser_range_next_btn", "laser_range_back_btn", "Shield",
          "Standing lasers cannot touch you.", "power_shield"},
-        {"noise_power_up", "noisePowerValue", "noise_power_buy_btn", "", "noise_power_back_btn",
+        {"noise_power_up", key::noisePowerValue, "noise_power_buy_btn", "", "noise_power_back_btn",
          "Silence", "Noise detectors hear nothing you do.", "power_noise"},
     }};
     return all;
@@ -62,7 +62,7 @@ void store_script::awake() {
 }
 
 GameObject* store_script::pageObject(int index) const {
-    const Ref<GameObject>* refs[6] = {&double_powerUp,      &freeze_powerUP,
+    const Ref<GameObject>* refs[6] = {&double_powerUp,       &freeze_powerUP,
                                       &hide_camera_power_up, &extra_life_power_up,
                                       &laser_range_power_up, &noise_power_up};
     return refs[index]->get();
@@ -88,7 +88,7 @@ void store_script::start() {
 
 void store_script::refreshLabels() {
     PrefStore& p = Prefs();
-    setText(total_cash_lbl.get(), std::to_string(p.getInt("Total_cash")));
+    setText(total_cash_lbl.get(), std::to_string(p.getInt(key::Total_cash)));
     for (int i = 0; i < 6; ++i)
         setText(childAt(pageObject(i), "quantity"), std::to_string(p.getInt(pages()[i].stockKey)));
 }
@@ -104,7 +104,7 @@ void store_script::buy(int index) {
     const Page& page = pages()[index];
     // The stored values count, not the labels: cash earned or spent elsewhere is taken into
     // account, and each tap spends at most one price.
-    const int cash = p.getInt("Total_cash");
+    const int cash = p.getInt(key::Total_cash);
     const int stock = p.getInt(page.stockKey);
     if (cash < kPrice) {
         playEffect(&SoundController::PlaypromptCome);
@@ -118,8 +118,8 @@ void store_script::buy(int index) {
     }
     playEffect(&SoundController::Play_btnSound);
     G::Total_cash = cash - kPrice;
-    p.setInt("Total_cash", G::Total_cash);
-    setText(total_cash_lbl.get(), std::to_string(p.getInt("Total_cash")));
+    p.setInt(key::Total_cash, G::Total_cash);
+    setText(total_cash_lbl.get(), std::to_string(p.getInt(key::Total_cash)));
     int& mirror = stockMirror(page.stockKey);
     mirror = G::cappedSum(stock, 1, G::kMaxStock);
     p.setInt(page.stockKey, mirror);
@@ -176,8 +176,8 @@ GameObject* buildStorePanel(Engine& e, GameObject* parent, GameObject* closeTarg
     GameObject* cash = makeSprite(e, shop, "cash", anchor::kTopLeft, Vec2(110.f, -30.f),
                                   Vec2(150.f, 40.f), "panel", palette::kInset);
     makeSprite(e, cash, "coin", anchor::kLeft, Vec2(22.f, 0.f), Vec2(26.f), "coin_icon");
-    makeLabel(e, cash, "total_cash", anchor::kCentre, Vec2(14.f, 0.f), Vec2(100.f, 34.f), "0",
-              24.f, palette::kGold)
+    makeLabel(e, cash, "total_cash", anchor::kCentre, Vec2(14.f, 0.f), Vec2(100.f, 34.f), "0", 24.f,
+              palette::kGold)
         ->getComponent<Label>()
         ->bold = true;
 
@@ -200,10 +200,10 @@ GameObject* buildStorePanel(Engine& e, GameObject* parent, GameObject* closeTarg
                   std::to_string(store_script::kPrice), 22.f, palette::kGold);
         textButton(e, page, pg.buy, Vec2(60.f, -56.f), Vec2(200.f, 60.f), "Buy", shop, pg.buy,
                    palette::kGood);
-        if (*pg.back) iconButton(e, page, pg.back, Vec2(-228.f, -112.f), "btn_back", shop,
-                                 pg.back, 52.f);
-        if (*pg.next) iconButton(e, page, pg.next, Vec2(228.f, -112.f), "btn_next", shop,
-                                 pg.next, 52.f);
+        if (*pg.back)
+            iconButton(e, page, pg.back, Vec2(-228.f, -112.f), "btn_back", shop, pg.back, 52.f);
+        if (*pg.next)
+            iconButton(e, page, pg.next, Vec2(228.f, -112.f), "btn_next", shop, pg.next, 52.f);
         // Which of the six this is.
         for (int d = 0; d < 6; ++d)
             makeSprite(e, page, "dot" + std::to_string(d + 1), anchor::kCentre,
