@@ -7,8 +7,9 @@ A replay is an input script whose header comments say how to run it and what mus
     # expect: outcome=completed stars=3
 
 Without a `run:` line the mode and level come from a file name like mode1_lvl4.txt. Every `expect:` item
-is compared with the runner's JSON report (top-level keys; `prefs.KEY` reads a saved key). Each replay
-runs on a fresh store of its own.
+is compared with the runner's JSON report (top-level keys; `prefs.KEY` reads a saved key, and a number
+after an array picks its entry: `prefs.isLevelUnock1.3` is level 4's unlock). Each replay runs on a fresh
+store of its own.
 """
 import json
 import os
@@ -55,7 +56,12 @@ def main():
     for key, want in expect.items():
         got = report
         for part in key.split("."):
-            got = got.get(part) if isinstance(got, dict) else None
+            if isinstance(got, dict):
+                got = got.get(part)
+            elif isinstance(got, list) and part.isdigit() and int(part) < len(got):
+                got = got[int(part)]
+            else:
+                got = None
         if str(got).lower() != want.lower():
             failures.append(f"{key}: expected {want}, got {got}")
     if failures:
