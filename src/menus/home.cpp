@@ -31,6 +31,9 @@ void setAnimator(GameObject* obj, bool enabled) {
     if (auto* a = obj ? obj->getComponent<Animator>() : nullptr) a->setEnabled(enabled);
 }
 
+constexpr Color kTabOn{0.22f, 0.56f, 0.86f, 1.f};
+constexpr Color kTabOff{0.32f, 0.35f, 0.45f, 1.f};
+
 void setScaleX(GameObject* obj, float x) {
     if (!obj) return;
     Vec3 s = obj->transform().localScale();
@@ -112,6 +115,7 @@ void home::start() {
         s->value = G::savedMusicVolume();
     show(settingPrompt, false);
     show(privacy_policy_prompt, false);
+    showLevelPage(Vec2(0.f));
     rate_.panel = Panel_rate_us;
     rate_.feedback = rate_us_Feedback_prompt;
     AdEngine::get().UnHide_Ads();
@@ -145,6 +149,12 @@ void home::showLevelPage(Vec2 scroll) {
     show(level_pg, true);
     if (GameObject* view = childAt(level_pg.get(), "Scroll View"))
         if (auto* s = view->getComponent<ScrollView>()) s->scrollOffset = scroll;
+    // The tab of the page in view stands out.
+    const Vec2 pages[3] = {Vec2(0.f), kMode2Page, kMode3Page};
+    for (int m = 0; m < 3; ++m)
+        if (GameObject* tab = childAt(level_pg.get(), "mode" + std::to_string(m + 1) + "_tab"))
+            if (auto* sprite = tab->getComponent<Sprite>())
+                sprite->color = pages[m] == scroll ? kTabOn : kTabOff;
 }
 
 void home::returnFromLevel() {

@@ -24,7 +24,7 @@ constexpr int kDepthHomePage = 5;
 
 void buildHomePage(Engine& e, GameObject* root) {
     GameObject* pg = makeSprite(e, root, "home_panel", anchor::kCentre, Vec2(0.f), kFullScreen,
-                                "black", palette::kBackdrop);
+                                "white", palette::kBackdrop);
     setDepth(pg, kDepthHomePage);
     makeHitBox(pg);
     // A floor of tiles under the figure, the vault wheel behind it.
@@ -37,19 +37,20 @@ void buildHomePage(Engine& e, GameObject* root) {
     makeLabel(e, pg, "tagline", anchor::kTop, Vec2(0.f, -130.f), Vec2(600.f, 30.f),
               "Grab the cash. Find the key. Don't get caught.", 20.f, palette::kDim);
 
-    GameObject* roller = makeSprite(e, pg, "roller", anchor::kCentre, Vec2(-230.f, -20.f),
-                                    Vec2(190.f), "vault", Color{0.75f, 0.78f, 0.86f, 1.f});
+    // A gold ring turns behind the play button.
+    GameObject* roller =
+        makeSprite(e, pg, "roller", anchor::kCentre, Vec2(0.f, -40.f), Vec2(230.f), "base");
     addAnimator(roller, AnimClip::Spin, false)->period = 3.f;
-    GameObject* player = makeSprite(e, pg, "player", anchor::kCentre, Vec2(-230.f, -40.f),
-                                    Vec2(150.f), "burglar_portrait");
+    GameObject* player = makeSprite(e, pg, "player", anchor::kCentre, Vec2(-240.f, -30.f),
+                                    Vec2(180.f), "burglar_portrait");
     addAnimator(player, AnimClip::Pulse, false);
-    makeSprite(e, player, "hand", anchor::kCentre, Vec2(56.f, 10.f), Vec2(56.f), "money");
+    makeSprite(e, player, "hand", anchor::kCentre, Vec2(70.f, 14.f), Vec2(60.f), "money");
 
     // The vault the play sequence spins open.
     GameObject* roller1 =
         makeWidget(e, pg, "roller_1", anchor::kCentre, Vec2(230.f, -20.f), Vec2(190.f));
-    GameObject* shadow = makeSprite(e, roller1, "shadow", anchor::kCentre, Vec2(0.f, -6.f),
-                                    Vec2(200.f), "white", Color{0.f, 0.f, 0.f, 0.35f});
+    GameObject* shadow = makeSprite(e, roller1, "shadow", anchor::kCentre, Vec2(0.f, -8.f),
+                                    Vec2(204.f), "knob", Color{0.f, 0.f, 0.f, 0.4f});
     addAnimator(shadow, AnimClip::Pulse, false);
     GameObject* upper =
         makeSprite(e, roller1, "roller_upper", anchor::kCentre, Vec2(0.f), Vec2(190.f), "vault");
@@ -79,7 +80,7 @@ void buildHomePage(Engine& e, GameObject* root) {
 
 void buildLevelPage(Engine& e, GameObject* root) {
     GameObject* pg = makeSprite(e, root, "level_panel", anchor::kCentre, Vec2(0.f), kFullScreen,
-                                "black", palette::kBackdrop);
+                                "white", palette::kBackdrop);
     setDepth(pg, kDepthLevelPage);
     makeHitBox(pg);
     auto* ll = pg->addComponent<load_levels>();

@@ -90,19 +90,21 @@ namespace {
 
 void buildPrivacyPrompt(Engine& e, GameObject* shell, vintaro_engine& v) {
     using namespace style;
-    GameObject* p = panel(e, shell, "privacy_policy_prompt", Vec2(560.f, 340.f), kDepthPrompt);
+    GameObject* p = panel(e, shell, "privacy_policy_prompt", Vec2(580.f, 320.f), kDepthPrompt);
+    p->getComponent<Widget>()->offset = Vec2(0.f, -30.f);
     addAnimator(p, AnimClip::PopIn, true, 0.25f);
     title(e, p, "title", "Your privacy", -28.f, palette::kGold);
     const char* lines[] = {
         "Quobblet keeps your progress on this device.",
         "With your consent it signs you in to game services",
-        "for achievements and the leaderboard, and shows ads",
-        "that keep the game free. Nothing is sent before you accept.",
+        "for achievements and the leaderboard, and shows",
+        "ads that keep the game free.",
+        "Nothing is sent anywhere before you accept.",
     };
-    for (int i = 0; i < 4; ++i)
-        text(e, p, "line" + std::to_string(i + 1), Vec2(0.f, 62.f - 30.f * i), Vec2(520.f, 28.f),
-             lines[i], 18.f, palette::kText);
-    textButton(e, p, "accept_privacy", Vec2(0.f, -112.f), Vec2(220.f, 60.f), "Accept", shell,
+    for (int i = 0; i < 5; ++i)
+        text(e, p, "line" + std::to_string(i + 1), Vec2(0.f, 76.f - 27.f * i), Vec2(540.f, 26.f),
+             lines[i], 17.f, i == 4 ? palette::kGold : palette::kText);
+    textButton(e, p, "accept_privacy", Vec2(0.f, -110.f), Vec2(220.f, 60.f), "Accept", shell,
                "accept_privacy", palette::kGood);
     p->setActive(false);
     v.privacy_policy_prompt = p;
@@ -115,9 +117,9 @@ void registerEngineScene(Engine& engine) {
         using namespace style;
         // The splash backdrop belongs to the scene and goes with it.
         GameObject* splash = makeSprite(e, nullptr, "splash", anchor::kCentre, Vec2(0.f),
-                                        kFullScreen, "black", palette::kBackdrop);
-        GameObject* name = makeLabel(e, splash, "name", anchor::kCentre, Vec2(0.f, 150.f),
-                                     Vec2(500.f, 80.f), "Quobblet", 64.f, palette::kGold);
+                                        kFullScreen, "white", palette::kBackdrop);
+        GameObject* name = makeLabel(e, splash, "name", anchor::kCentre, Vec2(0.f, 200.f),
+                                     Vec2(500.f, 60.f), "Quobblet", 44.f, palette::kGold);
         name->getComponent<Label>()->bold = true;
 
         GameObject* shell = e.createObject("vintaro_engine");

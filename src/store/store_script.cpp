@@ -170,10 +170,11 @@ GameObject* buildStorePanel(Engine& e, GameObject* parent, GameObject* closeTarg
     using namespace style;
     GameObject* shop = panel(e, parent, "store_panel", Vec2(560.f, 380.f), depth);
     auto* script = shop->addComponent<store_script>();
-    title(e, shop, "title", "Power Shop", -28.f, palette::kGold);
+    title(e, shop, "title", "Power Shop", -28.f, palette::kGold)->getComponent<Widget>()->offset.x =
+        60.f;
     iconButton(e, shop, closeMethod, Vec2(246.f, 156.f), "btn_close", closeTarget, closeMethod,
                48.f);
-    GameObject* cash = makeSprite(e, shop, "cash", anchor::kTopLeft, Vec2(110.f, -30.f),
+    GameObject* cash = makeSprite(e, shop, "cash", anchor::kTopLeft, Vec2(92.f, -30.f),
                                   Vec2(150.f, 40.f), "panel", palette::kInset);
     makeSprite(e, cash, "coin", anchor::kLeft, Vec2(22.f, 0.f), Vec2(26.f), "coin_icon");
     makeLabel(e, cash, "total_cash", anchor::kCentre, Vec2(14.f, 0.f), Vec2(100.f, 34.f), "0", 24.f,

@@ -19,6 +19,7 @@
 #include "platform/desktop/ui_draw.h"
 #include "platform/desktop/world_draw.h"
 #include "platform/engine.h"
+#include "platform/host.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/script.h"
@@ -76,6 +77,16 @@ void toggleFullscreen(SDL_Window* w) {
     const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
+
+// What the desktop can do of the host's requests: open an address in the browser and quit.
+class DesktopHost : public Host {
+  public:
+    void openURL(const std::string& url) override {
+        Host::openURL(url);
+        if (SDL_OpenURL(url.c_str()) != 0)
+            Log(std::string("Cannot open the address: ") + SDL_GetError());
+    }
+};
 
 }  // namespace
 
@@ -148,23 +159,30 @@ int runDesktop(const std::vector<std::string>& args) {
     Audio audio;
     audio.open(QB_SOURCE_DIR "/assets/audio");
 
+    DesktopHost host;
+    Host::install(&host);
+    struct Uninstall {
+        ~Uninstall() { Host::install(nullptr); }
+    } uninstall;
     Engine engine;
     const std::uint64_t seed =
         opt.seed.value_or(static_cast<std::uint64_t>(std::max(0, settings.getInt("sim.seed", 1))));
     engine.random().seed(seed);
     registerGame(engine);
-    // Until the menus exist the game opens on a level: mode 1 level 1, or the one asked for.
+    // The game boots as a phone does; --mode/--level jump straight into a level.
     std::string scene = opt.scene;
-    if (scene.empty()) {
-        if (!chooseLevel(opt.mode != 0 ? opt.mode : 1, opt.level != 0 ? opt.level : 1))
-            return badUsage("no such level");
+    const bool levelRun = opt.mode != 0;
+    if (levelRun) {
+        if (!chooseLevel(opt.mode, opt.level)) return badUsage("no such level");
         scene = kGameplayScene;
+    } else if (scene.empty()) {
+        scene = kBootScene;
     }
     if (!engine.hasScene(scene)) return badUsage("unknown scene '" + scene + "'");
     const std::string runArgs =
-        (opt.scene.empty() ? "--mode " + std::to_string(load_levels::current_mode) + " --level " +
-                                 std::to_string(load_levels::currentLevel)
-                           : "--scene " + scene) +
+        (levelRun ? "--mode " + std::to_string(load_levels::current_mode) + " --level " +
+                        std::to_string(load_levels::currentLevel)
+                  : "--scene " + scene) +
         " --seed " + std::to_string(seed);
 
     Input& in = engine.input();
@@ -210,8 +228,10 @@ int runDesktop(const std::vector<std::string>& args) {
                 continue;
             }
             if (player) continue;  // a replay ignores live input
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 devices.release(feed);
+                feed.focusLost();
+            }
             devices.handle(e, drawable, windowSize, feed);
         }
         if (!player) {
@@ -257,6 +277,7 @@ int runDesktop(const std::vector<std::string>& args) {
                 Log("Replay of " + opt.replay + " finished; live input from here");
             }
             if (opt.frames && frames >= *opt.frames) running = false;
+            if (host.quitRequested) running = false;
         }
         audio.update(engine, effects);
 
