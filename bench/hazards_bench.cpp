@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "hazards/hazards.h"
+#include "hazards/hazard_types.h"
 #include "level/level_format.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -41,7 +41,7 @@ class FlowTest : public ::testing::Test {
         const AdEngine& ads = AdEngine::get();
         adsBefore_ = {ads.unhideCalls, ads.hideCalls, ads.fullAdCalls};
         GameServices::get().lastScores.clear();
-        registerMode1Scene(engine);
+        registerGameplayScene(engine);
         registerHomeScene(engine);
         engine.setResourceLoader([this](Engine& e, const std::string& path) -> GameObject* {
             if (broken.count(path)) return nullptr;

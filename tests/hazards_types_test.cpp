@@ -11,7 +11,7 @@
 #include "hazards/PolicePathManager.h"
 #include "hazards/RotaryLaser.h"
 #include "hazards/StaticLaser.h"
-#include "hazards/hazards.h"
+#include "hazards/hazard_types.h"
 #include "hazards_fixture.h"
 #include "level/level_format.h"
 #include "tiled_map.h"

@@ -6,7 +6,8 @@
 
 #include "flow_fixture.h"
 #include "menus/home.h"
-#include "platform/host.h"
+#include "platform/device.h"
+#include "platform/host_activity.h"
 #include "platform/settings.h"
 #include "shell/vintaro_engine.h"
 #include "store/store_script.h"
@@ -20,11 +21,15 @@ using LC = level_controller;
 class Journey : public FlowTest {
   protected:
     Journey() {
-        Host::install(&host);
+        Device::install(&device);
+        HostActivity::install(&activity);
         registerEngineScene(engine);
         loginsBefore_ = AdEngine::get().loginCalls;
     }
-    ~Journey() override { Host::install(nullptr); }
+    ~Journey() override {
+        Device::install(nullptr);
+        HostActivity::install(nullptr);
+    }
 
     void boot() {
         engine.loadSceneNow("engine");
@@ -36,8 +41,8 @@ class Journey : public FlowTest {
     }
     int logins() const { return AdEngine::get().loginCalls - loginsBefore_; }
     bool activityCalled(const std::string& method) const {
-        for (const auto& [m, arg] : host.activityCalls)
-            if (m == method) return true;
+        for (const HostCall& call : activity.calls)
+            if (call.method == method) return true;
         return false;
     }
     float scaleX(const std::string& name) const {
@@ -51,7 +56,8 @@ class Journey : public FlowTest {
         return anyNamed("Scroll View")->getComponent<ScrollView>()->scrollOffset;
     }
 
-    Host host;
+    Device device;
+    RecordingHostActivity activity;
     int loginsBefore_ = 0;
 };
 
@@ -88,7 +94,7 @@ TEST_F(Journey, LaterLaunchesGoStraightHome) {
     frames(1);
     EXPECT_EQ(engine.activeSceneName(), "home");
     EXPECT_EQ(logins(), 1);
-    EXPECT_EQ(host.sleepTimeout, -1);
+    EXPECT_EQ(device.sleepTimeout, -1);
 }
 
 TEST_F(Journey, MusicFollowsTheSavedVolumeInEveryScene) {
@@ -284,11 +290,11 @@ TEST_F(Journey, ExitYesQuits) {
     frames(1);
     ASSERT_TRUE(click("exit_no"));
     EXPECT_TRUE(active("home_panel"));
-    EXPECT_FALSE(host.quitRequested);
+    EXPECT_FALSE(device.quitRequested);
     engine.input().pressBack();
     frames(1);
     ASSERT_TRUE(click("exit_yes"));
-    EXPECT_TRUE(host.quitRequested);
+    EXPECT_TRUE(device.quitRequested);
 }
 
 // ---- the shop
@@ -506,12 +512,12 @@ TEST_F(InLevel, RatePanelOutcomes) {
     // Taps wait while the feedback box is up.
     click("Panel_rate_us/rate_us/rate/5");
     EXPECT_EQ(controller().starGiven(), 2);
-    ASSERT_TRUE(click("feedBack_close"));
+    ASSERT_TRUE(click("rate_us_Feedback_prompt/Panel/close"));
     EXPECT_FALSE(active("rate_us_Feedback_prompt"));
     ASSERT_TRUE(click("Panel_rate_us/rate_us/rate/5"));
     ASSERT_TRUE(click("rate_Yes_btn"));
-    ASSERT_EQ(host.openedUrls.size(), 1u);
-    EXPECT_EQ(host.openedUrls[0].rfind("https://", 0), 0u);
+    ASSERT_EQ(device.openedUrls.size(), 1u);
+    EXPECT_EQ(device.openedUrls[0].rfind("https://", 0), 0u);
     EXPECT_FALSE(active("Panel_rate_us"));
 }
 
@@ -524,10 +530,10 @@ TEST_F(Journey, StorePageOpensOnlyForSafeAddresses) {
                  {"javascript:alert(1)", false},     {"", false}};
     const std::string shipped = GameSettings().getString("shell.store_url");
     for (const auto& c : cases) {
-        host.openedUrls.clear();
+        device.openedUrls.clear();
         ASSERT_TRUE(GameSettings().applyOverrides({std::string("shell.store_url=") + c.url}));
         EXPECT_EQ(openStorePage(), c.opened) << c.url;
-        EXPECT_EQ(host.openedUrls.size(), c.opened ? 1u : 0u) << c.url;
+        EXPECT_EQ(device.openedUrls.size(), c.opened ? 1u : 0u) << c.url;
     }
     GameSettings().applyOverrides({"shell.store_url=" + shipped});
 }

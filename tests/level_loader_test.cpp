@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "hazards/hazards.h"
+#include "hazards/hazard_types.h"
 #include "level/level_controller.h"
 #include "level/level_loader.h"
 #include "platform/physics.h"
@@ -580,11 +581,21 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST_F(LoaderTest, AMissingFileSaysItCannotBeRead) {
-    std::string error;
-    const std::string path = dir.file("nowhere.tmj");
-    EXPECT_EQ(loadLevelFile(engine, "Mode1/nowhere", path, &error), nullptr);
-    EXPECT_EQ(error, path + ": cannot be read");
+TEST_F(LoaderTest, AFileThatCannotBeReadSaysSo) {
+    std::filesystem::create_directories(dir.file("folder.tmj"));
+    const struct {
+        const char* name;
+        const char* problem;
+    } cases[] = {
+        {"nowhere.tmj", "cannot be read"},
+        {"folder.tmj", "cannot be read (a folder, not a file)"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const std::string path = dir.file(c.name);
+        EXPECT_EQ(loadLevelFile(engine, "Mode1/x", path, &error), nullptr) << c.name;
+        EXPECT_EQ(error, path + ": " + c.problem);
+    }
 }
 
 // ---- every type's properties

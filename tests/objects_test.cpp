@@ -1,5 +1,5 @@
 // Money pickups and their count on the HUD label, keys, closed doors, revolving gates, the key
-// effect and the walking sprite sheet, built from the real level prefabs in a real engine.
+// effect and the walking sprite sheet, built from the real level object types in a real engine.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -2,15 +2,15 @@
 // A gameplay world for the burglar and the level objects: a real engine with a preference store in
 // a temp folder, a "UI Root" carrying the game state (disabled, as in the gameplay scene before the
 // level exists), the HUD's money label and coin icon, a main camera, and level content built from
-// small Tiled maps written on the fly, through the real loader and prefabs.
+// small Tiled maps written on the fly, through the real loader, level object types and prefabs.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "level/basic_types.h"
 #include "level/level_format.h"
-#include "level/level_prefabs.h"
 #include "objects/money_found.h"
 #include "objects/object_prefabs.h"
 #include "platform/components.h"
@@ -38,7 +38,7 @@ class PlayWorld : public ::testing::Test {
         ASSERT_TRUE(setPrefsPath(dir.file("prefs.sqlite")));
         resetSharedState();
         money_found::isMoneyTook = false;
-        registerLevelPrefabs();
+        registerBasicLevelTypes();
         registerObjectPrefabs(engine);
         engine.input().setScreenSize(800, 480);
 

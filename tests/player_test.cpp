@@ -1,6 +1,7 @@
 // The burglar: its contact table, the ignored touch zones, touch walking with acceleration and
 // coasting, the joystick scheme, two fingers, the exit with and without a key, and the computer,
-// press and tutorial contacts. The burglar is the real level prefab in a real engine with physics.
+// press and tutorial contacts. The burglar is built by the real level object type in a real engine
+// with physics.
 #include <gtest/gtest.h>
 
 #include <cmath>

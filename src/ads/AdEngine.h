@@ -1,7 +1,6 @@
 #pragma once
-// The game's ad engine as the rest of the game calls it. The ad networks and the server protocol
-// are built on this interface later; until then the calls are counted (for the run report and
-// tests) and no ad is shown.
+// The game's ad engine as the rest of the game calls it. This one counts the calls (for the run
+// report and tests) and shows no ad; an engine that shows ads is installed over it.
 #include <string>
 
 #include "platform/shared.h"

@@ -10,7 +10,7 @@
 #include "hazards/PolicePathManager.h"
 #include "hazards/RotaryLaser.h"
 #include "hazards/StaticLaser.h"
-#include "hazards/hazards.h"
+#include "hazards/hazard_types.h"
 #include "level/level_format.h"
 #include "platform/components.h"
 #include "platform/engine.h"

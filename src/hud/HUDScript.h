@@ -1,8 +1,6 @@
 #pragma once
-// The HUD of a level. For now it runs the level countdown: the remaining seconds are kept in
-// TimerCounter and written into the label "TimerLabel" once per second, where the level controller
-// reads them. The power buttons, bars and timers, hacking and the password panel join this
-// behaviour with the powers.
+// The HUD of a level: it runs the level countdown. The remaining seconds are kept in TimerCounter
+// and written into the label "TimerLabel" once per second, where the level controller reads them.
 #include <string>
 
 #include "platform/behaviour.h"

@@ -76,9 +76,8 @@ class level_controller : public Behaviour {
     void findJoystickObjects();
     void showJoystickForScheme();
     void applyLevelTable();
-    // Tutorial set-up at level start. The three mode-1 tutorials' card chains hook in here; for
-    // now every level starts with the powers menu and the first tutorial's collider hidden, and
-    // the key collider shows only in the first tutorial.
+    // Tutorial set-up at level start: every level starts with the powers menu and the first
+    // tutorial's collider hidden, and the key collider shows only in the first tutorial.
     void setUpTutorial();
     // The back key: closes the shop or the settings over the pause panel, or opens the pause
     // panel while the level plays (never over an end panel, the error panel or a mode-1
@@ -86,8 +85,8 @@ class level_controller : public Behaviour {
     void handleBackKey();
     // The game went to the background: a playing level pauses, as on a phone.
     void pauseOnFocusLoss();
-    // The tutorial events (colliders touched, powers used) advance the tutorial card chains, which
-    // come with the tutorials. Until then the events are left as they are.
+    // The tutorial events (colliders touched, powers used). No tutorial card chain reads them, so
+    // they are left as they are.
     void runTutorialEvents();
     void createContentOnFirstFrames();
     bool createLevelContent();

@@ -1,6 +1,7 @@
 #include "level/level_format.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -571,6 +572,10 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
         return nullptr;
     };
 
+    // A folder opens as a stream on Linux and only fails, by throwing, once it is read.
+    std::error_code fsError;
+    if (std::filesystem::is_directory(file, fsError))
+        return fail(file + ": cannot be read (a folder, not a file)");
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail(file + ": cannot be read");
     json doc;
@@ -578,6 +583,8 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
         doc = json::parse(in);
     } catch (const json::exception& e) {
         return fail(file + ": not valid JSON: " + plainWhat(e));
+    } catch (const std::ios_base::failure&) {
+        return fail(file + ": cannot be read");
     }
 
     // First pass: every object in world terms, checked, before anything is built.

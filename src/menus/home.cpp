@@ -2,12 +2,13 @@
 
 #include "ads/AdEngine.h"
 #include "level/level_controller.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/game_services.h"
-#include "platform/host.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
+#include "shell/host_calls.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "state/saved_keys.h"
@@ -335,7 +336,7 @@ void home::exit_yes() {
     show(exit_panel, false);
     show(home_pg, true);
     show(level_pg, true);
-    Host::get().quit();
+    Device::get().quit();
 }
 
 void home::exit_no() {
@@ -377,7 +378,7 @@ void home::rate_No_btn() {
 
 Routine home::hide_splash_coroutine() {
     co_await WaitSeconds{1.5f};
-    Host::get().callActivity("hideSplashView");
+    host::hideSplashView();
 }
 
 }  // namespace qb

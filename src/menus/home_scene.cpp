@@ -8,6 +8,7 @@
 #include "menus/ui_style.h"
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "shell/rateUs_feedBack.h"
 #include "shell/rate_us.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
@@ -211,6 +212,11 @@ void registerHomeScene(Engine& engine) {
         h->Panel_rate_us = buildRateUsPanel(e, root, root, kDepthModal + 2);
         h->Panel_rate_us->setActive(false);
         h->rate_us_Feedback_prompt = childAt(root, "rate_us_Feedback_prompt");
+        // Sent from home, the feedback box brings the menu's pages back.
+        if (auto* box = h->rate_us_Feedback_prompt->getComponent<rateUs_feedBack>()) {
+            box->home_pg = childAt(root, "home_panel");
+            box->level_pg = childAt(root, "level_panel");
+        }
 
         GameObject* clouds = makeSprite(e, root, "clouds", anchor::kCentre, Vec2(0.f), kFullScreen,
                                         "white", Color{0.86f, 0.92f, 1.f, 1.f});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/handoff.h"
 #include "platform/log.h"
 
 namespace qb {
@@ -540,6 +541,7 @@ void Engine::step(float unscaledDt) {
 
     input_.beginFrame();
     ui_.processInput();
+    mainThreadQueue().drain();
     physics_->frame(clock_.deltaTime);
     runStarts();
     runUpdates();

@@ -3,9 +3,10 @@
 // offers the clock, scenes, resources, finding, physics, input, the UI toolkit and the seeded
 // random generator.
 //
-// Frame order (step()): input; physics steps, each followed by its contacts; starts of new
-// behaviours; frame steps; resumed routines; due scheduled calls; engine stand-in ticks; deferred
-// destruction; a scene load asked for in this frame. Drawing happens after step() returns.
+// Frame order (step()): input; results handed back from other threads (handoff.h); physics steps,
+// each followed by its contacts; starts of new behaviours; frame steps; resumed routines; due
+// scheduled calls; engine stand-in ticks; deferred destruction; a scene load asked for in this
+// frame. Drawing happens after step() returns.
 #include <cstdint>
 #include <functional>
 #include <map>

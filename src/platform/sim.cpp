@@ -12,6 +12,7 @@
 #include "platform/components.h"
 #include "platform/demo_scene.h"
 #include "platform/engine.h"
+#include "platform/host_activity.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/script.h"
@@ -192,6 +193,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     resetSharedState();
     Engine engine;
     engine.random().seed(options.seed);
+    recordingHostActivity().calls.clear();
     registerDemoScene(engine);
     SimRun simRun{engine, options};
     for (const SimExtension& ext : extensions) {
@@ -258,6 +260,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const auto& lines = LogLines();
     const std::size_t from = lines.size() > kReportLogLines ? lines.size() - kReportLogLines : 0;
     report["log"] = std::vector<std::string>(lines.begin() + from, lines.end());
+    std::vector<std::string> hostCalls;
+    for (const HostCall& call : recordingHostActivity().calls) hostCalls.push_back(describe(call));
+    report["host_calls"] = std::move(hostCalls);
     for (const SimExtension& ext : extensions)
         if (ext.addToReport) ext.addToReport(simRun, report);
     out << jsonText(report) << "\n";

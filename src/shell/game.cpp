@@ -1,8 +1,8 @@
 #include "shell/game.h"
 
-#include "hazards/hazards.h"
+#include "hazards/hazard_types.h"
+#include "level/basic_types.h"
 #include "level/level_loader.h"
-#include "level/level_prefabs.h"
 #include "level/scenes.h"
 #include "menus/home.h"
 #include "menus/load_levels.h"
@@ -19,11 +19,11 @@ namespace qb {
 
 void registerGame(Engine& engine) {
     // Level object types live in one table for the whole process; registering twice is harmless.
-    registerLevelPrefabs();
+    registerBasicLevelTypes();
     registerHazardTypes();
     registerLevelLoader(engine);
     registerObjectPrefabs(engine);
-    registerMode1Scene(engine);
+    registerGameplayScene(engine);
     registerHomeScene(engine);
     registerEngineScene(engine);
     registerDemoScene(engine);

@@ -1,10 +1,11 @@
 #include "shell/rate_us.h"
 
 #include "menus/ui_style.h"
+#include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/host.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "shell/rateUs_feedBack.h"
 
 namespace qb {
 
@@ -76,7 +77,7 @@ std::string storePageAddress() {
 bool openStorePage() {
     const std::string url = storePageAddress();
     if (url.empty()) return false;
-    Host::get().openURL(url);
+    Device::get().openURL(url);
     return true;
 }
 
@@ -106,19 +107,7 @@ GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, 
     textButton(e, p, "rate_No_btn", Vec2(-80.f, -80.f), Vec2(150.f, 52.f), "Later", target,
                "rate_No_btn", palette::kLocked);
 
-    GameObject* box = panel(e, parent, "rate_us_Feedback_prompt", Vec2(460.f, 260.f), depth + 1);
-    title(e, box, "title", "Tell us more", -28.f, palette::kGold);
-    GameObject* inner = makeWidget(e, box, "Panel", anchor::kCentre, Vec2(0.f), Vec2(460.f, 260.f));
-    GameObject* submit =
-        makeWidget(e, inner, "rate_submit", anchor::kCentre, Vec2(0.f), Vec2(460.f, 260.f));
-    text(e, submit, "feedback_message", Vec2(0.f, 20.f), Vec2(420.f, 60.f),
-         "Thank you! What would make the game better for you?", 18.f, palette::kText);
-    makeLabel(e, submit, "feedBackText", anchor::kCentre, Vec2(0.f, -20.f), Vec2(420.f, 26.f),
-              "Please write a few words first", 16.f, palette::kDanger)
-        ->setActive(false);
-    iconButton(e, box, "feedBack_close", Vec2(0.f, -86.f), "btn_close", target, "feedBack_close",
-               52.f);
-    box->setActive(false);
+    makeFeedbackBox(e, parent, p);
     return p;
 }
 

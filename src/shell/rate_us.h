@@ -38,9 +38,9 @@ std::string storePageAddress();
 bool openStorePage();
 
 // Builds "Panel_rate_us" (five stars, yes and no) and its feedback box under `parent`, with the
-// handlers rateUsStarsTap, rate_Yes_btn, rate_No_btn and feedBack_close on `target`. The panel starts
-// shown, so the level controller finds it by name; its owner hides it. The box, its sibling
-// "rate_us_Feedback_prompt", starts hidden. Returns the panel.
+// handlers rateUsStarsTap, rate_Yes_btn, rate_No_btn and feedBack_close on `target`. The panel
+// starts shown, so the level controller finds it by name; its owner hides it. The feedback box
+// (rateUs_feedBack.h), its sibling "rate_us_Feedback_prompt", starts hidden. Returns the panel.
 GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, int depth);
 
 }  // namespace qb

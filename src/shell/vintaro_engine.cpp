@@ -5,11 +5,12 @@
 #include "ads/AdEngine.h"
 #include "menus/ui_style.h"
 #include "platform/components.h"
+#include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/host.h"
 #include "platform/prefs.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "shell/host_calls.h"
 #include "state/GamePlayScript.h"
 #include "state/saved_keys.h"
 
@@ -46,7 +47,7 @@ void vintaro_engine::start() {
 
 void vintaro_engine::startServices() {
     AdEngine::get().Login();
-    Host::get().callActivity("set_AppId", AppID.get());
+    host::set_AppId(AppID.get());
 }
 
 void vintaro_engine::accept_privacy() {
@@ -58,11 +59,11 @@ void vintaro_engine::accept_privacy() {
 
 Routine vintaro_engine::hide_splash_coroutine() {
     co_await WaitSeconds{1.5f};
-    Host::get().callActivity("hideSplashView");
+    host::hideSplashView();
 }
 
 void vintaro_engine::update() {
-    Host::get().setSleepTimeout(-1);
+    Device::get().setSleepTimeout(-1);
     const float volume = GamePlayScript::savedMusicVolume();
     const std::string& scene = engine().activeSceneName();
     GameObject* bgObj = childAt(&gameObject(), "SoundController/BG");

@@ -23,11 +23,6 @@ TEST(DesktopOptions, ReadsEveryOption) {
     EXPECT_EQ(o->screenshot, "s.png");
     EXPECT_EQ(o->settings.overrides,
               (std::vector<std::string>{"store.path=/tmp/p.sqlite", "audio.effects_volume=0.5"}));
-
-    auto level = parseDesktopArgs({"--mode", "2", "--level", "18"}, &error);
-    ASSERT_TRUE(level) << error;
-    EXPECT_EQ(level->mode, 2);
-    EXPECT_EQ(level->level, 18);
 }
 
 TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
@@ -38,11 +33,6 @@ TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
         {{"--bogus"}, "unknown argument '--bogus'"},
         {{"level7"}, "unknown argument 'level7'"},
         {{"--scene"}, "--scene needs a value"},
-        {{"--mode", "4", "--level", "1"}, "bad value for --mode: '4' (1 to 3)"},
-        {{"--mode", "1", "--level", "19"}, "bad value for --level: '19' (1 to 18)"},
-        {{"--mode", "1"}, "--mode and --level go together"},
-        {{"--mode", "1", "--level", "2", "--scene", "home"},
-         "--scene cannot be combined with --mode/--level"},
         {{"--seed", "-1"}, "bad value for --seed: '-1' (a whole number of 0 or more)"},
         {{"--frames", "0"}, "bad value for --frames: '0' (a whole number of 1 or more)"},
         {{"--frames", "10x"}, "bad value for --frames: '10x' (a whole number of 1 or more)"},
@@ -56,6 +46,27 @@ TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
         EXPECT_FALSE(parseDesktopArgs(c.args, &error)) << c.args.front();
         EXPECT_EQ(error, c.reason) << c.args.front();
     }
+}
+
+TEST(DesktopOptions, OffersUnknownArgumentsToTheExtensions) {
+    // Takes "--speed V" and refuses "--speed 0"; knows nothing else.
+    const ExtraArgParser speed = [](const std::vector<std::string>& args, std::size_t i,
+                                    std::string* error) {
+        if (args[i] != "--speed") return 0;
+        if (i + 1 >= args.size() || args[i + 1] == "0") {
+            *error = "no speed";
+            return -1;
+        }
+        return 2;
+    };
+    std::string error;
+    auto o = parseDesktopArgs({"--speed", "3", "--seed", "5"}, &error, {nullptr, speed});
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->seed, 5u);
+    EXPECT_FALSE(parseDesktopArgs({"--seed", "5", "--speed", "0"}, &error, {speed}));
+    EXPECT_EQ(error, "no speed");
+    EXPECT_FALSE(parseDesktopArgs({"--speed", "3", "--fast"}, &error, {speed}));
+    EXPECT_EQ(error, "unknown argument '--fast'");
 }
 
 }  // namespace

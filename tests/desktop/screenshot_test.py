@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the desktop game in a real window under Xvfb (Mesa's software OpenGL), takes screenshots
-and checks that they show what they must: the demo scene's world and UI, and the level the game
-opens on, with its HUD (stopwatch and timer, coin, pause button) over the floor and walls. Standard library only: the PNGs are decoded here with zlib.
+and checks that they show what they must: the demo scene's world and UI, the level the game opens
+on, with its HUD (stopwatch and timer, coin, pause button) over the floor and walls, and the error
+panel for a level file that cannot be read. Standard library only: the PNGs are decoded here with zlib.
 
 usage: screenshot_test.py QUOBBLET OUT_DIR
 """
@@ -142,6 +143,18 @@ def main():
     middle = region(rows, 0.2, 0.3, 0.8, 0.8)
     check(failures, "level: no panel over the play field",
           count(middle, lambda p: max(p) < 60) < len(middle) * 0.5)
+
+    # A level file that is a folder: the game stays up and shows its error panel.
+    levels = os.path.join(out_dir, "levels")
+    os.makedirs(os.path.join(levels, "Mode1", "mode1_lvl1.tmj"), exist_ok=True)
+    w, h, rows = run_game(game, out_dir, "level_error",
+                          ["--mode", "1", "--level", "1", "--frames", "60", "--set",
+                           "assets.levels=" + levels])
+    heading = region(rows, 0.2, 0.25, 0.8, 0.34)
+    check(failures, "level error: the panel's red heading", count(heading, red) > 1000,
+          f"{count(heading, red)} red pixels")
+    message = region(rows, 0.2, 0.44, 0.8, 0.52)
+    check(failures, "level error: the message under it", count(message, lambda p: min(p) > 150) > 300)
 
     if failures:
         print(f"{len(failures)} check(s) failed; the screenshots are in {out_dir}", file=sys.stderr)

@@ -7,8 +7,8 @@
 #include <iostream>
 #include <optional>
 
-#include "menus/load_levels.h"
 #include "platform/components.h"
+#include "platform/demo_scene.h"
 #include "platform/desktop/audio.h"
 #include "platform/desktop/options.h"
 #include "platform/desktop/png.h"
@@ -18,15 +18,12 @@
 #include "platform/desktop/textures.h"
 #include "platform/desktop/ui_draw.h"
 #include "platform/desktop/world_draw.h"
+#include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/host.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/script.h"
 #include "platform/settings.h"
-#include "player/PlayerManager.h"
-#include "shell/game.h"
-#include "state/GamePlayScript.h"
 
 namespace qb {
 
@@ -37,8 +34,19 @@ constexpr double kFrameTime = 1.0 / 60.0;
 // lets the rest of the lost time go, rather than racing.
 constexpr int kMaxCatchUp = 5;
 
+std::vector<DesktopExtension>& registry() {
+    static std::vector<DesktopExtension> extensions;
+    return extensions;
+}
+
+std::string usage() {
+    std::string text = kDesktopUsage;
+    for (const DesktopExtension& ext : registry()) text += ext.usage;
+    return text;
+}
+
 int badUsage(const std::string& why) {
-    std::cerr << "quobblet: " << why << "\n" << kDesktopUsage;
+    std::cerr << "quobblet: " << why << "\n" << usage();
     return 2;
 }
 
@@ -78,11 +86,11 @@ void toggleFullscreen(SDL_Window* w) {
     SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-// What the desktop can do of the host's requests: open an address in the browser and quit.
-class DesktopHost : public Host {
+// What the desktop can do of the device requests: open an address in the browser and quit.
+class DesktopDevice : public Device {
   public:
     void openURL(const std::string& url) override {
-        Host::openURL(url);
+        Device::openURL(url);
         if (SDL_OpenURL(url.c_str()) != 0)
             Log(std::string("Cannot open the address: ") + SDL_GetError());
     }
@@ -90,13 +98,19 @@ class DesktopHost : public Host {
 
 }  // namespace
 
+void registerDesktopExtension(DesktopExtension extension) {
+    registry().push_back(std::move(extension));
+}
+
 int runDesktop(const std::vector<std::string>& args) {
     std::string error;
-    std::optional<DesktopOptions> parsed = parseDesktopArgs(args, &error);
+    std::vector<ExtraArgParser> extraArgs;
+    for (const DesktopExtension& ext : registry()) extraArgs.push_back(ext.parseArg);
+    std::optional<DesktopOptions> parsed = parseDesktopArgs(args, &error, extraArgs);
     if (!parsed) return badUsage(error);
-    const DesktopOptions& opt = *parsed;
+    DesktopOptions& opt = *parsed;
     if (opt.help) {
-        std::cout << kDesktopUsage;
+        std::cout << usage();
         return 0;
     }
 
@@ -120,6 +134,24 @@ int runDesktop(const std::vector<std::string>& args) {
         player.emplace(std::move(*steps), opt.replay, static_cast<float>(kFrameTime));
     }
     const bool fixedRun = opt.frames.has_value();
+
+    DesktopDevice device;
+    Device::install(&device);
+    struct Uninstall {
+        ~Uninstall() { Device::install(nullptr); }
+    } uninstall;
+    Engine engine;
+    const std::uint64_t seed =
+        opt.seed.value_or(static_cast<std::uint64_t>(std::max(0, settings.getInt("sim.seed", 1))));
+    engine.random().seed(seed);
+    registerDemoScene(engine);
+    DesktopRun run{engine, opt, {}};
+    for (const DesktopExtension& ext : registry())
+        if (ext.setUp && !ext.setUp(run, &error)) return badUsage(error);
+    const std::string scene = opt.scene.empty() ? "demo" : opt.scene;
+    if (!engine.hasScene(scene)) return badUsage("unknown scene '" + scene + "'");
+    const std::string runArgs = (run.runArgs.empty() ? "--scene " + scene : run.runArgs) +
+                                " --seed " + std::to_string(seed);
 
     // Touches come as touches and clicks as clicks, never one as the other as well.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -158,32 +190,6 @@ int runDesktop(const std::vector<std::string>& args) {
     if (!world.init() || !ui.init()) return failure("the shaders do not build (see the log)");
     Audio audio;
     audio.open(QB_SOURCE_DIR "/assets/audio");
-
-    DesktopHost host;
-    Host::install(&host);
-    struct Uninstall {
-        ~Uninstall() { Host::install(nullptr); }
-    } uninstall;
-    Engine engine;
-    const std::uint64_t seed =
-        opt.seed.value_or(static_cast<std::uint64_t>(std::max(0, settings.getInt("sim.seed", 1))));
-    engine.random().seed(seed);
-    registerGame(engine);
-    // The game boots as a phone does; --mode/--level jump straight into a level.
-    std::string scene = opt.scene;
-    const bool levelRun = opt.mode != 0;
-    if (levelRun) {
-        if (!chooseLevel(opt.mode, opt.level)) return badUsage("no such level");
-        scene = kGameplayScene;
-    } else if (scene.empty()) {
-        scene = kBootScene;
-    }
-    if (!engine.hasScene(scene)) return badUsage("unknown scene '" + scene + "'");
-    const std::string runArgs =
-        (levelRun ? "--mode " + std::to_string(load_levels::current_mode) + " --level " +
-                        std::to_string(load_levels::currentLevel)
-                  : "--scene " + scene) +
-        " --seed " + std::to_string(seed);
 
     Input& in = engine.input();
     int dw = 0, dh = 0;
@@ -235,18 +241,18 @@ int runDesktop(const std::vector<std::string>& args) {
             devices.handle(e, drawable, windowSize, feed);
         }
         if (!player) {
-            // A burglar walking by touch takes the keys as a steering finger; anything else (the
-            // joystick scheme, scenes without a burglar) takes them as the joystick.
+            // Where an extension names a point to steer from (a walker led by touch), the keys
+            // steer a finger ahead of it; otherwise they push the joystick.
+            std::optional<Vec3> from;
+            for (const DesktopExtension& ext : registry())
+                if (ext.keyWalker && (from = ext.keyWalker(engine))) break;
             std::optional<Vec2> walker;
-            GameObject* burglar = engine.findWithTag("Player");
-            const bool touchWalk =
-                burglar && burglar->getComponent<PlayerManager>() && !GamePlayScript::isJoystick;
-            if (touchWalk)
+            if (from)
                 if (Camera* cam = Camera::main(engine)) {
-                    const Vec3 p = cam->worldToScreenPoint(burglar->transform().position());
+                    const Vec3 p = cam->worldToScreenPoint(*from);
                     walker = Vec2(p.x, p.y);
                 }
-            devices.updateJoystick(feed, !touchWalk, walker);
+            devices.updateJoystick(feed, !from, walker);
             if (in.screenWidth() != dw || in.screenHeight() != dh) feed.screen(dw, dh);
         }
 
@@ -277,7 +283,7 @@ int runDesktop(const std::vector<std::string>& args) {
                 Log("Replay of " + opt.replay + " finished; live input from here");
             }
             if (opt.frames && frames >= *opt.frames) running = false;
-            if (host.quitRequested) running = false;
+            if (device.quitRequested) running = false;
         }
         audio.update(engine, effects);
 

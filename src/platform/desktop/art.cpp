@@ -442,7 +442,7 @@ Picture exitPad() {
         if (edge < 0.06f) col = shade(kGreen, 1.25f);
         return col;
     });
-    // A white chevron pointing the way out.
+    // A white chevron pointing up the picture.
     const auto chevron = [](Vec2 p) {
         return std::min(sdSegment(p, Vec2(0.28f, 0.38f), Vec2(0.5f, 0.62f), 0.07f),
                         sdSegment(p, Vec2(0.72f, 0.38f), Vec2(0.5f, 0.62f), 0.07f));

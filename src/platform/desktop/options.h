@@ -1,6 +1,9 @@
 #pragma once
 // The desktop game's command line.
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +13,7 @@
 namespace qb {
 
 struct DesktopOptions {
-    std::string scene;        // --scene; empty: the game's first scene
-    int mode = 0, level = 0;  // --mode M --level L: enter that level
+    std::string scene;  // --scene; empty: the game's first scene
     std::optional<std::uint64_t> seed;
     std::optional<int> width, height;
     bool fullscreen = false;
@@ -23,8 +25,25 @@ struct DesktopOptions {
     bool help = false;
 };
 
-// Parses the arguments after the program name. Bad arguments give nullopt and a one-line reason.
-std::optional<DesktopOptions> parseDesktopArgs(std::vector<std::string> args, std::string* error);
+// Offered each argument the desktop does not know (args[i]); returns how many arguments it takes
+// from i on, 0 when the argument is not its own, or -1 with *error for a bad value.
+using ExtraArgParser =
+    std::function<int(const std::vector<std::string>& args, std::size_t i, std::string* error)>;
+
+// Parses the arguments after the program name, offering unknown ones to each of extra. Bad
+// arguments give nullopt and a one-line reason.
+std::optional<DesktopOptions> parseDesktopArgs(std::vector<std::string> args, std::string* error,
+                                               const std::vector<ExtraArgParser>& extra = {});
+
+// A whole number in lo..hi written as the whole of text; out is left alone otherwise.
+template <class T>
+bool parseWholeNumber(const std::string& text, T lo, T hi, T* out) {
+    T v{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
 
 extern const char* const kDesktopUsage;
 

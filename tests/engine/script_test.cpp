@@ -9,6 +9,7 @@
 
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/host_activity.h"
 #include "platform/log.h"
 #include "platform/script.h"
 #include "platform/sim.h"
@@ -368,6 +369,27 @@ TEST_F(SimTest, ExtensionsAddOptionsSetUpEndTheRunAndAddToTheReport) {
 
     EXPECT_EQ(run({"--level"}, {ext}), 2);
     EXPECT_NE(err_.str().find("--level needs a number"), std::string::npos);
+}
+
+// The runner's report lists the run's calls into the host activity, in order, and only this run's.
+TEST_F(SimTest, ReportListsTheCallsIntoTheHostActivity) {
+    HostActivity::get().call("stale", {});
+    SimExtension ext;
+    ext.setUp = [](SimRun& run, std::string*) {
+        run.engine.registerScene("host", [](Engine& e) {
+            buildScriptScene(e);
+            HostActivity::get().call("set_AppId", {std::string("4821")});
+            HostActivity::get().call("setAdLayout", {1, 0});
+            HostActivity::get().call("hideAds", {false});
+        });
+        run.options.scene = "host";
+        return true;
+    };
+    ASSERT_EQ(run({"--frames", "2"}, {ext}), 0) << err_.str();
+    EXPECT_EQ(report()["host_calls"],
+              nlohmann::json({"set_AppId(\"4821\")", "setAdLayout(1, 0)", "hideAds(false)"}));
+    ASSERT_EQ(run({"--frames", "2"}), 0) << err_.str();
+    EXPECT_EQ(report()["host_calls"], nlohmann::json::array());
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ void buildHud(Engine& e, GameObject* root, level_controller& lc) {
                                   root, "more_btn", "button", "+");
     tint(more, palette::kButton);
     addAnimator(more, AnimClip::Pulse, false);
-    // The powers menu; its buttons come with the powers.
+    // The powers menu, an empty panel: no power has a button in it.
     GameObject* powers = makeSprite(e, root, "powers", anchor::kLeft, Vec2(104.f, 40.f),
                                     Vec2(72.f, 300.f), "panel", palette::kPanel);
     lc.powers_anim = addAnimator(powers, AnimClip::PopIn, true);
@@ -127,8 +127,8 @@ void buildPausePrompt(Engine& e, GameObject* root, level_controller& lc) {
     GameObject* p = panel(e, root, "Panel_pausePrompt", Vec2(360.f, 280.f), kDepthPanel);
     lc.pausePromptAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
     title(e, p, "title", "Paused", -32.f);
-    textButton(e, p, "resume_btn", Vec2(0.f, 40.f), Vec2(220.f, 64.f), "Resume", root,
-               "resume_btn", palette::kGood);
+    textButton(e, p, "resume_btn", Vec2(0.f, 40.f), Vec2(220.f, 64.f), "Resume", root, "resume_btn",
+               palette::kGood);
     iconButton(e, p, "home_btn", Vec2(-108.f, -70.f), "btn_home", root, "home_btn");
     iconButton(e, p, "reload_btn", Vec2(-36.f, -70.f), "btn_reload", root, "reload_btn");
     iconButton(e, p, "setting_btn", Vec2(36.f, -70.f), "btn_settings", root, "setting_btn");
@@ -146,8 +146,8 @@ void buildSettings(Engine& e, GameObject* root, level_controller& lc) {
     text(e, p, "lbl_music", Vec2(-120.f, -60.f), Vec2(120.f, 30.f), "Music", 22.f);
     makeSlider(e, p, "music_slider", anchor::kCentre, Vec2(74.f, -60.f), Vec2(230.f, 24.f),
                GamePlayScript::savedMusicVolume(), root, "music_slider_btn");
-    iconButton(e, p, "setting_cross_btn", Vec2(0.f, -122.f), "btn_close", root,
-               "setting_cross_btn", 52.f);
+    iconButton(e, p, "setting_cross_btn", Vec2(0.f, -122.f), "btn_close", root, "setting_cross_btn",
+               52.f);
 }
 
 void buildSelectControl(Engine& e, GameObject* root) {
@@ -229,7 +229,7 @@ void buildWorld(Engine& e) {
 
 }  // namespace
 
-void registerMode1Scene(Engine& engine) {
+void registerGameplayScene(Engine& engine) {
     engine.registerScene(kGameplayScene, [](Engine& e) {
         buildWorld(e);
 

@@ -1,4 +1,4 @@
-#include "level/level_prefabs.h"
+#include "level/basic_types.h"
 
 #include <algorithm>
 #include <string>
@@ -217,7 +217,7 @@ GameObject* buildGate(LevelBuild& b, const LevelObject& o) {
 
 }  // namespace
 
-void registerLevelPrefabs() {
+void registerBasicLevelTypes() {
     std::vector<std::string> styles;
     for (const FloorStyle& f : kFloorStyles) styles.emplace_back(f.name);
     registerLevelObjectType(

@@ -5,6 +5,6 @@
 namespace qb {
 
 // Registers the types above with the level loader (safe to call more than once).
-void registerLevelPrefabs();
+void registerBasicLevelTypes();
 
 }  // namespace qb

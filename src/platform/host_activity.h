@@ -1,0 +1,47 @@
+#pragma once
+// Calls into the host application around the game. On a phone that is the Java activity the game
+// runs in: a call names one of its methods and passes boxed Java values (jni/jni_host_activity.h).
+// The desktop has no host; there every call is recorded so runs and tests can see it.
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qb {
+
+// One argument: a java.lang.Boolean, java.lang.Integer or java.lang.String on the Java side.
+using HostArg = std::variant<bool, int, std::string>;
+
+struct HostCall {
+    std::string method;
+    std::vector<HostArg> args;
+};
+// "setAdLayout(1, 0)", "hideAds(true)", "set_AppId(\"1234\")".
+std::string describe(const HostCall& call);
+
+class HostActivity {
+  public:
+    virtual ~HostActivity() = default;
+    // Calls the method on the running activity, no result read. "" when it ran; otherwise what
+    // failed (no class, no activity, no such method, or the exception the method threw), and
+    // the caller ends what it was doing.
+    virtual std::string call(const std::string& method, const std::vector<HostArg>& args) = 0;
+
+    // The installed host, or the recording one when none is.
+    static HostActivity& get();
+    static void install(HostActivity* host);
+};
+
+// The desktop's host: takes every call and keeps it.
+class RecordingHostActivity : public HostActivity {
+  public:
+    std::string call(const std::string& method, const std::vector<HostArg>& args) override {
+        calls.push_back({method, args});
+        return "";
+    }
+    std::vector<HostCall> calls;
+};
+
+// The one used when nothing else is installed.
+RecordingHostActivity& recordingHostActivity();
+
+}  // namespace qb

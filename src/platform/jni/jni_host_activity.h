@@ -1,0 +1,29 @@
+#pragma once
+// The host activity reached over JNI: each call looks the activity's class up by name, reads the
+// running instance from one of its static fields, calls a void method on it with boxed arguments
+// (java.lang.Boolean, java.lang.Integer, java.lang.String), and releases every local reference it
+// took, on every path. A missing class, field value or method, or an exception the method throws,
+// comes back as the call's error with the exception cleared, so the game goes on.
+//
+// Built only where a JDK's (or the Android NDK's) jni.h is found, into its own library.
+#include <jni.h>
+
+#include <string>
+
+#include "platform/host_activity.h"
+
+namespace qb {
+
+class JniHostActivity : public HostActivity {
+  public:
+    // className in dotted form ("com.example.Main"); the field holds an instance of that class.
+    JniHostActivity(JavaVM* vm, std::string className, std::string instanceField);
+    std::string call(const std::string& method, const std::vector<HostArg>& args) override;
+
+  private:
+    JavaVM* vm_;
+    std::string classPath_;  // "com/example/Main"
+    std::string instanceField_;
+};
+
+}  // namespace qb

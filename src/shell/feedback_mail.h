@@ -1,0 +1,27 @@
+#pragma once
+// The feedback mail: the text a player writes after a low rating, sent to the support mailbox
+// with the account of the mail settings ([mail] in assets/settings.toml; the password is the
+// secret mail.password, from QUOBBLET_MAIL_PASSWORD or the user's own settings file).
+#include <functional>
+#include <string>
+
+#include "platform/net_worker.h"
+#include "platform/settings.h"
+#include "platform/smtp.h"
+
+namespace qb {
+
+inline constexpr const char* kFeedbackSubject = "Quobblet/Android";
+inline constexpr const char* kMailPasswordEnv = "QUOBBLET_MAIL_PASSWORD";
+
+SmtpConfig mailConfig(const Settings& settings);
+MailMessage feedbackMessage(const Settings& settings, const std::string& text);
+
+// Sends the text in the background and returns at once; a failure is dropped, the text with it.
+// The outcome goes to the log as one line (never with the password), then to done, on the main
+// thread.
+void sendFeedback(const std::string& text, NetWorker& worker = sharedNetWorker(),
+                  const Settings& settings = GameSettings(),
+                  std::function<void(const MailResult&)> done = {});
+
+}  // namespace qb

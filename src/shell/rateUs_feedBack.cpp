@@ -1,0 +1,79 @@
+#include "shell/rateUs_feedBack.h"
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "platform/ui_build.h"
+#include "shell/feedback_mail.h"
+#include "state/game_constants.h"
+
+namespace qb {
+
+void rateUs_feedBack::awake() {
+    if (!send) send = [](const std::string& text) { sendFeedback(text); };
+    defineMethod("SendEmail", [this] {
+        Transform* button = transform().find("Panel/rate_submit");
+        SendEmail(button ? &button->gameObject() : nullptr);
+    });
+    defineMethod("feedBack_close", [this] { feedBack_close(); });
+}
+
+void rateUs_feedBack::SendEmail(GameObject* g) {
+    Transform* label = transform().find("Panel/mail_box/Label");
+    FeedBack = label && label->gameObject().getComponent<Label>()
+                   ? label->gameObject().getComponent<Label>()->text
+                   : std::string();
+    if (FeedBack.get().empty() || FeedBack.get() == kFeedbackPlaceholder) {
+        // Showing the warning afresh restarts it.
+        if (Transform* warning = g ? g->transform().find("feedBackText") : nullptr) {
+            warning->gameObject().setActive(false);
+            warning->gameObject().setActive(true);
+        }
+        return;
+    }
+    // The mail goes in the background; the boxes close at once whatever becomes of it.
+    send(FeedBack);
+    if (engine().activeSceneName() == kHomeScene) {
+        if (home_pg) home_pg->setActive(true);
+        if (level_pg) level_pg->setActive(true);
+    }
+    gameObject().setActive(false);
+    if (rate_us_prompt_new) rate_us_prompt_new->setActive(false);
+}
+
+void rateUs_feedBack::feedBack_close() {
+    if (Transform* warning = transform().find("Panel/rate_submit/feedBackText"))
+        warning->gameObject().setActive(false);
+    gameObject().setActive(false);
+}
+
+GameObject* makeFeedbackBox(Engine& e, GameObject* parent, GameObject* rateUsPanel) {
+    GameObject* box = makeWidget(e, parent, "rate_us_Feedback_prompt", anchor::kCentre, Vec2(0.f),
+                                 Vec2(800.f, 480.f));
+    // The backdrop takes the taps meant for what lies under the box.
+    makeHitBox(makeSprite(e, box, "shade", anchor::kCentre, Vec2(0.f), Vec2(2400.f, 480.f), "black",
+                          Color{0.f, 0.f, 0.f, 0.6f}));
+    GameObject* panel = makeSprite(e, box, "Panel", anchor::kCentre, Vec2(0.f), Vec2(520.f, 330.f),
+                                   "panel", Color{0.16f, 0.18f, 0.26f, 1.f});
+    makeLabel(e, panel, "title", anchor::kTop, Vec2(0.f, -36.f), Vec2(460.f, 40.f),
+              "Tell us what to make better", 26.f, Color{1.f, 0.80f, 0.26f, 1.f});
+    GameObject* mailBox = makeSprite(e, panel, "mail_box", anchor::kCentre, Vec2(0.f, 20.f),
+                                     Vec2(460.f, 150.f), "white", Color{0.93f, 0.94f, 0.97f, 1.f});
+    makeLabel(e, mailBox, "Label", anchor::kCentre, Vec2(0.f), Vec2(440.f, 130.f),
+              kFeedbackPlaceholder, 22.f, Color{0.25f, 0.27f, 0.33f, 1.f});
+    GameObject* submit = makeButton(e, panel, "rate_submit", anchor::kBottom, Vec2(70.f, 44.f),
+                                    Vec2(180.f, 56.f), box, "SendEmail", "button", "Send");
+    submit->getComponent<Sprite>()->color = Color{0.30f, 0.72f, 0.42f, 1.f};
+    GameObject* warning =
+        makeLabel(e, submit, "feedBackText", anchor::kTop, Vec2(0.f, 20.f), Vec2(360.f, 30.f),
+                  "Please write your feedback first", 20.f, Color{1.f, 0.45f, 0.40f, 1.f});
+    warning->setActive(false);
+    GameObject* close = makeButton(e, panel, "close", anchor::kBottom, Vec2(-130.f, 44.f),
+                                   Vec2(140.f, 56.f), box, "feedBack_close", "button", "Close");
+    close->getComponent<Sprite>()->color = Color{0.42f, 0.46f, 0.58f, 1.f};
+    auto* behaviour = box->addComponent<rateUs_feedBack>();
+    behaviour->rate_us_prompt_new = rateUsPanel;
+    box->setActive(false);
+    return box;
+}
+
+}  // namespace qb
