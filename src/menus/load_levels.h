@@ -45,7 +45,8 @@ class load_levels : public Behaviour {
     static void readStoredStars(int mode);
 
     // ---- the page
-    std::array<Ref<GameObject>, kLevelsPerMode> levelBtn, levelBtn2, levelBtn3;  // buttons "1" .. "18"
+    std::array<Ref<GameObject>, kLevelsPerMode> levelBtn, levelBtn2,
+        levelBtn3;  // buttons "1" .. "18"
     int lastUnlocklevel = 0;
     // The row that carries the hint (the highest mode with an unlocked level), from 1.
     int hintMode() const { return hintMode_; }

@@ -1,13 +1,13 @@
 #pragma once
-// The game-services client (achievements and leaderboard). The phone client is not available on the desktop;
-// this stand-in keeps what the game reported so runs and tests can see it.
+// The game-services client (achievements and leaderboard). The phone client is not available on the
+// desktop; this stand-in keeps what the game reported so runs and tests can see it.
 #include <map>
 #include <string>
 
 namespace qb {
 
 class GameServices {
-public:
+  public:
     virtual ~GameServices() = default;
     static GameServices& get();
     static void install(GameServices* client);

@@ -13,7 +13,7 @@ namespace qb {
 
 class vintaro_engine : public Behaviour {
   public:
-    static inline Shared<std::string> AppID{};  // the publisher's id (setting shell.app_id)
+    static inline Shared<std::string> AppID{};     // the publisher's id (setting shell.app_id)
     static inline Shared<int> invited_friends{0};  // as last reported by the host
 
     Ref<GameObject> privacy_policy_prompt, Panel_rate_us, rate_us_Feedback_prompt;
