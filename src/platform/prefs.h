@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -96,10 +97,6 @@ class PrefStore {
     // Scalar getters: the entry of key in the wanted kind (null otherwise), logging a mistyped
     // entry once.
     const Row* fetchScalar(const std::string& key, Kind kind) const;
-    // The decoded record of an array entry; nullopt with present set when the entry is not
-    // Base64 text.
-    std::optional<std::vector<std::uint8_t>> readRecord(const std::string& key,
-                                                        bool& present) const;
     void logSqlError(const std::string& what) const;
 
     std::string path_;
@@ -111,6 +108,13 @@ class PrefStore {
     mutable std::set<std::string> mistypedLogged_;
     mutable std::unordered_map<std::string, Row> rows_;
 };
+
+// The stored text of array entries, as described above. A decoder gives nullopt, with *problem
+// ("holds a record of type 1", ...) when given, for text that is not such a record.
+std::string encodeFlagArray(const std::vector<bool>& flags);
+std::optional<std::vector<bool>> decodeFlagArray(std::string_view text, std::string* problem);
+std::string encodeIntArray(const std::vector<int>& values);
+std::optional<std::vector<int>> decodeIntArray(std::string_view text, std::string* problem);
 
 // The store the game uses. Opened lazily at defaultPrefsPath() unless setPrefsPath() opened
 // another one first.
