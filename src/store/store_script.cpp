@@ -158,7 +158,7 @@ GameObject* prompt(Engine& e, GameObject* shop, const std::string& name, const s
     GameObject* p = panel(e, shop, name, Vec2(380.f, 210.f), 10);
     anim = addAnimator(p, AnimClip::PopIn, true, 0.2f);
     title(e, p, "title", head, -26.f, palette::kGold, 26.f);
-    text(e, p, "prompt_text", Vec2(0.f, 10.f), Vec2(340.f, 50.f), body, 18.f, palette::kText);
+    text(e, p, "body", Vec2(0.f, 10.f), Vec2(340.f, 50.f), body, 18.f, palette::kText);
     textButton(e, p, method, Vec2(0.f, -62.f), Vec2(140.f, 50.f), button, target, method);
     return p;
 }
