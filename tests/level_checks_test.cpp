@@ -205,12 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
                "overlaps a wall or a door"},
         Broken{"money under the pause button",
                [](json& o) { moveTo(objectNamed(o, "cash_c"), 18.9f, 11.1f); },
-               "object 14 (money 'cash_c'): hud: lies under the HUD's 'pause_btn' on a 800 x "
-               "480 screen in the touch scheme"},
+               "object 14 (money 'cash_c'): hud: lies under the HUD's 'pause_btn' on 800 x 480 "
+               "(touch and joystick schemes)"},
         Broken{"money under the joystick pad",
                [](json& o) { moveTo(objectNamed(o, "cash_a"), 3, 3); },
-               "object 12 (money 'cash_a'): hud: lies under the HUD's 'Left Pad' on a 800 x 480 "
-               "screen in the joystick scheme"},
+               "object 12 (money 'cash_a'): hud: lies under the HUD's 'Left Pad' on 800 x 480 "
+               "(joystick scheme)"},
         Broken{"a burglar too slow for the time limit",
                [](json& o) {
                    objectNamed(o, "burglar")["properties"] =
@@ -257,6 +257,15 @@ TEST_F(LevelChecks, TheToolChecksEveryLevelOfTheFolderAndSaysWhichFail) {
                              out1, err1),
               0)
         << out1.str() << err1.str();
+    // A rule left out is said so, and its findings no longer fail the level.
+    std::ostringstream out2, err2;
+    EXPECT_EQ(levelCheckMain({"--mode", "1", "--level", "2", "--replays", dir.file("replays"),
+                              "--skip", "money,hud"},
+                             out2, err2),
+              0)
+        << out2.str() << err2.str();
+    EXPECT_EQ(out2.str().find("money:"), std::string::npos) << out2.str();
+    EXPECT_NE(out2.str().find(" (not checked: money, hud)\n"), std::string::npos) << out2.str();
 }
 
 TEST(LevelCheckTool, RefusesBadArguments) {
@@ -267,6 +276,8 @@ TEST(LevelCheckTool, RefusesBadArguments) {
                                                {"--mode", "1", "--level", "19"},
                                                {"--all", "--mode", "1", "--level", "1"},
                                                {"--replays"},
+                                               {"--all", "--skip", "load"},
+                                               {"--all", "--skip", "reach,hudd"},
                                                {"--bogus"}}) {
         std::ostringstream out, err;
         EXPECT_EQ(levelCheckMain(args, out, err), 2) << ::testing::PrintToString(args);

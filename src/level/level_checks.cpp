@@ -10,6 +10,7 @@
 #include <ostream>
 #include <queue>
 #include <sstream>
+#include <string_view>
 
 #include "level/level_controller.h"
 #include "level/level_format.h"
@@ -304,6 +305,13 @@ struct Checker {
     const LevelContents& level;
     GameObject* root;
     std::vector<Target> placed;  // the keys, the money and the exits, as built
+    // What the HUD covers: per object and control, the screens ("800 x 480") and their schemes.
+    struct HudHit {
+        const LevelObject* source;
+        std::string control;
+        std::vector<std::pair<std::string, std::vector<std::string>>> screens;
+    };
+    std::vector<HudHit> hudHits;
 
     void find(const std::string& rule, const LevelObject* obj, std::string problem) {
         report.findings.push_back({rule, obj ? levelObjectLabel(*obj) : "", std::move(problem)});
@@ -532,9 +540,9 @@ struct Checker {
             for (const Rect& zone : PlayerManager::hudTouchZones(w, h, false))
                 controls.emplace_back("touch zone of the corner buttons", zone);
 
-        const std::string on = " on a " + std::to_string(screen.width) + " x " +
-                               std::to_string(screen.height) + " screen in the " +
-                               (joystick ? "joystick" : "touch") + " scheme";
+        const std::string screenName =
+            std::to_string(screen.width) + " x " + std::to_string(screen.height);
+        const std::string scheme = joystick ? "joystick" : "touch";
         for (const Target& t : placed) {
             // The target's rectangle on the screen.
             Vec2 lo(kInfinity), hi(-kInfinity);
@@ -547,11 +555,30 @@ struct Checker {
                         lo = glm::min(lo, Vec2(s.x, s.y));
                         hi = glm::max(hi, Vec2(s.x, s.y));
                     }
-            for (const auto& [name, r] : controls)
-                if (lo.x < r.x + r.w && hi.x > r.x && lo.y < r.y + r.h && hi.y > r.y) {
-                    find("hud", t.source, "lies under the HUD's " + name + on);
-                    break;
-                }
+            for (const auto& [name, r] : controls) {
+                if (!(lo.x < r.x + r.w && hi.x > r.x && lo.y < r.y + r.h && hi.y > r.y)) continue;
+                auto hit = std::find_if(hudHits.begin(), hudHits.end(), [&](const HudHit& h) {
+                    return h.source == t.source && h.control == name;
+                });
+                if (hit == hudHits.end()) hit = hudHits.insert(hudHits.end(), {t.source, name, {}});
+                if (hit->screens.empty() || hit->screens.back().first != screenName)
+                    hit->screens.push_back({screenName, {}});
+                hit->screens.back().second.push_back(scheme);
+            }
+        }
+    }
+
+    // One line per object and control: "lies under the HUD's 'pause_btn' on 800 x 480 (touch and
+    // joystick schemes), 1280 x 720 (touch scheme)".
+    void reportHud() {
+        for (const HudHit& h : hudHits) {
+            std::string where;
+            for (const auto& [screen, schemes] : h.screens) {
+                where += (where.empty() ? "" : ", ") + screen + " (" + schemes[0];
+                for (std::size_t i = 1; i < schemes.size(); ++i) where += " and " + schemes[i];
+                where += schemes.size() == 1 ? " scheme)" : " schemes)";
+            }
+            find("hud", h.source, "lies under the HUD's " + h.control + " on " + where);
         }
     }
 };
@@ -616,6 +643,7 @@ LevelCheckReport checkLevel(int mode, int level, const std::string& replaysDir) 
     }
     for (const ReferenceScreen& screen : kReferenceScreens)
         for (bool joystick : {false, true}) check.hud(screen, joystick);
+    check.reportHud();
     check.replay(replaysDir);
     return report;
 }
@@ -647,13 +675,19 @@ bool parseNumber(const std::string& text, int lo, int hi, int* out) {
     }
 }
 
+// The load rule cannot be left out: nothing else can be checked on a map that does not load.
+constexpr std::string_view kSkippableRules[] = {"reach", "money", "computers",
+                                                "hud",   "time",  "replay"};
+
 constexpr const char* kUsage =
-    "usage: quobblet-levelcheck (--all | --mode M --level L) [--replays DIR]\n"
+    "usage: quobblet-levelcheck (--all | --mode M --level L) [--replays DIR] [--skip RULES]\n"
     "                           [--set assets.levels=DIR] [--settings FILE]\n"
     "  --all           check every level map of the levels folder (Mode<m>/mode<m>_lvl<l>.tmj)\n"
     "  --mode M        the mode of the one level to check (1..3)\n"
     "  --level L       its level (1..18)\n"
     "  --replays DIR   the folder of the replays (default: the repository's assets/replays)\n"
+    "  --skip RULES    leave out rules, comma-separated: reach, money, computers, hud, time,\n"
+    "                  replay (the summary says which)\n"
     "Prints a line per broken rule and a summary per level; exit code 1 when a level breaks a\n"
     "rule, 2 for bad arguments.\n";
 
@@ -674,6 +708,7 @@ int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, st
     bool all = false;
     int mode = 0, level = 0;
     std::string replaysDir = defaultReplaysDir();
+    std::vector<std::string> skipped;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -684,11 +719,21 @@ int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, st
             all = true;
             continue;
         }
-        if (a != "--mode" && a != "--level" && a != "--replays") return fail("unknown option " + a);
+        if (a != "--mode" && a != "--level" && a != "--replays" && a != "--skip")
+            return fail("unknown option " + a);
         if (i + 1 >= args.size()) return fail(a + " needs a value");
         const std::string& v = args[++i];
         if (a == "--replays") {
             replaysDir = v;
+        } else if (a == "--skip") {
+            std::stringstream list(v);
+            for (std::string rule; std::getline(list, rule, ',');) {
+                if (std::find(std::begin(kSkippableRules), std::end(kSkippableRules), rule) ==
+                    std::end(kSkippableRules))
+                    return fail("--skip takes reach, money, computers, hud, time or replay, not '" +
+                                rule + "'");
+                skipped.push_back(rule);
+            }
         } else if (!parseNumber(v, 1, a == "--mode" ? kModeCount : kLevelsPerMode,
                                 a == "--mode" ? &mode : &level)) {
             return fail("bad value for " + a + ": '" + v + "' (mode 1..3, level 1..18)");
@@ -706,9 +751,15 @@ int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, st
     SetLogEcho(false);
     bool passed = true;
     for (const auto& [m, l] : levels) {
-        const LevelCheckReport report = checkLevel(m, l, replaysDir);
+        LevelCheckReport report = checkLevel(m, l, replaysDir);
+        std::erase_if(report.findings, [&](const LevelCheckFinding& f) {
+            return std::find(skipped.begin(), skipped.end(), f.rule) != skipped.end();
+        });
         for (const std::string& line : report.lines()) out << line << "\n";
-        out << report.summary() << "\n";
+        out << report.summary();
+        for (std::size_t i = 0; i < skipped.size(); ++i)
+            out << (i == 0 ? " (not checked: " : ", ") << skipped[i];
+        out << (skipped.empty() ? "\n" : ")\n");
         passed = passed && report.passed();
     }
     SetLogEcho(true);
