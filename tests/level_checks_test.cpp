@@ -142,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
         Passable{
             "a gate in place of the door",
             [](json& o) { o[7] = tiledRect(8, "gate", 10, 6, 0.2f, 1.8f, kDepth, {}, "gate"); }},
+        Passable{"a doorway 0.8 wide, the burglar being 0.6 across",
+                 [](json& o) {
+                     o[7] = tiledRect(8, "wall", 10, 5.6f, 0.5f, 1.2f, kDepth, {}, "narrowing");
+                 }},
         Passable{"a laser across the doorway that hacking does not shut down",
                  [](json& o) {
                      o.push_back(tiledRect(20, "static_laser", 11, 6, 0.2f, 2, kDepth, {}, "l"));
@@ -187,6 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"a wall that seals the exit",
                [](json& o) {
                    o.push_back(tiledRect(30, "wall", 19.25f, 6.5f, 0.5f, 3, kDepth, {}, "crates"));
+               },
+               "object 9 (exit 'exit'): reach: cannot be reached from the burglar's start, even "
+               "with every door opened by the key"},
+        Broken{"a doorway 0.5 wide, narrower than the burglar",
+               [](json& o) {
+                   o[7] = tiledRect(8, "wall", 10, 5.75f, 0.5f, 1.5f, kDepth, {}, "narrowing");
                },
                "object 9 (exit 'exit'): reach: cannot be reached from the burglar's start, even "
                "with every door opened by the key"},

@@ -600,8 +600,8 @@ std::string LevelCheckReport::summary() const {
         s += ", walk " + number(walkUnits) + " units, " + number(walkSeconds) + " s at speed " +
              number(speed) + " of " + std::to_string(seconds) + " s" +
              (walkExact ? "" : " (best order found)");
-    s += ", " + std::to_string(computers) + " computers for " +
-         std::to_string(lasersNeedingComputers) + " lasers that need them";
+    s += ", lasers needing computers " + std::to_string(lasersNeedingComputers) + ", computers " +
+         std::to_string(computers);
     return s;
 }
 
