@@ -106,14 +106,42 @@ TEST_F(LevelChecks, ASoundLevelPassesAndItsMeasuresAreReported) {
     EXPECT_EQ(r.seconds, 40);
     EXPECT_FLOAT_EQ(r.speed, 3.f);
     EXPECT_TRUE(r.walkExact);
-    // Start (5, 6) to the key (6, 9), back to cash_a (7, 5), through the door to cash_b (13, 8),
-    // cash_c (15, 5) and the exit face (19.5): some 20 units centre to centre, less the reach of
-    // the burglar's and the pickups' halves at each touch.
-    EXPECT_GT(r.walkUnits, 14.f);
-    EXPECT_LT(r.walkUnits, 20.f);
+    // Through the middles: start (5, 6), the key (6, 9), cash_a (7, 5), straight through the
+    // doorway to cash_b (13, 8), cash_c (15, 5) and the exit's face (19.1 for the burglar's centre,
+    // at z 5.5): 3.16 + 4.12 + 6.71 + 3.61 + 4.12 = 21.7 units, and the grid's steps keep within 3%.
+    EXPECT_GT(r.walkUnits, 21.7f);
+    EXPECT_LT(r.walkUnits, 21.7f * 1.03f);
     EXPECT_NEAR(r.walkSeconds, r.walkUnits / 3.f, 1e-4f);
     EXPECT_EQ(r.summary().rfind(file() + ": passes: money 100 of 100, walk ", 0), 0u)
         << r.summary();
+}
+
+TEST_F(LevelChecks, ManyPickupsAreOrderedByAQuickSearchThatStillFindsTheStraightWalk) {
+    // Eighteen piles in a row across an empty room, listed out of order: the walk runs along the
+    // row from the key at its west end to the exit in the east wall.
+    json objects = json::array({
+        tiledRect(1, "wall", 10, 0.25f, 20, 0.5f, kDepth),
+        tiledRect(2, "wall", 10, 11.75f, 20, 0.5f, kDepth),
+        tiledRect(3, "wall", 0.25f, 6, 0.5f, 11, kDepth),
+        tiledRect(4, "wall", 19.75f, 3, 0.5f, 6, kDepth),
+        tiledRect(5, "wall", 19.75f, 9.5f, 0.5f, 4, kDepth),
+        tiledRect(6, "exit", 19.75f, 6.5f, 0.5f, 1, kDepth),
+        tiledPoint(7, "burglar", 5, 6.5f, kDepth),
+        tiledPoint(8, "key", 5.5f, 7.5f, kDepth),
+    });
+    for (int i = 0; i < 18; ++i) {
+        const int slot = (i * 7) % 18;  // every slot once, out of order
+        objects.push_back(tiledPoint(20 + i, "money", 5.8f + 0.7f * slot, 6.5f, kDepth,
+                                     json::array({tiledProp("value", "int", i < 17 ? 5 : 15)})));
+    }
+    const LevelCheckReport r = check(objects);
+    EXPECT_TRUE(r.passed()) << allLines(r);
+    EXPECT_FALSE(r.walkExact);
+    // Up to the key and back down to the row (1.1 + 1.3), then along it from x 5.8 to the exit
+    // face at 19.1: some 15.7 units.
+    EXPECT_GT(r.walkUnits, 15.f);
+    EXPECT_LT(r.walkUnits, 16.5f);
+    EXPECT_NE(r.summary().find("(best order found)"), std::string::npos) << r.summary();
 }
 
 // What blocks the path and what does not: gates, lasers and officers' routes never seal a way.

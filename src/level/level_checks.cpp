@@ -35,8 +35,9 @@ namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Grid cells of the path search, in world units: fine enough for a doorway a little wider than
-// the burglar, coarse enough for the largest maps.
+// the burglar. A map so large that it would take more than kMaxCells gets coarser cells.
 constexpr float kCell = 0.1f;
+constexpr float kMaxCells = 2e6f;
 // The most frames the gameplay scene runs before its HUD is read: the level content is made on
 // the first frame and the intro cover lifts after about 2.5 seconds.
 constexpr int kFramesToPlay = 60 * 10;
@@ -99,13 +100,15 @@ std::vector<FloorBox> floorBoxes(GameObject* g, bool withTriggers) {
 class FloorGrid {
   public:
     FloorGrid(Vec2 lo, Vec2 hi) : origin_(lo) {
-        nx_ = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / kCell)));
-        nz_ = std::max(1, static_cast<int>(std::ceil((hi.y - lo.y) / kCell)));
+        const Vec2 span = glm::max(hi - lo, Vec2(kCell));
+        cell_ = std::max(kCell, std::sqrt(span.x * span.y / kMaxCells));
+        nx_ = std::max(1, static_cast<int>(std::ceil(span.x / cell_)));
+        nz_ = std::max(1, static_cast<int>(std::ceil(span.y / cell_)));
         blocked_.assign(static_cast<std::size_t>(nx_) * nz_, 0);
     }
 
     Vec2 centre(int cell) const {
-        return origin_ + Vec2((cell % nx_ + 0.5f) * kCell, (cell / nx_ + 0.5f) * kCell);
+        return origin_ + Vec2((cell % nx_ + 0.5f) * cell_, (cell / nx_ + 0.5f) * cell_);
     }
     bool free(int cell) const { return !blocked_[cell]; }
     std::size_t size() const { return blocked_.size(); }
@@ -118,16 +121,16 @@ class FloorGrid {
 
     // The cell under a point, or -1 off the grid.
     int cellAt(Vec2 p) const {
-        const int i = static_cast<int>(std::floor((p.x - origin_.x) / kCell));
-        const int k = static_cast<int>(std::floor((p.y - origin_.y) / kCell));
+        const int i = static_cast<int>(std::floor((p.x - origin_.x) / cell_));
+        const int k = static_cast<int>(std::floor((p.y - origin_.y) / cell_));
         return (i < 0 || k < 0 || i >= nx_ || k >= nz_) ? -1 : k * nx_ + i;
     }
 
     // The free cells from which a burglar of `radius` touches the rectangle.
     std::vector<int> touching(const FloorBox& b, float radius) const {
         std::vector<int> out;
-        forCellsNear(b, radius + kCell, [&](int cell) {
-            if (free(cell) && b.distanceTo(centre(cell)) <= radius + kCell) out.push_back(cell);
+        forCellsNear(b, radius + cell_, [&](int cell) {
+            if (free(cell) && b.distanceTo(centre(cell)) <= radius + cell_) out.push_back(cell);
         });
         return out;
     }
@@ -144,11 +147,11 @@ class FloorGrid {
         std::vector<Move> moves;
         for (int si : {-1, 1})
             for (int sk : {-1, 1}) {
-                moves.push_back({si, 0, kCell, {{si, 0}, {si, 0}}});
-                moves.push_back({0, sk, kCell, {{0, sk}, {0, sk}}});
-                moves.push_back({si, sk, kCell * std::sqrt(2.f), {{si, 0}, {0, sk}}});
-                moves.push_back({2 * si, sk, kCell * std::sqrt(5.f), {{si, 0}, {si, sk}}});
-                moves.push_back({si, 2 * sk, kCell * std::sqrt(5.f), {{0, sk}, {si, sk}}});
+                moves.push_back({si, 0, cell_, {{si, 0}, {si, 0}}});
+                moves.push_back({0, sk, cell_, {{0, sk}, {0, sk}}});
+                moves.push_back({si, sk, cell_ * std::sqrt(2.f), {{si, 0}, {0, sk}}});
+                moves.push_back({2 * si, sk, cell_ * std::sqrt(5.f), {{si, 0}, {si, sk}}});
+                moves.push_back({si, 2 * sk, cell_ * std::sqrt(5.f), {{0, sk}, {si, sk}}});
             }
         std::vector<float> dist(size(), kInfinity);
         using Entry = std::pair<float, int>;
@@ -185,15 +188,16 @@ class FloorGrid {
     void forCellsNear(const FloorBox& b, float margin, F&& f) const {
         const Vec2 lo = b.centre - b.extent() - Vec2(margin),
                    hi = b.centre + b.extent() + Vec2(margin);
-        const int i0 = std::max(0, static_cast<int>(std::floor((lo.x - origin_.x) / kCell)));
-        const int k0 = std::max(0, static_cast<int>(std::floor((lo.y - origin_.y) / kCell)));
-        const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((hi.x - origin_.x) / kCell)));
-        const int k1 = std::min(nz_ - 1, static_cast<int>(std::floor((hi.y - origin_.y) / kCell)));
+        const int i0 = std::max(0, static_cast<int>(std::floor((lo.x - origin_.x) / cell_)));
+        const int k0 = std::max(0, static_cast<int>(std::floor((lo.y - origin_.y) / cell_)));
+        const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((hi.x - origin_.x) / cell_)));
+        const int k1 = std::min(nz_ - 1, static_cast<int>(std::floor((hi.y - origin_.y) / cell_)));
         for (int k = k0; k <= k1; ++k)
             for (int i = i0; i <= i1; ++i) f(k * nx_ + i);
     }
 
     Vec2 origin_;
+    float cell_ = kCell;
     int nx_ = 1, nz_ = 1;
     std::vector<std::uint8_t> blocked_;
 };
@@ -210,6 +214,9 @@ struct Target {
     std::vector<FloorBox> boxes;
     bool isKey = false;
     std::vector<int> goalClosed, goalOpen;  // the cells touching it, doors closed and open
+    // Where the walk takes it: the reachable touching cell nearest its centre, doors closed and
+    // open; -1 when there is none.
+    int takenClosed = -1, takenOpen = -1;
 };
 
 std::vector<int> touchingAny(const FloorGrid& grid, const Target& t, float radius) {
@@ -454,6 +461,24 @@ struct Checker {
         }
         if (!allInReach) return;  // no walk to measure
 
+        // The walk goes through the middle of each pickup, which a burglar can walk since a
+        // pickup goes at the first touch; where the middle is too near a wall, through the
+        // touching cell nearest it.
+        for (Target& t : all) {
+            const Vec2 middle(t.source->position.x, t.source->position.z);
+            auto takenAt = [&](const FloorGrid& grid, const std::vector<int>& cells,
+                               const std::vector<float>& fromStart) {
+                int best = -1;
+                float bestDistance = kInfinity;
+                for (int c : cells) {
+                    const float d = glm::length(grid.centre(c) - middle);
+                    if (fromStart[c] < kInfinity && d < bestDistance) best = c, bestDistance = d;
+                }
+                return best;
+            };
+            t.takenClosed = takenAt(closed, t.goalClosed, fromStartClosed);
+            t.takenOpen = takenAt(open, t.goalOpen, fromStartOpen);
+        }
         // Pickups are the keys and the money; the walk ends at the first exit.
         std::vector<Target> pickups;
         const Target* exit = nullptr;
@@ -464,21 +489,40 @@ struct Checker {
                 pickups.push_back(t);
             }
         if (!exit) return;
-        // From each pickup: the distances with the doors closed (before any key) and open.
-        std::vector<std::vector<float>> fromClosed(pickups.size()), fromOpen(pickups.size());
-        for (std::size_t i = 0; i < pickups.size(); ++i) {
-            if (!pickups[i].isKey) fromClosed[i] = closed.distances(pickups[i].goalClosed);
-            fromOpen[i] = open.distances(pickups[i].goalOpen);
-        }
-        auto leg = [&](int from, int to, bool keyHeld) {
-            const std::vector<float>& field = from < 0
-                                                  ? (keyHeld ? fromStartOpen : fromStartClosed)
-                                                  : (keyHeld ? fromOpen[from] : fromClosed[from]);
-            if (field.empty()) return kInfinity;
-            const Target& t = to < 0 ? *exit : pickups[to];
-            return nearest(field, keyHeld ? t.goalOpen : t.goalClosed);
+        // Every leg once: from the start (row 0) or a pickup to a pickup or the exit (the last
+        // column), with the doors closed (before any key) and open. One distance field at a time,
+        // so a large map holds no more than two.
+        const int n = static_cast<int>(pickups.size());
+        std::vector<float> legs(static_cast<std::size_t>(n + 1) * (n + 1) * 2, kInfinity);
+        auto legAt = [&](int from, int to, bool keyHeld) -> float& {
+            return legs[((from + 1) * (n + 1) + (to < 0 ? n : to)) * 2 + keyHeld];
         };
-        report.walkUnits = shortestWalk(pickups, leg, &report.walkExact);
+        for (int from = -1; from < n; ++from)
+            for (bool keyHeld : {false, true}) {
+                // A key is held once it has been taken.
+                if (from >= 0 && pickups[from].isKey && !keyHeld) continue;
+                std::vector<float> own;
+                if (from >= 0) {
+                    const int at = keyHeld ? pickups[from].takenOpen : pickups[from].takenClosed;
+                    if (at < 0) continue;
+                    own = keyHeld ? open.distances({at}) : closed.distances({at});
+                }
+                const std::vector<float>& field =
+                    from >= 0 ? own : (keyHeld ? fromStartOpen : fromStartClosed);
+                if (field.empty()) continue;
+                for (int to = -1; to < n; ++to) {
+                    if (to < 0) {
+                        legAt(from, to, keyHeld) =
+                            nearest(field, keyHeld ? exit->goalOpen : exit->goalClosed);
+                        continue;
+                    }
+                    const int at = keyHeld ? pickups[to].takenOpen : pickups[to].takenClosed;
+                    if (at >= 0) legAt(from, to, keyHeld) = field[at];
+                }
+            }
+        report.walkUnits = shortestWalk(
+            pickups, [&](int from, int to, bool keyHeld) { return legAt(from, to, keyHeld); },
+            &report.walkExact);
         if (report.walkUnits == kInfinity || report.seconds <= 0) {
             report.walkUnits = 0;
             return;
