@@ -396,7 +396,9 @@ struct Checker {
         if (!body) return;  // the loader refuses a level without one
         const Vec3 scale = player->transform().lossyScale();
         const float radius = body->radius * std::max(std::abs(scale.x), std::abs(scale.z));
-        report.speed = burglar->getFloat("speed");
+        // The touch scheme's walking speed, as the level set it on the player controller.
+        const auto* controller = player->getComponent<PlayerManager>();
+        report.speed = controller ? controller->speed : burglar->getFloat("speed");
 
         std::vector<FloorBox> walls, doors;
         for (const LevelObject& o : level.objects) {
