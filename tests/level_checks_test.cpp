@@ -1,6 +1,6 @@
 // The level checks on small levels written on the fly: one that passes every rule, and copies of it
 // broken one way each.
-#include "level/level_checks.h"
+#include "shell/level_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,8 @@ TEST_F(LevelChecks, ASoundLevelPassesAndItsMeasuresAreReported) {
     EXPECT_TRUE(r.walkExact);
     // Through the middles: start (5, 6), the key (6, 9), cash_a (7, 5), straight through the
     // doorway to cash_b (13, 8), cash_c (15, 5) and the exit's face (19.1 for the burglar's centre,
-    // at z 5.5): 3.16 + 4.12 + 6.71 + 3.61 + 4.12 = 21.7 units, and the grid's steps keep within 3%.
+    // at z 5.5): 3.16 + 4.12 + 6.71 + 3.61 + 4.12 = 21.7 units, and the grid's steps keep within
+    // 3%.
     EXPECT_GT(r.walkUnits, 21.7f);
     EXPECT_LT(r.walkUnits, 21.7f * 1.03f);
     EXPECT_NEAR(r.walkSeconds, r.walkUnits / 3.f, 1e-4f);

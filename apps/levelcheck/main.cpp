@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "level/level_checks.h"
+#include "shell/level_checks.h"
 
 int main(int argc, char** argv) {
     return qb::levelCheckMain(std::vector<std::string>(argv + 1, argv + argc), std::cout,

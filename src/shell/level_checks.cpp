@@ -1,4 +1,4 @@
-#include "level/level_checks.h"
+#include "shell/level_checks.h"
 
 #include <algorithm>
 #include <cmath>
