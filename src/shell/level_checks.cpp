@@ -237,11 +237,11 @@ constexpr int kExactPickups = 16;
 float shortestWalk(const std::vector<Target>& pickups,
                    const std::function<float(int, int, bool)>& leg, bool* exact) {
     const int n = static_cast<int>(pickups.size());
-    std::uint32_t keyMask = 0;
-    for (int i = 0; i < n; ++i)
-        if (pickups[i].isKey) keyMask |= 1u << std::min(i, 31);
     if (n <= kExactPickups) {
         *exact = true;
+        std::uint32_t keyMask = 0;
+        for (int i = 0; i < n; ++i)
+            if (pickups[i].isKey) keyMask |= 1u << i;
         const std::uint32_t full = (1u << n) - 1;
         std::vector<float> best(static_cast<std::size_t>(full + 1) * n, kInfinity);
         for (int j = 0; j < n; ++j) best[(1u << j) * n + j] = leg(-1, j, false);
