@@ -178,7 +178,7 @@ TEST_F(Achievements, TheButtonsShowAScreenOnlyToASignedInPlayer) {
     };
     const Case cases[] = {
         {"score_btn", "LEADERBOARD NOT LOGING", "LEADERBOARD CALLING", "GameServicesLeaderboard"},
-        {"achievement_btn", "ACHIEVMENT CALLING LOGING", "ACHIEVMENT CALLING",
+        {"achivementBtn", "ACHIEVMENT CALLING LOGING", "ACHIEVMENT CALLING",
          "GameServicesAchievements"},
     };
     for (const Case& c : cases) {

@@ -5,7 +5,6 @@
 #include "menus/GPGSIds.h"
 #include "menus/load_levels.h"
 #include "platform/game_services.h"
-#include "platform/log.h"
 #include "platform/prefs.h"
 #include "shell/vintaro_engine.h"
 #include "state/saved_keys.h"
@@ -85,26 +84,6 @@ void load_levels::chk_achievements() {
 
 void load_levels::popup() {
     GameServices::get().setPopupPosition(PopupPosition::Top);
-}
-
-void score_btn() {
-    GameServices& services = GameServices::get();
-    if (services.isSignedIn()) {
-        Log("LEADERBOARD CALLING");
-        services.showLeaderboard(GPGSIds::id(GPGSIds::leaderboard_best_score));
-        return;
-    }
-    services.authenticate([](bool) { Log("LEADERBOARD NOT LOGING"); });
-}
-
-void achievement_btn() {
-    GameServices& services = GameServices::get();
-    if (services.isSignedIn()) {
-        Log("ACHIEVMENT CALLING");
-        services.showAchievements();
-        return;
-    }
-    services.authenticate([](bool) { Log("ACHIEVMENT CALLING LOGING"); });
 }
 
 }  // namespace qb

@@ -1,15 +1,10 @@
 #pragma once
-// The home menu's game-services buttons: the leaderboard (`score_btn`) and the achievements
-// (`achievement_btn`). A signed-in player sees the client's screen; a signed-out one only starts
-// a sign-in and taps again once it is through. The check that reports achievements is
-// load_levels::chk_achievements().
+// The achievements the game reports and when each is due; load_levels::chk_achievements()
+// reports them when the level page starts.
 #include <string>
 #include <vector>
 
 namespace qb {
-
-void score_btn();
-void achievement_btn();
 
 // The names of the achievements whose condition holds now, in the order they are checked.
 std::vector<std::string> achievementsDue();

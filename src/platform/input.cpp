@@ -58,6 +58,10 @@ void Input::eraseText(int count) {
         pendingEdits_.push_back({"", count});
 }
 
+void Input::loseFocus() {
+    focusLostPending_ = true;
+}
+
 void Input::setPadCentre(Vec2 p) {
     padCentre_ = p;
     padCentreSet_ = true;
@@ -91,6 +95,7 @@ void Input::setJoystick(Vec2 v) {
 void Input::beginFrame() {
     backThisFrame_ = std::exchange(backPending_, false);
     edits_ = std::exchange(pendingEdits_, {});
+    focusLostThisFrame_ = std::exchange(focusLostPending_, false);
     // The pad may have moved (new screen size, new scene) since the joystick was set.
     if (keyFingerHeld_) fingerMove(kJoystickFinger, joystickFingerPos());
 

@@ -41,6 +41,8 @@ class Input {
     Vec2 mousePosition() const { return pointer_; }
     // The back key went down since the last frame (true in one frame per press).
     bool backKeyDown() const { return backThisFrame_; }
+    // The application went to the background (the window lost focus) since the last frame.
+    bool focusLost() const { return focusLostThisFrame_; }
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
     // The on-screen joystick control, -1..1 per axis (x right, y up): the key/gamepad/script value
@@ -59,6 +61,7 @@ class Input {
     void pressBack();
     void typeText(const std::string& utf8);
     void eraseText(int count = 1);
+    void loseFocus();
     // A joystick held by something that is not a finger on the pad (keys, gamepad, script). While
     // it is off centre the finger kJoystickFinger is held on the pad as well (at the pad's centre,
     // pushed kJoystickFingerReach of the screen height along the deflection), as a thumb on a
@@ -96,6 +99,7 @@ class Input {
     bool mouseHeld_ = false;
     bool backPending_ = false, backThisFrame_ = false;
     std::vector<TextEdit> pendingEdits_, edits_;
+    bool focusLostPending_ = false, focusLostThisFrame_ = false;
     int width_ = 800, height_ = 480;
     Vec2 keyJoystick_{0.f}, padJoystick_{0.f}, padCentre_{0.f};
     bool padCentreSet_ = false;

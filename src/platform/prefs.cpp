@@ -506,4 +506,28 @@ std::string defaultPrefsPath() {
     return path.empty() ? "prefs.sqlite" : path;
 }
 
+bool TempPrefStore::open(std::string* error) {
+    std::error_code ec;
+    const auto base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        *error = "no temporary folder for the preference store: " + ec.message();
+        return false;
+    }
+    std::string pattern = (base / "quobblet-prefs-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        *error = "cannot make a temporary folder for the preference store";
+        return false;
+    }
+    dir_ = pattern;
+    return setPrefsPath(dir_ + "/prefs.sqlite") ||
+           (*error = "cannot open a temporary preference store", false);
+}
+
+TempPrefStore::~TempPrefStore() {
+    if (dir_.empty()) return;
+    Prefs().close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
 }  // namespace qb

@@ -125,4 +125,18 @@ bool setPrefsPath(const std::string& path);
 // prefs.sqlite in the working folder.
 std::string defaultPrefsPath();
 
+// A preference store in a fresh temporary folder that is gone afterwards, so a headless run or a
+// tool never touches the player's own preferences. open() makes it the game's store.
+class TempPrefStore {
+  public:
+    TempPrefStore() = default;
+    TempPrefStore(const TempPrefStore&) = delete;
+    TempPrefStore& operator=(const TempPrefStore&) = delete;
+    ~TempPrefStore();
+    bool open(std::string* error);
+
+  private:
+    std::string dir_;
+};
+
 }  // namespace qb

@@ -38,6 +38,7 @@ constexpr Keyword kKeywords[] = {
     {"type", StepKind::Type},
     {"erase", StepKind::Erase},
     {"back", StepKind::Back},
+    {"focus_lost", StepKind::FocusLost},
     {"dump", StepKind::Dump},
 };
 
@@ -182,6 +183,7 @@ class LineParser {
                 return {};
             }
             case StepKind::Back:
+            case StepKind::FocusLost:
             case StepKind::Dump:
                 if (!count(0, 0)) return "'" + word + "' takes no arguments";
                 return {};
@@ -341,6 +343,7 @@ std::string formatStep(const ScriptStep& s) {
             if (s.count != 1) out += " " + std::to_string(s.count);
             break;
         case StepKind::Back:
+        case StepKind::FocusLost:
         case StepKind::Dump:
             break;
     }
@@ -429,6 +432,9 @@ bool ScriptPlayer::apply(Engine& engine, const ScriptStep& step) {
             break;
         case StepKind::Back:
             in.pressBack();
+            break;
+        case StepKind::FocusLost:
+            in.loseFocus();
             break;
         case StepKind::Dump:
             if (onDump) onDump(step);

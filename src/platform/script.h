@@ -29,6 +29,7 @@ enum class StepKind {
     Type,         // type TEXT
     Erase,        // erase [N]
     Back,         // back
+    FocusLost,    // focus_lost: the app goes to the background (the window loses focus)
     Dump,         // dump
 };
 

@@ -110,37 +110,6 @@ SimOptions parseArgs(const std::vector<std::string>& args,
     return o;
 }
 
-// A preference store for the run that is gone afterwards, so a headless run never touches the
-// player's own preferences.
-class TempStore {
-  public:
-    bool open(std::string* error) {
-        std::error_code ec;
-        const auto base = std::filesystem::temp_directory_path(ec);
-        if (ec) {
-            *error = "no temporary folder for the preference store: " + ec.message();
-            return false;
-        }
-        std::string pattern = (base / "quobblet-sim-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            *error = "cannot make a temporary folder for the preference store";
-            return false;
-        }
-        dir_ = pattern;
-        return setPrefsPath(dir_ + "/prefs.sqlite") ||
-               (*error = "cannot open a temporary preference store", false);
-    }
-    ~TempStore() {
-        if (dir_.empty()) return;
-        Prefs().close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-  private:
-    std::string dir_;
-};
-
 std::string jsonText(const nlohmann::json& j) {
     // Log lines and names may hold bytes that are not UTF-8; they must not break the report.
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -189,7 +158,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!steps) return fail(error);
     }
 
-    TempStore temp;
+    TempPrefStore temp;
     if (!options.prefs.empty()) {
         if (!setPrefsPath(options.prefs))
             return fail("cannot open the preference store " + options.prefs);

@@ -94,6 +94,12 @@ void InputRecorder::eraseText(int count) {
     add(s);
 }
 
+void InputRecorder::focusLost() {
+    ScriptStep s;
+    s.kind = StepKind::FocusLost;
+    add(s);
+}
+
 void InputRecorder::beforeFrame() {
     if (!pending_.empty()) {
         if (frames_ > lastBatch_) {

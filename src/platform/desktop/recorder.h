@@ -25,6 +25,7 @@ class InputRecorder {
     void back();
     void typeText(const std::string& utf8);
     void eraseText(int count);
+    void focusLost();
 
     // An engine frame is about to run: what was fed since the last frame is its input.
     void beforeFrame();

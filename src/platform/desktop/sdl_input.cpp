@@ -64,6 +64,11 @@ void SdlInput::setTyping(bool typing) {
     typing ? SDL_StartTextInput() : SDL_StopTextInput();
 }
 
+void InputFeed::focusLost() {
+    in_.loseFocus();
+    if (rec_) rec_->focusLost();
+}
+
 SdlInput::~SdlInput() {
     if (pad_) SDL_GameControllerClose(pad_);
 }

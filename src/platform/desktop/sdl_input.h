@@ -25,6 +25,8 @@ class InputFeed {
     void back();
     void typeText(const std::string& utf8);
     void eraseText(int count);
+    // The window lost focus: the game goes to the background, as a phone app does.
+    void focusLost();
 
   private:
     Input& in_;
