@@ -107,7 +107,8 @@ GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, 
     textButton(e, p, "rate_No_btn", Vec2(-80.f, -80.f), Vec2(150.f, 52.f), "Later", target,
                "rate_No_btn", palette::kLocked);
 
-    makeFeedbackBox(e, parent, p);
+    // The box opens over the panel, so it draws above it and takes the taps.
+    makeFeedbackBox(e, parent, p)->getComponent<Widget>()->depth = depth + 1;
     return p;
 }
 

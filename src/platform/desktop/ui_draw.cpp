@@ -173,10 +173,17 @@ void UiDraw::picture(const std::string& name, const Rect& r, const Look& look, c
 }
 
 void UiDraw::label(const Label& l, const Rect& r, const Look& look, float pixelScale,
-                   std::optional<bool> caret) {
+                   std::optional<Caret> caret) {
     const int px = static_cast<int>(std::lround(l.fontSize * pixelScale));
+    // A text field's caret is a bar in the text itself, so it sits where the last line ends
+    // however the text wraps; while it blinks off a blank keeps the text where it was.
+    std::string shown = l.visibleText();
+    if (caret) {
+        const char* mark = caret->on ? "|" : " ";
+        shown = caret->afterText ? shown + mark : mark + shown;
+    }
     const TextCache::Text* t =
-        text_.get(l.visibleText(), px, l.bold, static_cast<int>(std::floor(r.w)), l.align);
+        text_.get(shown, px, l.bold, static_cast<int>(std::floor(r.w)), l.align);
     if (!t) return;
     const float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);
     float x = l.align == TextAlign::Left    ? r.x
@@ -193,14 +200,6 @@ void UiDraw::label(const Label& l, const Rect& r, const Look& look, float pixelS
     flush(t->texture, Color{0.f, 0.f, 0.f, kTextShadowAlpha * tint.a});
     quad(box, {0.f, 0.f, 1.f, 1.f}, {0.f, 0.f, 1.f, 1.f}, look.transform);
     flush(t->texture, tint);
-    // The caret of a focused text field: after the typed text (on its last line), or before the
-    // placeholder while nothing is typed.
-    if (caret) {
-        const float cw = std::max(2.f, std::round(px * 0.08f)), ch = static_cast<float>(px) * 1.1f;
-        const float cx = *caret ? box.x + box.w + cw : box.x - 2.f * cw;
-        picture("white", {cx, box.y, cw, ch}, look, l.color, false, FillMethod::None, 1.f,
-                pixelScale);
-    }
 }
 
 void UiDraw::draw(Engine& engine, float w, float h, Vec2 scale) {
@@ -261,10 +260,10 @@ void UiDraw::draw(Engine& engine, float w, float h, Vec2 scale) {
                 picture(sp->texture, sp->pixelInset, look, sp->color, false, FillMethod::None, 1.f,
                         ps);
         if (const Label* l = obj->getComponent<Label>(); l && l->enabled()) {
-            // The caret blinks twice a second.
-            std::optional<bool> caret;
-            if (field && field->target() == l && std::fmod(engine.clock().unscaledTime, 1.0) < 0.5)
-                caret = !field->text().empty();
+            std::optional<Caret> caret;
+            if (field && field->target() == l)
+                caret = Caret{!field->text().empty(),
+                              std::fmod(engine.clock().unscaledTime, 1.0) < 0.5};  // blinks
             label(*l, r, look, ps, caret);
         }
     }

@@ -34,9 +34,13 @@ class UiDraw {
     void flush(GLuint texture, const Color& tint, int fill = 0, float amount = 1.f);
     void picture(const std::string& name, const Rect& r, const Look& look, const Color& colour,
                  bool mirrorX, FillMethod fill, float amount, float pixelScale);
-    // caret: none, or a text field's caret after the text (true) or before it (false).
+    // A focused text field's caret: after the typed text, or before the placeholder; on or off.
+    struct Caret {
+        bool afterText = true;
+        bool on = true;
+    };
     void label(const Label& l, const Rect& r, const Look& look, float pixelScale,
-               std::optional<bool> caret = std::nullopt);
+               std::optional<Caret> caret = std::nullopt);
 
     Textures& textures_;
     TextCache& text_;
