@@ -156,11 +156,9 @@ void HUDScript::start() {
     TimerCounter = label ? labelInt(label->text) : 0;
     startRoutine("Wait_Timer_Start", Wait_Timer_Start());
 
-    BaseBar = engine().find("UI Root/Panel_GamePlay/BaseBar");
-    if (GameObject* bar = BaseBar.get()) {
-        Transform* fill = bar->transform().find("BarToFill");
-        BarToFill = fill ? &fill->gameObject() : nullptr;
-    }
+    // The bar is hidden until a hack begins; a path under a known object finds it all the same.
+    BaseBar = childOf(Ref<GameObject>(&gameObject()), "Panel_GamePlay/BaseBar");
+    BarToFill = childOf(BaseBar, "BarToFill");
     if (GameObject* f = BarToFill.get())
         if (auto* s = f->getComponent<Sprite>()) s->fillAmount = 0.f;
     PasswordSystemManager = engine().find("PasswordSystemManager");
