@@ -91,13 +91,13 @@ class EveryPower : public Hud, public ::testing::WithParamInterface<Power> {};
 TEST_P(EveryPower, AStockOfOneIsSpentOnUseAndTheButtonGreys) {
     const Power& p = GetParam();
     playWithStocks(1);
-    EXPECT_EQ(anyNamed(p.button, "badge/value")->getComponent<Label>()->text, "1");
+    EXPECT_EQ(anyNamed(p.button, "value")->getComponent<Label>()->text, "1");
     EXPECT_FALSE(anyNamed(p.button, "disable")->activeSelf());
 
     ASSERT_TRUE(click(p.button));
     EXPECT_EQ(prefs().getInt(p.stockKey), 0);
     EXPECT_EQ(prefs().getInt(p.countKey), 1);
-    EXPECT_EQ(anyNamed(p.button, "badge/value")->getComponent<Label>()->text, "0");
+    EXPECT_EQ(anyNamed(p.button, "value")->getComponent<Label>()->text, "0");
     EXPECT_EQ(G::allPowerInOnceCount, 1);
     if (p.flag) EXPECT_TRUE(running(p));
     frames(1);

@@ -82,8 +82,9 @@ GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name, 
     GameObject* badge =
         makeSprite(e, b, "badge", anchor::kBottomRight, Vec2(-4.f, 5.f), Vec2(22.f), "power_badge");
     setDepth(badge, 2);
-    GameObject* value = makeLabel(e, badge, "value", anchor::kCentre, Vec2(0.f), Vec2(22.f), "0",
-                                  14.f, palette::kText);
+    GameObject* value = makeLabel(e, b, "value", anchor::kBottomRight, Vec2(-4.f, 5.f), Vec2(22.f),
+                                  "0", 14.f, palette::kText);
+    setDepth(value, 3);
     value->getComponent<Label>()->bold = true;
     return b;
 }
