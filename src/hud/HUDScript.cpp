@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "state/saved_keys.h"
 
 namespace qb {
 
@@ -52,25 +53,25 @@ struct HUDScript::TimedPower {
 };
 
 const std::array<HUDScript::TimedPower, 5> HUDScript::kTimedPowers{{
-    {"invisiblePowerValue", &G::invisiblePowerValue, "invisible_power_count",
+    {key::invisiblePowerValue, &G::invisiblePowerValue, key::invisible_power_count,
      &G::invisible_power_count, &G::isInvisiblePowerValueStart, &HUDScript::InvisibleTimer,
      &HUDScript::InvisiblePowerButton, &HUDScript::InvisiblePower_bar, "Wait_Start_Invisible",
-     0.01f, "isTutorial_level2", &HUDScript::isVisionTimePrompt},
-    {"allFreezePowerValue", &G::allFreezePowerValue, "freeze_power_count", &G::freeze_power_count,
-     &G::isAllFreezePowerValueStart, &HUDScript::FreezeTimer, &HUDScript::FreezePowerButton,
-     &HUDScript::FreezePower_bar, "Wait_Start_Freeze", 0.05f, "isTutorial_level3",
-     &HUDScript::isFreezePower},
-    {"shieldPowerValue", &G::shieldPowerValue, "shield_power_count", &G::shield_power_count,
+     0.01f, key::isTutorial_level2, &HUDScript::isVisionTimePrompt},
+    {key::allFreezePowerValue, &G::allFreezePowerValue, key::freeze_power_count,
+     &G::freeze_power_count, &G::isAllFreezePowerValueStart, &HUDScript::FreezeTimer,
+     &HUDScript::FreezePowerButton, &HUDScript::FreezePower_bar, "Wait_Start_Freeze", 0.05f,
+     key::isTutorial_level3, &HUDScript::isFreezePower},
+    {key::shieldPowerValue, &G::shieldPowerValue, key::shield_power_count, &G::shield_power_count,
      &G::isShieldPowerValueStart, &HUDScript::ShieldTimer, &HUDScript::ShieldPowerButton,
-     &HUDScript::ShieldPower_bar, "Wait_Start_Shield", 0.05f, "isTutorial_level2",
+     &HUDScript::ShieldPower_bar, "Wait_Start_Shield", 0.05f, key::isTutorial_level2,
      &HUDScript::isLaserPrompt},
-    {"gluePowerValue", &G::gluePowerValue, "glue_power_count", &G::glue_power_count,
+    {key::gluePowerValue, &G::gluePowerValue, key::glue_power_count, &G::glue_power_count,
      &G::isGluePowerValueStart, &HUDScript::GlueTimer, &HUDScript::GluePowerButton,
-     &HUDScript::GluePower_bar, "Wait_Start_Glue", 0.05f, "isTutorial_level3",
+     &HUDScript::GluePower_bar, "Wait_Start_Glue", 0.05f, key::isTutorial_level3,
      &HUDScript::isBothPower},
-    {"noisePowerValue", &G::noisePowerValue, "noise_power_count", &G::noise_power_count,
+    {key::noisePowerValue, &G::noisePowerValue, key::noise_power_count, &G::noise_power_count,
      &G::isNoisePowerValueStart, &HUDScript::NoiseTimer, &HUDScript::NoisePowerButton,
-     &HUDScript::NoisePower_bar, "Wait_Start_Noise", 0.05f, "isTutorial_level3",
+     &HUDScript::NoisePower_bar, "Wait_Start_Noise", 0.05f, key::isTutorial_level3,
      &HUDScript::isNoisePower},
 }};
 
@@ -176,12 +177,12 @@ void HUDScript::start() {
 void HUDScript::showStocks() {
     PrefStore& prefs = Prefs();
     const std::pair<Ref<GameObject> HUDScript::*, const char*> buttons[] = {
-        {&HUDScript::InvisiblePowerButton, "invisiblePowerValue"},
-        {&HUDScript::ShieldPowerButton, "shieldPowerValue"},
-        {&HUDScript::NoisePowerButton, "noisePowerValue"},
-        {&HUDScript::GluePowerButton, "gluePowerValue"},
-        {&HUDScript::timePowerButton, "extraLifeValue"},
-        {&HUDScript::FreezePowerButton, "allFreezePowerValue"}};
+        {&HUDScript::InvisiblePowerButton, key::invisiblePowerValue},
+        {&HUDScript::ShieldPowerButton, key::shieldPowerValue},
+        {&HUDScript::NoisePowerButton, key::noisePowerValue},
+        {&HUDScript::GluePowerButton, key::gluePowerValue},
+        {&HUDScript::timePowerButton, key::extraLifeValue},
+        {&HUDScript::FreezePowerButton, key::allFreezePowerValue}};
     for (const auto& [button, key] : buttons) {
         const int stock = prefs.getInt(key);
         setText(childOf(this->*button, "value"), std::to_string(stock));
@@ -192,8 +193,8 @@ void HUDScript::showStocks() {
 void HUDScript::update() {
     if (GamePlayScript* state = gps.get()) ComputerHackingBar(state->isComputerHackPowerValueStart);
     // Six uses in one level earn the achievement; the store is written once, not every frame.
-    if (G::allPowerInOnceCount == 6 && Prefs().getInt("allPowerInOnceCount") != 6)
-        Prefs().setInt("allPowerInOnceCount", 6);
+    if (G::allPowerInOnceCount == 6 && Prefs().getInt(key::allPowerInOnceCount) != 6)
+        Prefs().setInt(key::allPowerInOnceCount, 6);
     showStocks();
 }
 
@@ -293,14 +294,14 @@ Routine HUDScript::Wait_Start_Invisible() {
 void HUDScript::OnTimerPowerClick() {
     playPowerUp();
     PrefStore& prefs = Prefs();
-    if (prefs.getInt("extraLifeValue") < 1) return;
+    if (prefs.getInt(key::extraLifeValue) < 1) return;
     // Once the countdown has run out, the time is up: seconds added now would sit on a label that
     // no routine counts down any more, and the level could never time out.
     if (TimerCounter <= 0 || !isRoutineRunning("Wait_Timer_Start")) return;
-    G::extraLifeValue = prefs.getInt("extraLifeValue") - 1;
-    prefs.setInt("extraLifeValue", G::extraLifeValue);
-    G::extra_time_count = prefs.getInt("extra_time_count") + 1;
-    prefs.setInt("extra_time_count", G::extra_time_count);
+    G::extraLifeValue = prefs.getInt(key::extraLifeValue) - 1;
+    prefs.setInt(key::extraLifeValue, G::extraLifeValue);
+    G::extra_time_count = prefs.getInt(key::extra_time_count) + 1;
+    prefs.setInt(key::extra_time_count, G::extra_time_count);
     ++G::allPowerInOnceCount;
     setText(childOf(timePowerButton, "value"), std::to_string(G::extraLifeValue));
     ++G::noOfTimePowerCollected;

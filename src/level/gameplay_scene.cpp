@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hud/HUDScript.h"
+#include "hud/PowerLooks.h"
 #include "level/level_controller.h"
 #include "level/scenes.h"
 #include "menus/load_levels.h"
@@ -343,6 +344,7 @@ void registerGameplayScene(Engine& engine) {
         root->addComponent<GamePlayScript>()->setEnabled(false);
         auto* hud = root->addComponent<HUDScript>();
         hud->setEnabled(false);
+        root->addComponent<PowerLooks>();
 
         buildHud(e, root, *lc);
         buildPowers(e, root, *hud);
