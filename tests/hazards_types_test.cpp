@@ -13,8 +13,8 @@
 #include "hazards/StaticLaser.h"
 #include "hazards/hazard_types.h"
 #include "hazards_fixture.h"
+#include "level/basic_types.h"
 #include "level/level_format.h"
-#include "level/level_prefabs.h"
 #include "tiled_map.h"
 
 namespace qb {
@@ -60,7 +60,7 @@ class HazardTypes : public test::HazardWorld {
   protected:
     HazardTypes() {
         registerHazardTypes();
-        registerLevelPrefabs();
+        registerBasicLevelTypes();
     }
 
     GameObject* load(const json& objects, std::string* error) {

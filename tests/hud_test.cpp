@@ -6,10 +6,10 @@
 
 #include "flow_fixture.h"
 #include "hazards/StaticLaser.h"
-#include "hazards/hazards.h"
+#include "hazards/hazard_types.h"
 #include "hud/HUDScript.h"
+#include "level/basic_types.h"
 #include "level/level_format.h"
-#include "level/level_prefabs.h"
 #include "objects/ComputerScreen.h"
 #include "objects/object_prefabs.h"
 #include "player/PlayerManager.h"
@@ -300,7 +300,7 @@ TEST_F(Hud, KeypadShowsTheFirstFourDigitsInOrderAndIgnoresTheFifth) {
 class Hacking : public Hud {
   protected:
     Hacking() {
-        registerLevelPrefabs();
+        registerBasicLevelTypes();
         registerHazardTypes();
         engine.setResourceLoader([this](Engine& e, const std::string& path) -> GameObject* {
             std::string error;
