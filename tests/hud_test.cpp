@@ -8,6 +8,7 @@
 #include "hazards/StaticLaser.h"
 #include "hazards/hazard_types.h"
 #include "hud/HUDScript.h"
+#include "hud/PowerLooks.h"
 #include "level/basic_types.h"
 #include "level/level_format.h"
 #include "objects/ComputerScreen.h"
@@ -209,6 +210,18 @@ TEST_F(Hud, PowerTimersBarsAndTheCountdownHoldWhileTheWorldIsFrozen) {
     EXPECT_LT(h.FreezeTimer, freeze);
     EXPECT_LT(h.InvisibleTimer, invisible);
     EXPECT_LT(h.TimerCounter, countdown);
+}
+
+TEST_F(Hud, TheShieldShowsAsABubbleAroundTheBurglarWhileItRuns) {
+    playWithStocks(1);
+    const PowerLooks& looks = *find("UI Root")->getComponent<PowerLooks>();
+    EXPECT_FALSE(looks.shieldShown());
+    ASSERT_TRUE(click(kShield.button));
+    frames(1);
+    EXPECT_TRUE(looks.shieldShown());
+    secondsUntilOff(kShield);
+    frames(1);
+    EXPECT_FALSE(looks.shieldShown());
 }
 
 // ---- extra time
