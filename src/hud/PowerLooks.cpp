@@ -60,8 +60,10 @@ void PowerLooks::findWorld() {
             if (up->gameObject().compareTag("police")) return;
         frozenParts.push_back(&o);
     });
+    // Puddles lie just above the floor, whatever height an officer's object stands at.
     for (GameObject* o : officers)
-        puddles.emplace_back(disc(engine(), o, "glue_puddle", -0.4f, 1.1f, kGlue));
+        puddles.emplace_back(
+            disc(engine(), o, "glue_puddle", 0.04f - o->transform().position().y, 1.1f, kGlue));
     for (GameObject* o : frozenParts) {
         std::vector<MeshRenderer*> rs;
         collectRenderers(*o, rs);
