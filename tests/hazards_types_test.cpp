@@ -163,7 +163,7 @@ TEST_F(HazardTypes, ALaserThatNeedsComputersNeedsThemInTheLevel) {
         GameObject* root = load(objects, &error);
         EXPECT_EQ(root != nullptr, c.loads)
             << c.computers << " for " << c.required << ": " << error;
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_NE(error.find("object 5 (static_laser ''): property 'howManyKeyRequired' asks "
                                  "for " +
                                  std::to_string(c.required) +
@@ -172,6 +172,7 @@ TEST_F(HazardTypes, ALaserThatNeedsComputersNeedsThemInTheLevel) {
                                  std::to_string(c.computers)),
                       std::string::npos)
                 << error;
+        }
         if (root) engine.destroy(root);
         engine.step(1.f / 60.f);
     }

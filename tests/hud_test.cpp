@@ -100,7 +100,9 @@ TEST_P(EveryPower, AStockOfOneIsSpentOnUseAndTheButtonGreys) {
     EXPECT_EQ(prefs().getInt(p.countKey), 1);
     EXPECT_EQ(anyNamed(p.button, "value")->getComponent<Label>()->text, "0");
     EXPECT_EQ(G::allPowerInOnceCount, 1);
-    if (p.flag) EXPECT_TRUE(running(p));
+    if (p.flag) {
+        EXPECT_TRUE(running(p));
+    }
     frames(1);
     EXPECT_TRUE(anyNamed(p.button, "disable")->activeSelf());
 
