@@ -262,6 +262,22 @@ TEST_F(LevelFlow, ClosingTheControlPromptDuringTheIntroLeavesTheWorldFrozenUntil
     EXPECT_FALSE(G::levelCompleted_stop_movement);
 }
 
+TEST_F(LevelFlow, ClosingTheSettingsOverThePausePanelKeepsTheWorldPaused) {
+    enterPlayedLevel(1, 4);
+    ASSERT_TRUE(click("pause_btn"));
+    seconds(1.f);
+    ASSERT_TRUE(click("setting_btn"));
+    seconds(0.5f);
+    ASSERT_TRUE(click("setting_cross_btn"));
+    seconds(1.f);
+    EXPECT_FALSE(active("settingPrompt"));
+    EXPECT_TRUE(active("Panel_pausePrompt"));
+    EXPECT_TRUE(G::levelCompleted_stop_movement) << "the pause panel still holds the world";
+    ASSERT_TRUE(click("resume_btn"));
+    seconds(1.f);
+    EXPECT_FALSE(G::levelCompleted_stop_movement);
+}
+
 TEST_F(LevelFlow, TheWorldMovesOnlyWhenEveryHolderHasLetGo) {
     G::holdWorld("pause");
     G::holdWorld("card");
