@@ -13,7 +13,6 @@
 #include "hazards/StaticLaser.h"
 #include "hazards/hazard_types.h"
 #include "hazards_fixture.h"
-#include "level/basic_types.h"
 #include "level/level_format.h"
 #include "tiled_map.h"
 
@@ -58,10 +57,7 @@ json line(int id, const std::string& type, std::vector<Vec2> pts, json props = j
 
 class HazardTypes : public test::HazardWorld {
   protected:
-    HazardTypes() {
-        registerHazardTypes();
-        registerBasicLevelTypes();
-    }
+    HazardTypes() { registerHazardTypes(); }
 
     GameObject* load(const json& objects, std::string* error) {
         const std::string file = dir.file("map.tmj");
@@ -147,37 +143,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "placed with a point or a rectangle"}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(HazardTypes, ALaserThatNeedsComputersNeedsThemInTheLevel) {
-    struct Case {
-        int computers, required;
-        bool loads;
-    };
-    for (const Case c : {Case{0, 1, false}, Case{1, 1, true}, Case{1, 2, false}, Case{2, 2, true},
-                         Case{3, 2, true}}) {
-        json objects = json::array(
-            {rect(5, "static_laser", 10, 4, 4, 0.25,
-                  {prop("requireKeyToShutdown", true), prop("howManyKeyRequired", c.required)})});
-        for (int i = 0; i < c.computers; ++i)
-            objects.push_back(point(10 + i, "computer", 2.f + 2.f * static_cast<float>(i), 9));
-        std::string error;
-        GameObject* root = load(objects, &error);
-        EXPECT_EQ(root != nullptr, c.loads)
-            << c.computers << " for " << c.required << ": " << error;
-        if (!c.loads) {
-            EXPECT_NE(error.find("object 5 (static_laser ''): property 'howManyKeyRequired' asks "
-                                 "for " +
-                                 std::to_string(c.required) +
-                                 " hacked computers, but the level "
-                                 "holds " +
-                                 std::to_string(c.computers)),
-                      std::string::npos)
-                << error;
-        }
-        if (root) engine.destroy(root);
-        engine.step(1.f / 60.f);
-    }
-}
-
 // ---- what a map builds
 
 TEST_F(HazardTypes, DesignerValuesReachTheBehaviours) {
@@ -195,8 +160,7 @@ TEST_F(HazardTypes, DesignerValuesReachTheBehaviours) {
          point(6, "rotary_laser", 15, 3,
                {prop("rotationSpeed", 45.0), prop("direction", -1.0),
                 prop("startingRotationY", 30.0), prop("laserReach", 6.0)}),
-         point(7, "rotary_laser_corner", 18, 10), point(8, "computer", 2, 10),
-         point(9, "computer", 5, 10)}));
+         point(7, "rotary_laser_corner", 18, 10)}));
     ASSERT_NE(root, nullptr);
     Transform& t = root->transform();
 

@@ -279,20 +279,6 @@ GameObject* buildStaticLaser(LevelBuild& b, const LevelObject& o) {
     // Switched on and off by the laser's cycle.
     beam->addComponent<BoxCollider>()->isTrigger = true;
 
-    if (requireKey) {
-        // Counted once every object is built, before any computer can have been hacked.
-        b.defer(o, [&b, keys] {
-            int computers = 0;
-            const Transform& level = b.root()->transform();
-            for (int i = 0; i < level.childCount(); ++i)
-                computers += level.child(i)->gameObject().compareTag("ComputerHack");
-            if (computers < keys)
-                throw LevelError("property 'howManyKeyRequired' asks for " + std::to_string(keys) +
-                                 " hacked computers, but the level holds " +
-                                 std::to_string(computers));
-        });
-    }
-
     auto* sl = laser->addComponent<StaticLaser>();
     sl->requireKeyToShutdown = requireKey;
     sl->howManyKeyRequired = keys;
