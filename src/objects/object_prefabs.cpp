@@ -25,6 +25,18 @@ void registerObjectPrefabs(Engine& engine) {
         obj->addComponent<DestroyAfter>()->seconds = 1.f;
         return obj;
     });
+    // Extra time taken: a shower of green sparks over the middle of the level. Whoever makes it
+    // decides how long it stays.
+    engine.registerPrefab("ScoreEffect", [](Engine& e) {
+        GameObject* obj = e.createObject("ScoreEffect");
+        auto* burst = obj->addComponent<ParticleBurst>();
+        burst->count = 30;
+        burst->lifetime = 1.2f;
+        burst->speed = 3.f;
+        burst->size = 0.18f;
+        burst->color = Color{0.45f, 1.f, 0.55f, 1.f};
+        return obj;
+    });
 }
 
 }  // namespace qb
