@@ -205,6 +205,28 @@ TEST_F(Achievements, TheButtonsShowAScreenOnlyToASignedInPlayer) {
     }
 }
 
+TEST_F(Achievements, ALateSignInAnswersTheButtonOnlyWhenItComes) {
+    Settings settings = GameSettings();
+    ASSERT_TRUE(settings.applyOverrides({"services.sign_in=late", "services.late_frames=120"}));
+    ASSERT_TRUE(setUpLocalGameServices(settings));
+    engine.loadSceneNow("home");
+    ClearLog();
+    ASSERT_TRUE(click("score_btn"));
+    frames(60);
+    EXPECT_EQ(logged("LEADERBOARD NOT LOGING"), 0) << "answered early";
+    ASSERT_TRUE(click("score_btn"));  // a tap while the first sign-in is out asks again
+    frames(61);
+    EXPECT_EQ(logged("LEADERBOARD NOT LOGING"), 1);
+    EXPECT_TRUE(services().isSignedIn());
+    EXPECT_FALSE(find("GameServicesLeaderboard"));
+    frames(60);
+    EXPECT_EQ(logged("LEADERBOARD NOT LOGING"), 2);
+    ASSERT_TRUE(click("score_btn"));
+    frames(2);
+    EXPECT_EQ(logged("LEADERBOARD CALLING"), 1);
+    EXPECT_TRUE(find("GameServicesLeaderboard"));
+}
+
 TEST_F(Achievements, NobodySignsInBeforeThePrivacyNoticeIsAccepted) {
     prefs().setFlag("isPrivacyPolicy", true);
     engine.loadSceneNow("home");
