@@ -5,6 +5,7 @@
 
 #include "platform/handoff.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 namespace qb {
 
@@ -553,6 +554,8 @@ void Engine::step(float unscaledDt) {
         const std::string name = std::exchange(pendingScene_, {});
         doLoadScene(name);
     }
+    // Everything the frame saved goes to disk in one transaction, before the next frame starts.
+    commitPrefs();
 }
 
 }  // namespace qb

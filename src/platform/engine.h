@@ -6,7 +6,7 @@
 // Frame order (step()): input; results handed back from other threads (handoff.h); physics steps,
 // each followed by its contacts; starts of new behaviours; frame steps; resumed routines; due
 // scheduled calls; engine stand-in ticks; deferred destruction; a scene load asked for in this
-// frame. Drawing happens after step() returns.
+// frame; the commit of the frame's saved values. Drawing happens after step() returns.
 #include <cstdint>
 #include <functional>
 #include <map>
