@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -95,19 +96,42 @@ void frames(benchmark::State& state, Level& level) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+json camera(int id, float x, float y) {
+    return json{{"id", id},
+                {"type", "cctv"},
+                {"point", true},
+                {"x", x},
+                {"y", y},
+                {"properties", json::array({property("startingRotation", (id * 37) % 360),
+                                            property("rotationAngle", 60.f)})}};
+}
+
 void BM_FrameWithCameras(benchmark::State& state) {
-    Level level(static_cast<int>(state.range(0)), [](int id, float x, float y) {
-        return json{{"id", id},
-                    {"type", "cctv"},
-                    {"point", true},
-                    {"x", x},
-                    {"y", y},
-                    {"properties", json::array({property("startingRotation", (id * 37) % 360),
-                                                property("rotationAngle", 60.f)})}};
-    });
+    Level level(static_cast<int>(state.range(0)), camera);
     frames(state, level);
 }
 BENCHMARK(BM_FrameWithCameras)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+// Unloading a level of N cameras (their mounts, fans and routines) for an empty scene.
+void BM_TeardownWithCameras(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto level = std::make_unique<Level>(static_cast<int>(state.range(0)), camera);
+        level->engine.registerScene("empty", [](Engine&) {});
+        state.ResumeTiming();
+        level->engine.loadSceneNow("empty");
+        state.PauseTiming();
+        level.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TeardownWithCameras)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithOfficers(benchmark::State& state) {
     // Each officer walks a square of its own, one grid cell wide.

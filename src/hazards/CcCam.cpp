@@ -75,12 +75,13 @@ void CcCam::castRay() {
     const Quat rot = transform().rotation();
     Vec3* dirs[kRays] = {&forward, &left, &right, &right1, &right2};
     RaycastHit* hits[kRays] = {&hitInfoF, &hitInfoL, &hitInfoR, &hitInfoR1, &hitInfoR2};
-    const Physics& physics = engine().physics();
+    Vec3 fan[kRays];
+    for (int i = 0; i < kRays; ++i) fan[i] = *dirs[i] = rot * kLocalRays[i] * rayLength;
+    RaycastHit found[kRays];
+    engine().physics().raycastFan(origin, fan, kRays, rayLength, found);
     for (int i = 0; i < kRays; ++i) {
-        *dirs[i] = rot * kLocalRays[i] * rayLength;
-        *hits[i] = RaycastHit{};
-        if (physics.raycast(origin, *dirs[i], rayLength, hits[i]) && hits[i]->gameObject)
-            objectHitTags[i] = hits[i]->gameObject->tag();
+        *hits[i] = found[i];
+        if (found[i].gameObject) objectHitTags[i] = found[i].gameObject->tag();
     }
     drawFan(true);
     // Every slot reacts, so a player crossing several rays repeats the catch; the siren is not

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -236,6 +237,54 @@ class ClosestHit final : public b2RayCastCallback {
     std::uint32_t mask_;
 };
 
+// The fixtures whose boxes overlap a fan's bounds, less those its rays skip (layers, and shapes
+// that hold the fan's start).
+class FanCandidates final : public b2QueryCallback {
+  public:
+    FanCandidates(b2Vec2 origin, std::uint32_t mask, std::vector<b2Fixture*>& out)
+        : origin_(origin), mask_(mask), out_(out) {}
+    bool ReportFixture(b2Fixture* f) override {
+        const int layer = colliderOf(f)->gameObject().layer();
+        if (layer != kIgnoreRaycastLayer && inMask(layer, mask_) && !f->TestPoint(origin_))
+            out_.push_back(f);
+        return true;
+    }
+
+  private:
+    b2Vec2 origin_;
+    std::uint32_t mask_;
+    std::vector<b2Fixture*>& out_;
+};
+
+// A ray as raycast() casts it: None when it can hit nothing.
+struct Ray {
+    b2RayCastInput input;
+    float reach = 0.f;
+};
+std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDistance) {
+    b2Vec2 dir = planar(direction);
+    const float len = dir.Length();
+    if (!(len > 1e-12f) || !finite(dir) || !finite(from) || !(maxDistance > 0.f))
+        return std::nullopt;
+    Ray r;
+    r.reach = std::min(maxDistance, kMaxRayLength);
+    dir *= 1.f / len;
+    r.input.p1 = from;
+    r.input.p2 = from + r.reach * dir;
+    r.input.maxFraction = 1.f;
+    return r;
+}
+
+void fillHit(RaycastHit* hit, Collider* c, const b2Vec2& point, const b2Vec2& normal,
+             float fraction, float reach, float y) {
+    if (!hit) return;
+    hit->collider = c;
+    hit->gameObject = &c->gameObject();
+    hit->point = Vec3(point.x, y, point.y);
+    hit->normal = Vec3(normal.x, 0.f, normal.y);
+    hit->distance = fraction * reach;
+}
+
 }  // namespace
 
 struct Physics::Impl final : b2ContactListener {
@@ -254,6 +303,7 @@ struct Physics::Impl final : b2ContactListener {
     std::vector<SolidPair> touching;
     double accumulator = 0;
     std::uint64_t stepCount = 0;
+    std::vector<b2Fixture*> fanCandidates;  // kept between fans so a frame allocates nothing
 
     // ---- contact callbacks: inside Box2D, so they only record
 
@@ -666,22 +716,59 @@ void Physics::frame(float scaledDt) {
 bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
                       std::uint32_t layerMask) const {
     const b2Vec2 from = planar(origin);
-    b2Vec2 dir = planar(direction);
-    const float len = dir.Length();
-    if (!(len > 1e-12f) || !finite(dir) || !finite(from) || !(maxDistance > 0.f)) return false;
-    const float reach = std::min(maxDistance, kMaxRayLength);
-    dir *= 1.f / len;
+    const std::optional<Ray> ray = rayFor(from, direction, maxDistance);
+    if (!ray) return false;
     ClosestHit closest(from, layerMask);
-    impl_->world.RayCast(&closest, from, from + reach * dir);
+    impl_->world.RayCast(&closest, ray->input.p1, ray->input.p2);
     if (!closest.collider) return false;
-    if (hit) {
-        hit->collider = closest.collider;
-        hit->gameObject = &closest.collider->gameObject();
-        hit->point = Vec3(closest.point.x, origin.y, closest.point.y);
-        hit->normal = Vec3(closest.normal.x, 0.f, closest.normal.y);
-        hit->distance = closest.fraction * reach;
-    }
+    fillHit(hit, closest.collider, closest.point, closest.normal, closest.fraction, ray->reach,
+            origin.y);
     return true;
+}
+
+int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, float maxDistance,
+                        RaycastHit* hits, std::uint32_t layerMask) const {
+    const b2Vec2 from = planar(origin);
+    std::optional<Ray> rays[kMaxFanRays];
+    count = std::clamp(count, 0, kMaxFanRays);
+    b2AABB bounds{from, from};
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        hits[i] = RaycastHit{};
+        rays[i] = rayFor(from, directions[i], maxDistance);
+        if (!rays[i]) continue;
+        any = true;
+        bounds.lowerBound = b2Min(bounds.lowerBound, rays[i]->input.p2);
+        bounds.upperBound = b2Max(bounds.upperBound, rays[i]->input.p2);
+    }
+    if (!any) return 0;
+    std::vector<b2Fixture*>& candidates = impl_->fanCandidates;
+    candidates.clear();
+    FanCandidates query(from, layerMask, candidates);
+    impl_->world.QueryAABB(&query, bounds);
+
+    int hitCount = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!rays[i]) continue;
+        b2Fixture* best = nullptr;
+        b2RayCastOutput bestOut{};
+        for (b2Fixture* f : candidates) {
+            b2RayCastOutput out;
+            // Boxes, circles and polygons are shapes of one child.
+            if (f->RayCast(&out, rays[i]->input, 0) && (!best || out.fraction < bestOut.fraction)) {
+                best = f;
+                bestOut = out;
+            }
+        }
+        if (!best) continue;
+        ++hitCount;
+        const Ray& r = *rays[i];
+        // The point as the world's ray cast computes it, so both calls agree to the bit.
+        const b2Vec2 point = (1.f - bestOut.fraction) * r.input.p1 + bestOut.fraction * r.input.p2;
+        fillHit(&hits[i], colliderOf(best), point, bestOut.normal, bestOut.fraction, r.reach,
+                origin.y);
+    }
+    return hitCount;
 }
 
 // ---- Collider and Rigidbody hooks
