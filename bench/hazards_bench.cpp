@@ -127,8 +127,9 @@ void BM_TeardownWithCameras(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_TeardownWithCameras)
-    ->Arg(100)
+    ->Arg(250)
     ->Arg(1000)
+    ->Arg(2000)
     ->Arg(4000)
     ->Complexity()
     ->Unit(benchmark::kMillisecond);

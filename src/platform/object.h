@@ -27,6 +27,10 @@ class Object {
     virtual ~Object() = default;
     std::weak_ptr<char> watch() const { return token_; }
 
+  protected:
+    // Refs read null from here on, while the memory stays until its owner frees it.
+    void expire() { token_.reset(); }
+
   private:
     std::shared_ptr<char> token_;
 };
@@ -190,6 +194,7 @@ class GameObject : public Object {
     bool destroyPending_ = false;
     bool keepAlive_ = false;
     bool joined_ = false;  // the engine has taken the object into the world (after its build)
+    bool gone_ = false;    // destroyed; freed when the engine sweeps its lists
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
@@ -225,6 +230,7 @@ class Component : public Object {
     bool awoken_ = false;
     bool live_ = false;  // handleEnable has run and handleDisable has not
     bool destroyPending_ = false;
+    bool gone_ = false;  // destroyed; freed when the engine sweeps its lists
 };
 
 template <class T>

@@ -198,6 +198,7 @@ struct SolidPair {
 // The body of one object.
 struct Body {
     GameObject* object = nullptr;
+    std::size_t slot = 0;  // its index in Impl::bodies
     b2Body* body = nullptr;
     Ref<Rigidbody> rigidbody;
     std::vector<Collider*> colliders;  // in the order they were enabled
@@ -295,7 +296,10 @@ struct Physics::Impl final : b2ContactListener {
     }
 
     b2World world;
-    std::vector<std::unique_ptr<Body>> bodies;  // creation order, so runs repeat exactly
+    // Creation order, so runs repeat exactly. A destroyed body leaves an empty slot until the next
+    // pass over them compacts the list, so a teardown of many bodies stays linear.
+    std::vector<std::unique_ptr<Body>> bodies;
+    std::size_t emptySlots = 0;
     std::unordered_map<const GameObject*, Body*> byObject;
     // Enabled but left out of the world: in the UI layer, or with a shape that cannot be used.
     std::vector<Collider*> parked;
@@ -432,6 +436,7 @@ struct Physics::Impl final : b2ContactListener {
         def.userData.pointer = reinterpret_cast<uintptr_t>(b.get());
         b->body = world.CreateBody(&def);
         Body* raw = b.get();
+        raw->slot = bodies.size();
         bodies.push_back(std::move(b));
         byObject[&obj] = raw;
         return raw;
@@ -440,7 +445,15 @@ struct Physics::Impl final : b2ContactListener {
     void destroyBody(Body* b) {
         world.DestroyBody(b->body);
         byObject.erase(b->object);
-        std::erase_if(bodies, [&](const std::unique_ptr<Body>& p) { return p.get() == b; });
+        bodies[b->slot].reset();
+        ++emptySlots;
+    }
+
+    void compactBodies() {
+        if (emptySlots == 0) return;
+        std::erase(bodies, nullptr);
+        for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = i;
+        emptySlots = 0;
     }
 
     b2Fixture* createFixture(Body& b, Collider& c, const Geometry& g) {
@@ -640,11 +653,12 @@ struct Physics::Impl final : b2ContactListener {
             else
                 ++i;
         }
-        for (std::size_t i = 0; i < bodies.size();) {
-            Body* b = bodies[i].get();
-            if (prepare(*b)) ++i;  // else it left the world and the next one moved up
-        }
+        compactBodies();
+        // A body may leave the world while it is prepared; bodies made meanwhile are prepared too.
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            if (Body* b = bodies[i].get()) prepare(*b);
         world.Step(kStep, kVelocityIterations, kPositionIterations);
+        compactBodies();
         for (auto& b : bodies) finish(*b);
         deliverQueued();
         deliverStays();
@@ -657,6 +671,7 @@ Physics::Physics(Engine&) : impl_(std::make_unique<Impl>()) {}
 
 Physics::~Physics() {
     // Colliders outlive the world only when the engine goes: they must not reach back into it.
+    impl_->compactBodies();
     for (auto& b : impl_->bodies)
         for (Collider* c : b->colliders) {
             c->physics_ = nullptr;
@@ -705,9 +720,11 @@ void Physics::frame(float scaledDt) {
     }
     if (m.accumulator >= kStep) m.accumulator = 0;  // too far behind: drop the rest
     if (steps == 0) return;
+    m.compactBodies();
     for (auto& b : m.bodies) b->travelled = b2Vec2(0.f, 0.f);
     for (int i = 0; i < steps; ++i) m.step();
     const float perSecond = 1.f / (static_cast<float>(steps) * kStep);
+    m.compactBodies();  // contacts delivered after the last step may have ended bodies
     for (auto& b : m.bodies)
         if (Rigidbody* rb = b->rigidbody.get())
             rb->velocity_ = Vec3(b->travelled.x, 0.f, b->travelled.y) * perSecond;
