@@ -70,7 +70,7 @@ void CcCam::playSfx(const std::string& clip) {
 
 void CcCam::castRay() {
     if (playerCaught) return;
-    objectHitTags = {};
+    for (std::string& tag : objectHitTags) tag.clear();  // keeps their buffers from frame to frame
     origin = transform().position() - Vec3(0.f, yOffset, 0.f);
     const Quat rot = transform().rotation();
     Vec3* dirs[kRays] = {&forward, &left, &right, &right1, &right2};
@@ -125,7 +125,9 @@ void CcCam::drawFan(bool visible) {
         Vec3 end =
             hits[i]->collider ? hits[i]->point : origin + glm::normalize(*dirs[i]) * rayLength;
         end.y = origin.y;
-        line->positions = {origin, end};
+        line->positions.resize(2);  // no allocation after the first frame
+        line->positions[0] = origin;
+        line->positions[1] = end;
     }
 }
 
