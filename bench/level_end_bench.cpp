@@ -9,15 +9,14 @@
 #include <filesystem>
 #include <string>
 
-#include "level/level_controller.h"
 #include "level/scenes.h"
 #include "menus/load_levels.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/shared.h"
 #include "platform/ui.h"
 #include "state/GamePlayScript.h"
-#include "state/SoundController.h"
 
 namespace qb {
 namespace {
@@ -34,14 +33,10 @@ bool endButtonsReady(Engine& e) {
 double worstFrameOfALevelEnd(const std::string& store) {
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(store + suffix);
     setPrefsPath(store);
-    GamePlayScript::resetStatics();
-    load_levels::resetStatics();
-    level_controller::resetStatics();
-    SoundController::_INSTANCE = nullptr;
-    Ui::BtnName.clear();
+    resetSharedState();
 
     Engine engine;
-    registerMode1Scene(engine);
+    registerGameplayScene(engine);
     registerHomeScene(engine);
     // Level content is a bare burglar: the frames measured are the completion's, not the world's.
     engine.setResourceLoader([](Engine& e, const std::string& path) -> GameObject* {

@@ -1,15 +1,15 @@
 // The level loader on arbitrary map files: it builds the level or refuses it with one line,
 // leaving nothing half-built.
 #include "fuzz_input.h"
-#include "hazards/hazards.h"
+#include "hazards/hazard_types.h"
+#include "level/basic_types.h"
 #include "level/level_format.h"
-#include "level/level_prefabs.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qb::SetLogEcho(false);
-    qb::registerLevelPrefabs();
+    qb::registerBasicLevelTypes();
     qb::registerHazardTypes();
     return 0;
 }
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qb::Engine engine;
     std::string error;
     qb::GameObject* root = qb::loadLevelFile(engine, "Mode1/fuzz", file, &error);
-    if (!root && error.empty()) __builtin_trap();  // a refusal must say why
+    if (!root && error.empty()) __builtin_trap();              // a refusal must say why
     if (!root && engine.objectCount() != 0) __builtin_trap();  // nothing left half-built
     // A level that loads must also run.
     if (root)

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at = end + 1;
     }
     s.applyOverrides(items);
-    for (const char* key : {"store.path", "audio.effects_volume", "display.width", "display.fullscreen", "mail.port"}) {
+    for (const char* key : {"store.path", "audio.effects_volume", "display.width",
+                            "display.fullscreen", "mail.port"}) {
         (void)s.has(key);
         (void)s.getInt(key);
         (void)s.getFloat(key);
