@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     qb::GameObject* root = qb::loadLevelFile(engine, "Mode1/fuzz", file, &error);
     if (!root && error.empty()) __builtin_trap();              // a refusal must say why
-    if (!root && engine.objectCount() != 0) __builtin_trap();  // nothing left half-built
-    // A level that loads must also run.
-    if (root)
-        for (int i = 0; i < 3; ++i) engine.step(1.f / 60.f);
+    // A refused level's objects go at the end of the frame, as every destroyed object does; after
+    // it nothing is left half-built. A level that loads must also run.
+    for (int i = 0; i < (root ? 3 : 1); ++i) engine.step(1.f / 60.f);
+    if (!root && engine.objectCount() != 0) __builtin_trap();
     return 0;
 }
