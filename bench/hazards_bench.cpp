@@ -6,11 +6,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "hazards/hazard_types.h"
+#include "level/basic_types.h"
 #include "level/level_format.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -58,19 +60,23 @@ std::string writeMap(const std::string& dir, int n, F object) {
 class Level {
   public:
     template <class F>
-    Level(int n, F object) {
+    Level(int n, F object)
+        : Level([&](const std::string& dir) { return writeMap(dir, n, object); }) {}
+    // A map file, shipped or written into the level's own folder by `map(dir)`.
+    explicit Level(const std::function<std::string(const std::string& dir)>& map) {
         std::string pattern = (std::filesystem::temp_directory_path() / "qb-bench-XXXXXX").string();
         dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
         SetLogEcho(false);
         setPrefsPath(dir_ + "/prefs.sqlite");
         resetSharedState();
+        registerBasicLevelTypes();
         registerHazardTypes();
         {
             Engine::BuildScope scope(engine);
             engine.createObject("UI Root")->addComponent<GamePlayScript>()->setEnabled(false);
         }
         std::string error;
-        root = loadLevelFile(engine, "Mode1/bench", writeMap(dir_, n, object), &error);
+        root = loadLevelFile(engine, "Mode1/bench", map(dir_), &error);
         if (!root) Log("bench level: " + error);
         for (int i = 0; i < 60; ++i) engine.step(1.f / 60.f);
     }
@@ -151,6 +157,20 @@ void BM_FrameWithOfficers(benchmark::State& state) {
     frames(state, level);
 }
 BENCHMARK(BM_FrameWithOfficers)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+// The frame cost of each shipped level of mode 1 (its hazards, walls and pickups), one second in.
+void BM_FrameOfShippedLevel(benchmark::State& state) {
+    const std::string file = std::string(QB_SOURCE_DIR) + "/assets/levels/Mode1/mode1_lvl" +
+                             std::to_string(state.range(0)) + ".tmj";
+    Level level([&](const std::string&) { return file; });
+    if (!level.root) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    for (auto _ : state) level.engine.step(1.f / 60.f);
+    state.counters["objects"] = static_cast<double>(level.engine.objectCount());
+}
+BENCHMARK(BM_FrameOfShippedLevel)->DenseRange(1, 12);
 
 }  // namespace
 }  // namespace qb

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "level/scenes.h"
+#include "menus/home.h"
 #include "menus/load_levels.h"
 #include "platform/engine.h"
 #include "platform/log.h"
