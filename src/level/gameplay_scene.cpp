@@ -7,10 +7,13 @@
 #include "level/level_controller.h"
 #include "level/scenes.h"
 #include "menus/load_levels.h"
+#include "objects/visual_effects.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
+#include "player/ChangePadSize.h"
+#include "player/TouchCamera.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "state/game_constants.h"
@@ -93,7 +96,7 @@ GameObject* textButton(Engine& e, GameObject* parent, const std::string& name, V
     return b;
 }
 
-void buildHud(Engine& e, GameObject* root, level_controller& lc) {
+void buildHud(Engine& e, GameObject* root, level_controller& lc, GameObject* camera) {
     GameObject* timerIcon = makeSprite(e, root, "timer_icon", anchor::kTop, Vec2(-46.f, -30.f),
                                        Vec2(38.f), "timer_icon");
     addAnimator(timerIcon, AnimClip::Blink, false);
@@ -132,6 +135,14 @@ void buildHud(Engine& e, GameObject* root, level_controller& lc) {
         makeTouchJoystick(e, root, "Left Pad", anchor::kBottomLeft, Vec2(127.f, 117.f), 134.f);
     pad->setTag("rightPad");
     pad->transform().find("knob")->gameObject().setTag("rightJoy");
+    // The pad's picture is placed by its pixel rectangle, which follows the screen on both axes.
+    pad->getComponent<Sprite>()->setEnabled(false);
+    pad->addComponent<ScreenPicture>();
+    pad->addComponent<ChangePadSize>();
+
+    // Under the pause button: opens the look-around view.
+    makeButton(e, root, "look_btn", anchor::kTopRight, Vec2(-36.f, -92.f), Vec2(52.f), camera,
+               "look_btn", "btn_look");
 
     GameObject* cash = makeSprite(e, root, "total_money_bg", anchor::kTop, Vec2(0.f, -70.f),
                                   Vec2(190.f, 42.f), "panel", palette::kPanel);
@@ -263,6 +274,23 @@ void buildIntroCover(Engine& e, GameObject* root) {
               palette::kText);
 }
 
+// The look-around view: a hint, the back button, and a see-through cover that keeps taps off the
+// HUD while the fingers drag the camera.
+void buildDragView(Engine& e, GameObject* root, GameObject* camera) {
+    GameObject* view =
+        makeWidget(e, root, "Panel_dragView", anchor::kCentre, Vec2(0.f), kFullScreen);
+    setDepth(view, kDepthModal);
+    makeHitBox(view);
+    GameObject* hint = makeSprite(e, view, "hint_bg", anchor::kTop, Vec2(0.f, -34.f),
+                                  Vec2(420.f, 44.f), "panel", palette::kPanel);
+    makeLabel(e, hint, "hint", anchor::kCentre, Vec2(0.f), Vec2(400.f, 36.f),
+              "Drag with one or two fingers to look around", 18.f, palette::kText);
+    makeButton(e, view, "BackBu", anchor::kBottomRight, Vec2(-56.f, 56.f), Vec2(72.f), camera,
+               "BackBu", "btn_back");
+    camera->getComponent<drag_view>()->view = view;
+    view->setActive(false);
+}
+
 void buildLevelError(Engine& e, GameObject* root) {
     GameObject* p = panel(e, root, "level_error_panel", Vec2(560.f, 260.f), kDepthError);
     title(e, p, "title", "This level could not be loaded", -30.f, palette::kDanger, 26.f);
@@ -273,7 +301,7 @@ void buildLevelError(Engine& e, GameObject* root) {
     p->setActive(false);
 }
 
-void buildWorld(Engine& e) {
+GameObject* buildWorld(Engine& e) {
     GameObject* cam = e.createObject("Camera1");
     cam->setTag("MainCamera");
     // Looking straight down; the level content places the camera over its map.
@@ -292,23 +320,40 @@ void buildWorld(Engine& e) {
     sc->audioSources = {sfx->addComponent<AudioSource>(), sfx->addComponent<AudioSource>()};
     sc->bgAudio = music;
 
+    // The drag camera of the look-around view; off until the view opens.
+    auto* drag = cam->addComponent<TouchCamera>();
+    drag->setEnabled(false);
+    cam->addComponent<cameraMovement>();
+    cam->addComponent<drag_view>()->touchCamera = drag;
+
+    // A white plane over the view that clears in the first second of the level.
+    GameObject* fade = e.createObject("FadePlane");
+    fade->transform().setLocalScale(Vec3(4000.f, 1.f, 4000.f));
+    auto* fadeLook = fade->addComponent<MeshRenderer>();
+    fadeLook->mesh = Mesh::Quad;
+    fadeLook->material.texture = "white";
+    fadeLook->material.transparent = true;
+    fadeLook->material.unlit = true;
+    fade->addComponent<FadePlane>();
+
     // Holders of the tutorial colliders that the first tutorial's level puts in place.
     e.createObject("collider_tut");
     e.createObject("collider_tut_key");
+    return cam;
 }
 
 }  // namespace
 
 void registerGameplayScene(Engine& engine) {
     engine.registerScene(kGameplayScene, [](Engine& e) {
-        buildWorld(e);
+        GameObject* camera = buildWorld(e);
 
         GameObject* root = e.createObject("UI Root");
         auto* lc = root->addComponent<level_controller>();
         root->addComponent<GamePlayScript>()->setEnabled(false);
         root->addComponent<HUDScript>()->setEnabled(false);
 
-        buildHud(e, root, *lc);
+        buildHud(e, root, *lc, camera);
         GameObject* shade = makeSprite(e, root, "bg_black", anchor::kCentre, Vec2(0.f), kFullScreen,
                                        "black", palette::kShade);
         setDepth(shade, kDepthShade);
@@ -320,6 +365,7 @@ void registerGameplayScene(Engine& engine) {
         buildPlaceholders(e, root);
         buildIntroCover(e, root);
         buildSelectControl(e, root);
+        buildDragView(e, root, camera);
         buildLevelError(e, root);
     });
 }

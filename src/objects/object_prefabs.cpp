@@ -1,5 +1,6 @@
 #include "objects/object_prefabs.h"
 
+#include "objects/visual_effects.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 
@@ -23,6 +24,18 @@ void registerObjectPrefabs(Engine& engine) {
         burst->speed = 1.5f;
         burst->color = Color{1.f, 0.85f, 0.2f, 1.f};
         obj->addComponent<DestroyAfter>()->seconds = 1.f;
+        return obj;
+    });
+    // The extra-time power's effect: a burst of cyan sparks. Whoever makes it removes it.
+    engine.registerPrefab("ScoreEffect", [](Engine& e) {
+        GameObject* obj = e.createObject("ScoreEffect");
+        auto* burst = obj->addComponent<ParticleBurst>();
+        burst->count = 24;
+        burst->lifetime = 1.2f;
+        burst->speed = 2.f;
+        burst->size = 0.16f;
+        burst->color = Color{0.35f, 0.9f, 1.f, 1.f};
+        obj->addComponent<ScoreEffect>();
         return obj;
     });
 }

@@ -16,7 +16,8 @@ class DestroyAfter : public Behaviour {
     Routine life();
 };
 
-// Registers "key_particle": a golden burst where a key was taken, gone after about a second.
+// Registers "key_particle" (a golden burst where a key was taken, gone after about a second) and
+// "ScoreEffect" (the extra-time power's sparks).
 void registerObjectPrefabs(Engine& engine);
 
 }  // namespace qb
