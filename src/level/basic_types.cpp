@@ -27,6 +27,7 @@ constexpr float kWallHeight = 1.2f;
 // The exit's hint arrow: its side, and its distance from the exit's face.
 constexpr float kExitArrowSide = 1.1f;
 constexpr float kExitArrowGap = 0.8f;
+constexpr float kExitTile = 0.5f;  // world units per chevron of the exit pad
 
 // A new child of the level root at the object's place on the floor, raised to `y` for drawing.
 GameObject* place(LevelBuild& b, const LevelObject& o, const std::string& fallbackName, float y) {
@@ -185,7 +186,9 @@ GameObject* buildExit(LevelBuild& b, const LevelObject& o) {
     GameObject* g = place(b, o, "exit", kWallHeight * 0.5f);
     g->setTag("exitdoor");
     g->transform().setLocalScale(Vec3(s.x, kWallHeight, s.y));
-    addRenderer(g, Mesh::Box, "exit");
+    // One chevron tile per half unit of the pad, pointing along the exit's own +z.
+    auto* pad = addRenderer(g, Mesh::Box, "exit");
+    pad->material.textureScale = s / kExitTile;
     g->addComponent<BoxCollider>();  // solid: the burglar's collision rule completes the level
 
     // A soft light over the pad that flickers.
@@ -199,7 +202,7 @@ GameObject* buildExit(LevelBuild& b, const LevelObject& o) {
     // The hint arrow lies on the burglar's side of the exit and points through it, whichever
     // wall the exit is in. The burglar may come later in the map, hence the deferred
     // step.
-    b.defer(o, [&b, g, s, name = g->name()] {
+    b.defer(o, [&b, g, s, pad, name = g->name()] {
         const Transform* burglar = b.root()->transform().find("_Player");
         if (!burglar) return;  // not a playable level: nothing to point from
         const float yaw = glm::radians(g->transform().localEulerAngles().y);
@@ -216,6 +219,7 @@ GameObject* buildExit(LevelBuild& b, const LevelObject& o) {
         // through the wall too.
         g->transform().setLocalEulerAngles(Vec3(0.f, outYaw, 0.f));
         g->transform().setLocalScale(Vec3(std::max(s.x, s.y), kWallHeight, depth));
+        pad->material.textureScale = Vec2(std::max(s.x, s.y), depth) / kExitTile;
         GameObject* arrow = b.engine().createObject(name + "_arrow", b.root());
         const Vec3 p = at - out * (depth * 0.5f + kExitArrowGap);
         arrow->transform().setLocalPosition(Vec3(p.x, 0.06f, p.z));

@@ -274,19 +274,22 @@ void buildIntroCover(Engine& e, GameObject* root) {
               palette::kText);
 }
 
-// The look-around view: a hint, the back button, and a see-through cover that keeps taps off the
-// HUD while the fingers drag the camera.
+// The look-around view: a see-through cover that keeps taps off the HUD while the fingers drag the
+// camera, with the back button and a hint in the bottom-right corner. The cover hangs from the
+// screen's bottom-right corner and reaches far to the left, so it covers every screen shape and its
+// corner is the screen's.
 void buildDragView(Engine& e, GameObject* root, GameObject* camera) {
     GameObject* view =
-        makeWidget(e, root, "Panel_dragView", anchor::kCentre, Vec2(0.f), kFullScreen);
+        makeWidget(e, root, "Panel_dragView", anchor::kBottomRight, Vec2(0.f), kFullScreen);
+    view->getComponent<Widget>()->pivot = anchor::kBottomRight;
     setDepth(view, kDepthModal);
     makeHitBox(view);
-    GameObject* hint = makeSprite(e, view, "hint_bg", anchor::kTop, Vec2(0.f, -34.f),
-                                  Vec2(420.f, 44.f), "panel", palette::kPanel);
-    makeLabel(e, hint, "hint", anchor::kCentre, Vec2(0.f), Vec2(400.f, 36.f),
-              "Drag with one or two fingers to look around", 18.f, palette::kText);
     makeButton(e, view, "BackBu", anchor::kBottomRight, Vec2(-56.f, 56.f), Vec2(72.f), camera,
                "BackBu", "btn_back");
+    GameObject* hint = makeSprite(e, view, "hint_bg", anchor::kBottomRight, Vec2(-250.f, 56.f),
+                                  Vec2(300.f, 44.f), "panel", palette::kPanel);
+    makeLabel(e, hint, "hint", anchor::kCentre, Vec2(0.f), Vec2(290.f, 36.f), "Drag to look around",
+              20.f, palette::kText);
     camera->getComponent<drag_view>()->view = view;
     view->setActive(false);
 }
@@ -321,7 +324,9 @@ GameObject* buildWorld(Engine& e) {
     sc->bgAudio = music;
 
     // The drag camera of the look-around view; off until the view opens.
+    // At sensitivity 1 the floor follows the finger on a 720-pixel-high screen.
     auto* drag = cam->addComponent<TouchCamera>();
+    drag->MoveSensitivityX = drag->MoveSensitivityY = 1.f;
     drag->setEnabled(false);
     cam->addComponent<cameraMovement>();
     cam->addComponent<drag_view>()->touchCamera = drag;

@@ -449,8 +449,9 @@ Picture exitPad() {
     };
     c.fill([&](Vec2 p) { return chevron(p + Vec2(0.f, 0.03f)); }, withAlpha(kGreenDark, 0.8f));
     c.fill(chevron, kWhite);
+    // Laid out by the exit's own texture scale, so the chevrons turn with the exit.
     Picture pic{128, 128, c.premultipliedRows()};
-    pic.worldTile = 0.5f;
+    pic.repeats = true;
     return pic;
 }
 
