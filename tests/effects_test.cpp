@@ -172,6 +172,29 @@ TEST_F(DollarTest, FliesToTheDollarWithoutOvershootingAndIsGoneAfterItsTime) {
     EXPECT_NEAR((goneAt - hiddenAt) / 60.f, 0.5f, 1.5f / 60.f);
 }
 
+TEST_F(DollarTest, ATakenPickupSendsACoinTowardTheHudsMoney) {
+    GameObject* target = engine.createObject("dollar");
+    target->transform().setPosition(Vec3(2.f, 1.5f, 10.f));
+    ASSERT_NE(
+        load(test::tiledMap(
+            20, 12,
+            json::array({tiledPoint(1, "burglar", 3.f, 3.f, kMapH),
+                         tiledPoint(2, "money", 10.f, 6.f, kMapH,
+                                    json::array({test::tiledProp("value", "int", 50)}), "m")}))),
+        nullptr);
+    frames(1);
+    GameObject* m = engine.find("m");
+    m->getComponent<money_found>()->onCollisionEnter(*burglarObj()->getComponent<CircleCollider>());
+    GameObject* coin = engine.find("dollar_fly");
+    ASSERT_NE(coin, nullptr);
+    const Vec3 from = coin->transform().position();
+    EXPECT_EQ(from, Vec3(10.f, 1.5f, 6.f));
+    frames(10);
+    const Vec3 to = target->transform().position();
+    EXPECT_NEAR(glm::length(to - coin->transform().position()),
+                glm::length(to - from) - 7.f * 10.f / 60.f, 1e-3f);
+}
+
 TEST_F(DollarTest, FromTheSlowSpotItStaysLongerAndWithoutADollarItStaysPut) {
     // No "dollar" in the scene: it does not move, and it still goes.
     GameObject* d = flyer(Vec3(-4.52f, 0.f, 1.f));

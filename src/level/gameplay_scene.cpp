@@ -112,6 +112,8 @@ void buildHud(Engine& e, GameObject* root, level_controller& lc, GameObject* cam
                                   Vec2(30.f), "coin_icon_mirrored");
     coin->transform().setLocalScale(Vec3(-1.25f, 1.25f, 1.f));
     addAnimator(coin, AnimClip::Pulse, false);
+    // The world point under the coin, where a taken pickup's coin flies.
+    e.createObject("dollar")->addComponent<FollowHudWidget>()->widget = coin;
     GameObject* money = makeLabel(e, root, "currentMoney", anchor::kTopLeft, Vec2(104.f, -30.f),
                                   Vec2(100.f, 36.f), "0", 28.f, palette::kGold);
     money->getComponent<Label>()->align = TextAlign::Left;

@@ -26,6 +26,18 @@ void registerObjectPrefabs(Engine& engine) {
         obj->addComponent<DestroyAfter>()->seconds = 1.f;
         return obj;
     });
+    // A coin that flies from a taken pickup toward the HUD's money ("dollar") and vanishes.
+    engine.registerPrefab("dollar_fly", [](Engine& e) {
+        GameObject* obj = e.createObject("dollar_fly");
+        obj->transform().setLocalScale(Vec3(0.55f, 1.f, 0.55f));
+        auto* r = obj->addComponent<MeshRenderer>();
+        r->mesh = Mesh::Quad;
+        r->material.texture = "coin_icon";
+        r->material.transparent = true;
+        r->material.unlit = true;
+        obj->addComponent<dollarAnimation>();
+        return obj;
+    });
     // The extra-time power's effect: a burst of cyan sparks. Whoever makes it removes it.
     engine.registerPrefab("ScoreEffect", [](Engine& e) {
         GameObject* obj = e.createObject("ScoreEffect");

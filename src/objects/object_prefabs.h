@@ -16,8 +16,9 @@ class DestroyAfter : public Behaviour {
     Routine life();
 };
 
-// Registers "key_particle" (a golden burst where a key was taken, gone after about a second) and
-// "ScoreEffect" (the extra-time power's sparks).
+// Registers "key_particle" (a golden burst where a key was taken, gone after about a second),
+// "dollar_fly" (a coin flying toward the HUD's money) and "ScoreEffect" (the extra-time power's
+// sparks).
 void registerObjectPrefabs(Engine& engine);
 
 }  // namespace qb

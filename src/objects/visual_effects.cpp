@@ -86,6 +86,17 @@ Routine dollarAnimation::generate_customer3() {
     gameObject().setActive(false);
 }
 
+// ---- FollowHudWidget
+
+void FollowHudWidget::update() {
+    const Widget* w = widget ? widget->getComponent<Widget>() : nullptr;
+    const Camera* cam = Camera::main(engine());
+    if (!w || !cam) return;
+    const Vec2 c = w->screenRect().centre();
+    const Vec3 p = cam->screenToWorldPoint(Vec3(c.x, c.y, 0.f));
+    transform().setPosition(Vec3(p.x, 1.5f, p.z));
+}
+
 // ---- MatAlphaRandomizer
 
 void MatAlphaRandomizer::awake() {

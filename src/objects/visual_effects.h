@@ -39,6 +39,14 @@ class dollarAnimation : public Behaviour {
     float startX = 0.f;
 };
 
+// Keeps its object over the floor point under a HUD widget (at height 1.5, above the walls), so a
+// world effect can fly toward something on the HUD.
+class FollowHudWidget : public Behaviour {
+  public:
+    Ref<GameObject> widget;
+    void update() override;
+};
+
 // Flickers its object's transparency at random, as a light or a screen does: a new alpha between
 // 0.16 and about 0.99 every 0.08 seconds of level time.
 class MatAlphaRandomizer : public Behaviour {
