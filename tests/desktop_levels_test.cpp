@@ -38,12 +38,20 @@ class DesktopLevels : public test::PlayWorld {
     std::optional<DesktopRun> run;
 };
 
-TEST_F(DesktopLevels, OpensOnTheLevelAskedForOrOnTheFirst) {
+TEST_F(DesktopLevels, BootsLikeThePhoneWithoutArguments) {
+    ASSERT_EQ(start({}), "");
+    EXPECT_EQ(options.scene, kBootScene);
+    EXPECT_EQ(run->runArgs, "");
+    EXPECT_FALSE(load_levels::isLevelBtnPressed_mode1);
+    EXPECT_TRUE(engine.hasScene(kBootScene));
+}
+
+TEST_F(DesktopLevels, OpensOnTheLevelAskedFor) {
     const struct {
         std::vector<std::string> args;
         int mode, level;
     } cases[] = {
-        {{}, 1, 1},
+        {{"--mode", "1", "--level", "1"}, 1, 1},
         {{"--mode", "2", "--level", "18"}, 2, 18},
         {{"--level", "7", "--mode", "3"}, 3, 7},
     };

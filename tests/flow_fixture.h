@@ -15,6 +15,7 @@
 #include "hud/HUDScript.h"
 #include "level/level_controller.h"
 #include "level/scenes.h"
+#include "menus/home.h"
 #include "menus/load_levels.h"
 #include "platform/engine.h"
 #include "platform/game_services.h"

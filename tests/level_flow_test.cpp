@@ -334,7 +334,11 @@ TEST_F(LevelFlow, NextButtonLeadsToTheNextLevelOrHome) {
         completeLevel(10);
         ASSERT_TRUE(click("nxt_btn"));
         EXPECT_EQ(Ui::BtnName, "nxt_btn");
-        seconds(0.5f);
+        // Seen as the new scene arrives, before the home menu takes the mode it opens.
+        if (c.scene == "home")
+            ASSERT_TRUE(runUntil([&] { return engine.activeSceneName() == "home"; }, 1.f));
+        else
+            seconds(0.5f);
         EXPECT_EQ(engine.activeSceneName(), c.scene) << c.mode << "/" << c.level;
         EXPECT_EQ(load_levels::current_mode, c.nextMode);
         EXPECT_EQ(load_levels::currentLevel, c.nextLevel);
@@ -549,23 +553,24 @@ TEST_F(LevelFlow, BrokenLevelShowsTheErrorPanelAndStaysFrozen) {
     EXPECT_EQ(engine.activeSceneName(), "home");
 }
 
-// ---- the landing "home" scene
+// ---- back home
 
-TEST_F(LevelFlow, HomePlayStartsTheHighestUnlockedLevel) {
+TEST_F(LevelFlow, LevelPageHintsTheHighestUnlockedLevel) {
     std::vector<bool> mode1(18, true), mode2(18, false);
     mode2[0] = mode2[1] = mode2[2] = true;
     prefs().setFlagArray("isLevelUnock1", mode1);
     prefs().setFlagArray("isLevelUnock2", mode2);
     engine.loadSceneNow("home");
     frames(1);
-    EXPECT_EQ(text("level_lbl"), "Mode 2  -  Level 3");
-    ASSERT_TRUE(click("play_btn"));
-    frames(2);
-    EXPECT_EQ(engine.activeSceneName(), "mode1");
-    EXPECT_EQ(contentMade["Mode2/mode2_lvl3"], 1);
+    GameObject* hinted = anyNamed("Scroll View", "mode2/3");
+    EXPECT_TRUE(hinted->getComponent<Animator>()->enabled());
+    EXPECT_FALSE(anyNamed("Scroll View", "mode1/18")->getComponent<Animator>()->enabled());
+    // Mode 2's maps are not shipped yet: its levels show as not available.
+    EXPECT_FALSE(hinted->getComponent<Button>()->reacts());
+    EXPECT_TRUE(childAt(hinted, "soon")->activeSelf());
 }
 
-TEST_F(LevelFlow, HomePlayAfterFinishingAModeStartsItsSuccessor) {
+TEST_F(LevelFlow, FinishingAModeOpensTheLevelPageAtTheNextMode) {
     prefs().setFlagArray("isLevelUnock1", std::vector<bool>(18, true));
     enterPlayedLevel(1, 18);
     completeLevel(10);
@@ -573,10 +578,10 @@ TEST_F(LevelFlow, HomePlayAfterFinishingAModeStartsItsSuccessor) {
     seconds(0.5f);
     ASSERT_EQ(engine.activeSceneName(), "home");
     frames(1);
-    ASSERT_TRUE(click("play_btn"));
-    frames(2);
-    EXPECT_EQ(contentMade["Mode2/mode2_lvl1"], 1);
-    EXPECT_EQ(text("TimerLabel"), "70");
+    EXPECT_FALSE(active("home_panel"));
+    EXPECT_TRUE(active("level_panel"));
+    EXPECT_EQ(anyNamed("Scroll View")->getComponent<ScrollView>()->scrollOffset, home::kMode2Page);
+    EXPECT_TRUE(prefs().getFlagArray("isLevelUnock2")[0]);
 }
 
 }  // namespace

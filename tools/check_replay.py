@@ -7,12 +7,14 @@ A replay is an input script whose header comments say how to run it and what mus
     # expect: outcome=completed stars=3
 
 Without a `run:` line the mode and level come from a file name like mode1_lvl4.txt. Every `expect:` item
-is compared with the runner's JSON report (top-level keys; `prefs.KEY` reads a saved key). Each replay
-runs on a fresh store of its own.
+is compared with the runner's JSON report (top-level keys; `prefs.KEY` reads a saved key,
+`levels.0.stars` an item of a list). The `run:` line is split as a shell would, so a `--pref` value may
+be quoted. Each replay runs on a fresh store of its own.
 """
 import json
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -24,17 +26,25 @@ def main():
         return 2
     sim, replay = sys.argv[1], sys.argv[2]
     run_args, expect = [], {}
-    with open(replay, encoding="utf-8") as f:
-        for line in f:
-            m = re.match(r"\s*#\s*(run|expect):\s*(.*)", line)
-            if not m:
-                continue
-            if m.group(1) == "run":
-                run_args += m.group(2).split()
-            else:
-                for item in m.group(2).split():
-                    key, _, value = item.partition("=")
-                    expect[key] = value
+    if os.path.isdir(replay):
+        print(f"{replay}: is a folder, not a replay", file=sys.stderr)
+        return 2
+    try:
+        with open(replay, encoding="utf-8-sig") as f:
+            lines = f.readlines()
+    except (OSError, UnicodeDecodeError) as e:
+        print(f"{replay}: cannot be read: {e}", file=sys.stderr)
+        return 2
+    for line in lines:
+        m = re.match(r"\s*#\s*(run|expect):\s*(.*)", line)
+        if not m:
+            continue
+        if m.group(1) == "run":
+            run_args += shlex.split(m.group(2))
+        else:
+            for item in m.group(2).split():
+                key, _, value = item.partition("=")
+                expect[key] = value
     if not run_args:
         m = re.search(r"mode(\d+)_lvl(\d+)", os.path.basename(replay))
         if not m:
@@ -55,7 +65,12 @@ def main():
     for key, want in expect.items():
         got = report
         for part in key.split("."):
-            got = got.get(part) if isinstance(got, dict) else None
+            if isinstance(got, dict):
+                got = got.get(part)
+            elif isinstance(got, list) and part.isdigit() and int(part) < len(got):
+                got = got[int(part)]
+            else:
+                got = None
         if str(got).lower() != want.lower():
             failures.append(f"{key}: expected {want}, got {got}")
     if failures:

@@ -14,12 +14,14 @@ class AdEngine {
     static inline Shared<AdEngine*> _instance{nullptr};
     static AdEngine& get();
 
+    // Signs the player in to the game services; asked for only once the privacy notice is accepted.
+    virtual void Login() { ++loginCalls; }
     virtual void UnHide_Ads() { ++unhideCalls; }  // show the banner
     virtual void Hide_Ads() { ++hideCalls; }      // hide the banner
     virtual void fullAd() { ++fullAdCalls; }      // show an interstitial
     virtual void videoAd() { ++videoAdCalls; }    // show a rewarded video
 
-    int unhideCalls = 0, hideCalls = 0, fullAdCalls = 0, videoAdCalls = 0;
+    int loginCalls = 0, unhideCalls = 0, hideCalls = 0, fullAdCalls = 0, videoAdCalls = 0;
 };
 
 }  // namespace qb

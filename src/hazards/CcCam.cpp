@@ -167,4 +167,14 @@ Routine CcCam::ccCamRotate() {
     co_await NextFrame{};
 }
 
+std::string CcCam::hazardType() const {
+    return gameObject().name() == kCameraName ? "cctv" : "flashlight";
+}
+
+std::string CcCam::hazardState() const {
+    if (playerCaught) return "caught";
+    if (isStatic) return "still";
+    return isRotatingFlag ? "turning" : "waiting";
+}
+
 }  // namespace qb

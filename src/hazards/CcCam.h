@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hazards/hazard_readout.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
 #include "platform/physics.h"
@@ -17,7 +18,7 @@ namespace qb {
 
 class GamePlayScript;
 
-class CcCam : public Behaviour {
+class CcCam : public Behaviour, public HazardReadout {
   public:
     // ---- designer values
     bool isStatic = false;          // recomputed every frame: the watcher must not sweep
@@ -50,6 +51,9 @@ class CcCam : public Behaviour {
     bool rotating() const { return isRotatingFlag; }
     bool mayTalk() const { return canTalk; }
     const std::array<std::string, kRays>& hitTags() const { return objectHitTags; }
+    // "cctv" or "flashlight"; "caught", "still", "turning" or "waiting" at an end of the sweep.
+    std::string hazardType() const override;
+    std::string hazardState() const override;
 
   private:
     Routine ccCamRotate();

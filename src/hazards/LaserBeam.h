@@ -2,6 +2,7 @@
 // What moving and rotary lasers share: a beam cast as a ray from the shoot point along its local
 // -Z axis each frame, drawn by the laser's own line renderer up to what it hits, that ends the
 // level when it reaches the burglar unless the shield power runs.
+#include "hazards/hazard_readout.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
 #include "platform/physics.h"
@@ -10,7 +11,7 @@ namespace qb {
 
 class GamePlayScript;
 
-class LaserBeam : public Behaviour {
+class LaserBeam : public Behaviour, public HazardReadout {
   public:
     // Where the beam starts; the beam runs along its local -Z axis.
     Ref<GameObject> laserShootPoint;

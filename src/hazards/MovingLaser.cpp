@@ -36,4 +36,9 @@ void MovingLaser::moveSides() {
     transform().setPosition(pos + moveDirection * engine().clock().deltaTime);
 }
 
+std::string MovingLaser::hazardState() const {
+    if (playerCaught) return "caught";
+    return dir > 0 ? "to_end" : "to_start";
+}
+
 }  // namespace qb

@@ -16,6 +16,9 @@ class MovingLaser : public LaserBeam {
     void update() override;
 
     float direction() const { return dir; }
+    // "moving_laser"; "caught", "to_end" or "to_start".
+    std::string hazardType() const override { return "moving_laser"; }
+    std::string hazardState() const override;
 
   private:
     void moveAndCastLaser();

@@ -1,6 +1,7 @@
 #include "hazards/PolicePathManager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -68,6 +69,10 @@ void PolicePathManager::update() {
             if (!loop) setEnabled(false);
         }
     }
+}
+
+std::string PolicePathManager::hazardState() const {
+    return activeToMove ? "walking to " + std::to_string(targetwaypoint) : "waiting";
 }
 
 }  // namespace qb

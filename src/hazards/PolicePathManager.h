@@ -5,13 +5,14 @@
 // CcCam do. Freeze and glue, and the end of the level, hold it where it is.
 #include <vector>
 
+#include "hazards/hazard_readout.h"
 #include "platform/behaviour.h"
 
 namespace qb {
 
 class GamePlayScript;
 
-class PolicePathManager : public Behaviour {
+class PolicePathManager : public Behaviour, public HazardReadout {
   public:
     // ---- designer values
     float startDelay = 0.f;  // seconds after creation before the officer walks
@@ -27,6 +28,9 @@ class PolicePathManager : public Behaviour {
     bool walking() const { return activeToMove; }
     int targetWaypoint() const { return targetwaypoint; }
     const std::vector<Ref<GameObject>>& route() const { return waypoints; }
+    // "officer"; "walking to N" (the waypoint index) or "waiting".
+    std::string hazardType() const override { return "officer"; }
+    std::string hazardState() const override;
 
   private:
     Routine activate();

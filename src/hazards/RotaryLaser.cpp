@@ -36,4 +36,12 @@ void RotaryLaser::turnAndCastLaser() {
     castBeam(laserReach);
 }
 
+std::string RotaryLaser::hazardType() const {
+    return gameObject().name() == "RotaryLaserCorner" ? "rotary_laser_corner" : "rotary_laser";
+}
+
+std::string RotaryLaser::hazardState() const {
+    return playerCaught ? "caught" : "turning";
+}
+
 }  // namespace qb

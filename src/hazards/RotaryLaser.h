@@ -17,6 +17,9 @@ class RotaryLaser : public LaserBeam {
 
     void start() override;
     void update() override;
+    // "rotary_laser" or "rotary_laser_corner"; "caught" or "turning".
+    std::string hazardType() const override;
+    std::string hazardState() const override;
 
   private:
     void turnAndCastLaser();

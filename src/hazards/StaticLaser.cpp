@@ -126,4 +126,9 @@ Collider* StaticLaser::beamCollider() const {
     return laserRay ? laserRay->getComponent<Collider>() : nullptr;
 }
 
+std::string StaticLaser::hazardState() const {
+    if (isOff) return "shut_down";
+    return beamHarmful() ? "on" : "off";
+}
+
 }  // namespace qb

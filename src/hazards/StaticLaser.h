@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hazards/hazard_readout.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
 
@@ -13,7 +14,7 @@ namespace qb {
 
 class GamePlayScript;
 
-class StaticLaser : public Behaviour {
+class StaticLaser : public Behaviour, public HazardReadout {
   public:
     // ---- designer values
     bool requireKeyToShutdown = false;
@@ -44,6 +45,9 @@ class StaticLaser : public Behaviour {
     bool shutDown() const { return isOff; }
     bool beamHarmful() const;  // the beam collider is enabled
     float beamAlpha() const;
+    // "static_laser"; "shut_down", "on" or "off".
+    std::string hazardType() const override { return "static_laser"; }
+    std::string hazardState() const override;
 
   private:
     Routine startRoutineBody();

@@ -7,6 +7,7 @@
 #include "level/level_controller.h"
 #include "level/scenes.h"
 #include "menus/load_levels.h"
+#include "menus/ui_style.h"
 #include "objects/visual_effects.h"
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -14,87 +15,17 @@
 #include "platform/ui_build.h"
 #include "player/ChangePadSize.h"
 #include "player/TouchCamera.h"
+#include "shell/rate_us.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "state/game_constants.h"
+#include "store/store_script.h"
 
 namespace qb {
 
 namespace {
 
-namespace palette {
-constexpr Color kPanel{0.13f, 0.15f, 0.23f, 0.97f};
-constexpr Color kButton{0.22f, 0.56f, 0.86f, 1.f};
-constexpr Color kGood{0.30f, 0.72f, 0.42f, 1.f};
-constexpr Color kText{0.96f, 0.97f, 1.f, 1.f};
-constexpr Color kDim{0.70f, 0.75f, 0.86f, 1.f};
-constexpr Color kGold{1.f, 0.80f, 0.26f, 1.f};
-constexpr Color kDanger{0.93f, 0.33f, 0.33f, 1.f};
-constexpr Color kShade{0.f, 0.f, 0.f, 0.62f};
-constexpr Color kCover{0.f, 0.f, 0.f, 1.f};
-}  // namespace palette
-
-// Wide enough to cover the sides of any phone screen (the layout scales with the height).
-constexpr Vec2 kFullScreen{2400.f, 480.f};
-
-// Panel depths: HUD < cover behind panels < panels < cash over panels < intro cover < prompts.
-constexpr int kDepthShade = 10;
-constexpr int kDepthPanel = 20;
-constexpr int kDepthCash = 25;
-constexpr int kDepthModal = 30;
-constexpr int kDepthIntro = 40;
-constexpr int kDepthTutorial = 45;
-constexpr int kDepthPrompt = 50;
-constexpr int kDepthError = 60;
-
-void setDepth(GameObject* obj, int depth) {
-    obj->getComponent<Widget>()->depth = depth;
-}
-
-void tint(GameObject* obj, Color c) {
-    if (auto* s = obj->getComponent<Sprite>()) s->color = c;
-}
-
-Animator* addAnimator(GameObject* obj, AnimClip clip, bool enabled, float duration = 0.3f) {
-    auto* a = obj->addComponent<Animator>();
-    a->clip = clip;
-    a->duration = duration;
-    a->setEnabled(enabled);
-    return a;
-}
-
-GameObject* title(Engine& e, GameObject* panel, const std::string& name, const std::string& text,
-                  float y, Color color = palette::kText, float fontSize = 30.f) {
-    const float width = panel->getComponent<Widget>()->size.x - 40.f;
-    GameObject* l = makeLabel(e, panel, name, anchor::kTop, Vec2(0.f, y), Vec2(width, 40.f), text,
-                              fontSize, color);
-    l->getComponent<Label>()->bold = true;
-    return l;
-}
-
-// A centred panel with a backdrop hit box, so taps never reach what it covers.
-GameObject* panel(Engine& e, GameObject* parent, const std::string& name, Vec2 size, int depth) {
-    GameObject* p =
-        makeSprite(e, parent, name, anchor::kCentre, Vec2(0.f), size, "panel", palette::kPanel);
-    setDepth(p, depth);
-    makeHitBox(p);
-    return p;
-}
-
-GameObject* iconButton(Engine& e, GameObject* parent, const std::string& name, Vec2 offset,
-                       const std::string& sprite, GameObject* target, const std::string& method,
-                       float side = 64.f) {
-    return makeButton(e, parent, name, anchor::kCentre, offset, Vec2(side), target, method, sprite);
-}
-
-GameObject* textButton(Engine& e, GameObject* parent, const std::string& name, Vec2 offset,
-                       Vec2 size, const std::string& text, GameObject* target,
-                       const std::string& method, Color color = palette::kButton) {
-    GameObject* b =
-        makeButton(e, parent, name, anchor::kCentre, offset, size, target, method, "button", text);
-    tint(b, color);
-    return b;
-}
+using namespace style;
 
 void buildHud(Engine& e, GameObject* root, level_controller& lc, GameObject* camera) {
     GameObject* timerIcon = makeSprite(e, root, "timer_icon", anchor::kTop, Vec2(-46.f, -30.f),
@@ -209,24 +140,27 @@ void buildPausePrompt(Engine& e, GameObject* root, level_controller& lc) {
     GameObject* p = panel(e, root, "Panel_pausePrompt", Vec2(360.f, 280.f), kDepthPanel);
     lc.pausePromptAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
     title(e, p, "title", "Paused", -32.f);
-    iconButton(e, p, "home_btn", Vec2(-56.f, -70.f), "btn_home", root, "home_btn");
-    iconButton(e, p, "reload_btn", Vec2(56.f, -70.f), "btn_reload", root, "reload_btn");
+    textButton(e, p, "resume_btn", Vec2(0.f, 40.f), Vec2(220.f, 64.f), "Resume", root, "resume_btn",
+               palette::kGood);
+    iconButton(e, p, "home_btn", Vec2(-108.f, -70.f), "btn_home", root, "home_btn");
+    iconButton(e, p, "reload_btn", Vec2(-36.f, -70.f), "btn_reload", root, "reload_btn");
+    iconButton(e, p, "setting_btn", Vec2(36.f, -70.f), "btn_settings", root, "setting_btn");
+    iconButton(e, p, "store_btn_", Vec2(108.f, -70.f), "btn_shop", root, "store_btn_");
 }
 
 void buildSettings(Engine& e, GameObject* root, level_controller& lc) {
-    GameObject* p = panel(e, root, "settingPrompt", Vec2(400.f, 290.f), kDepthModal);
+    GameObject* p = panel(e, root, "settingPrompt", Vec2(460.f, 320.f), kDepthModal);
     lc.setting_anim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
-    title(e, p, "title", "Settings", -30.f);
-    const char* rows[3] = {"Sound", "Controls", "Music"};
-    for (int i = 0; i < 3; ++i)
-        makeLabel(e, p, std::string("lbl_") + rows[i], anchor::kCentre,
-                  Vec2(-100.f, 50.f - 60.f * i), Vec2(140.f, 30.f), rows[i], 22.f, palette::kDim);
-    // Their horizontal scale shows the state: sound off and joystick at +1.
-    makeSprite(e, p, "sound_img", anchor::kCentre, Vec2(70.f, 50.f), Vec2(48.f), "btn_next");
-    makeSprite(e, p, "control_img", anchor::kCentre, Vec2(70.f, -10.f), Vec2(48.f), "btn_next");
-    const float volume = GamePlayScript::savedMusicVolume();
-    makeSlider(e, p, "music_slider", anchor::kCentre, Vec2(70.f, -70.f), Vec2(160.f, 24.f), volume,
-               root, "music_slider_btn");
+    title(e, p, "title", "Settings", -28.f);
+    // The switches' horizontal scale shows the state: sound off and joystick at +1.
+    switchRow(e, p, "Sound", 60.f, "sound_img", "Off", "mute_btn", "On", "sound_btn", root);
+    switchRow(e, p, "Controls", 0.f, "control_img", "Stick", "joystick_btn_setting", "Touch",
+              "touch_btn_setting", root);
+    text(e, p, "lbl_music", Vec2(-120.f, -60.f), Vec2(120.f, 30.f), "Music", 22.f);
+    makeSlider(e, p, "music_slider", anchor::kCentre, Vec2(74.f, -60.f), Vec2(230.f, 24.f),
+               GamePlayScript::savedMusicVolume(), root, "music_slider_btn");
+    iconButton(e, p, "setting_cross_btn", Vec2(0.f, -122.f), "btn_close", root, "setting_cross_btn",
+               52.f);
 }
 
 void buildSelectControl(Engine& e, GameObject* root) {
@@ -247,15 +181,11 @@ void buildSelectControl(Engine& e, GameObject* root) {
         ->align = TextAlign::Left;
 }
 
-void buildPlaceholders(Engine& e, GameObject* root) {
-    // Rate offer after a few completed levels: a title and a "Later" button, no star rating.
-    GameObject* rate = panel(e, root, "Panel_rate_us", Vec2(380.f, 220.f), kDepthModal);
-    title(e, rate, "title", "Enjoying Quobblet?", -30.f, palette::kGold);
-    textButton(e, rate, "rate_No_btn", Vec2(0.f, -50.f), Vec2(160.f, 56.f), "Later", root,
-               "rate_No_btn");
-
-    GameObject* store = panel(e, root, "store_panel", Vec2(520.f, 330.f), kDepthModal);
-    title(e, store, "title", "Shop", -30.f, palette::kGold);
+void buildMenus(Engine& e, GameObject* root, level_controller& lc) {
+    // The rate offer after every third completed level.
+    buildRateUsPanel(e, root, root, kDepthModal);
+    lc.rate_us_Feedback_prompt = childAt(root, "rate_us_Feedback_prompt");
+    buildStorePanel(e, root, root, "store_back_btn", kDepthModal);
 
     GameObject* tutorial =
         makeWidget(e, root, "Panel_tutorial", anchor::kCentre, Vec2(0.f), Vec2(800.f, 480.f));
@@ -369,7 +299,7 @@ void registerGameplayScene(Engine& engine) {
         buildFailPrompt(e, root, *lc);
         buildPausePrompt(e, root, *lc);
         buildSettings(e, root, *lc);
-        buildPlaceholders(e, root);
+        buildMenus(e, root, *lc);
         buildIntroCover(e, root);
         buildSelectControl(e, root);
         buildDragView(e, root, camera);

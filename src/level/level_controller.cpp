@@ -34,9 +34,7 @@ bool isActive(const Ref<GameObject>& obj) {
 }
 
 GameObject* childOf(const Ref<GameObject>& parent, const std::string& path) {
-    GameObject* p = parent.get();
-    Transform* t = p ? p->transform().find(path) : nullptr;
-    return t ? &t->gameObject() : nullptr;
+    return childAt(parent.get(), path);
 }
 
 void setText(GameObject* obj, const std::string& text) {
@@ -69,11 +67,6 @@ void setScaleX(GameObject* obj, float x) {
     Vec3 s = obj->transform().localScale();
     s.x = x;
     obj->transform().setLocalScale(s);
-}
-
-// Every effect is asked for only while the player has sound on.
-void playEffect(void (SoundController::*effect)()) {
-    if (effectsOn() && SoundController::_INSTANCE) (SoundController::_INSTANCE->*effect)();
 }
 
 // The child "base" of the burglar is the marker under it during the intro.
@@ -148,7 +141,22 @@ void level_controller::awake() {
     defineMethod("touch_btn", [this] { touch_btn(); });
     defineMethod("ok_btn", [this] { ok_btn(); });
     defineMethod("Chk_btn_function", [this] { Chk_btn_function(); });
-    defineMethod("rate_No_btn", [this] { rate_No_btn(); });
+    defineMethod("pause_btn", [this] { pause_btn(); });
+    defineMethod("resume_btn", [this] { resume_btn(); });
+    defineMethod("setting_btn", [this] { setting_btn(); });
+    defineMethod("setting_cross_btn", [this] { setting_cross_btn(); });
+    defineMethod("store_btn_", [this] { store_btn_(); });
+    defineMethod("store_back_btn", [this] { store_back_btn(); });
+    defineMethod("music_slider_btn", [this] { music_slider_btn(); });
+    defineMethod("mute_btn", [this] { mute_btn(); });
+    defineMethod("sound_btn", [this] { sound_btn(); });
+    defineMethod("joystick_btn_setting", [this] { setControlScheme(true); });
+    defineMethod("touch_btn_setting", [this] { setControlScheme(false); });
+    defineMethod("more_btn", [this] { more_btn(); });
+    defineMethod("rateUsStarsTap", [this] { rate_.tapStar(Ui::BtnName); });
+    defineMethod("rate_Yes_btn", [this] { rate_Yes_btn(); });
+    defineMethod("rate_No_btn", [this] { rate_.no(); });
+    defineMethod("feedBack_close", [this] { rate_.closeFeedback(); });
 }
 
 void level_controller::findSceneObjects() {
@@ -179,6 +187,8 @@ void level_controller::findSceneObjects() {
     store_panel = e.find("store_panel");
     collider_tut_key = e.find("collider_tut_key");
     findJoystickObjects();
+    rate_.panel = Panel_rate_us;
+    rate_.feedback = rate_us_Feedback_prompt;
     // Own children may be switched off in the scene.
     bg_black = childOf(Ref<GameObject>(&gameObject()), "bg_black");
     level_error_panel = childOf(Ref<GameObject>(&gameObject()), "level_error_panel");
@@ -277,8 +287,6 @@ void level_controller::setUpTutorial() {
     setActive(collider_tut_key, firstTutorial);
 }
 
-void level_controller::handleBackKey() {}
-
 void level_controller::runTutorialEvents() {}
 
 // ---- each frame
@@ -289,6 +297,7 @@ void level_controller::update() {
     setColliderEnabled(moreBtn.get(),
                        !p.getFlag(key::isTutorial_level2) && !p.getFlag(key::isTutorial_level3));
     handleBackKey();
+    pauseOnFocusLoss();
     const int t = labelInt(textOf(TimerLabel));
     setAnimatorEnabled(timer_icon.get(), t >= 1 && t <= 10);
     if (G::iskeyFound) {
@@ -410,7 +419,8 @@ void level_controller::checkLevelFailed() {
     setActive(bg_black, true);
     setActive(total_money_bg, true);
     // The money collected is banked even though the level failed
-    G::Total_cash = Prefs().getInt(key::Total_cash) + G::currentGamePlayMoney;
+    G::Total_cash =
+        G::cappedSum(Prefs().getInt(key::Total_cash), G::currentGamePlayMoney, G::kMaxCash);
     Prefs().setInt(key::Total_cash, G::Total_cash);
     showStoredCash();
     G::levelCompleted_stop_movement = true;
@@ -575,7 +585,7 @@ Routine level_controller::level_complete_coroutine() {
     // Finish
     PrefStore& p = Prefs();
     setText(level_score.get(), std::to_string(level_money_achieved));
-    G::Total_cash = p.getInt(key::Total_cash) + level_money_achieved;
+    G::Total_cash = G::cappedSum(p.getInt(key::Total_cash), level_money_achieved, G::kMaxCash);
     p.setInt(key::Total_cash, G::Total_cash);
     showStoredCash();
     for (const char* name : {"home_btn", "reload_btn", "nxt_btn"})
@@ -704,8 +714,167 @@ void level_controller::Chk_btn_function() {
     Prefs().setFlag(key::isSelectionPrompt, !ticked);
 }
 
-void level_controller::rate_No_btn() {
-    setActive(Panel_rate_us, false);
+// ---- pause, settings and in-level menus
+
+void level_controller::pause_btn() {
+    AdEngine::get().UnHide_Ads();
+    setActive(rightPad, false);
+    setActive(rightJoy, false);
+    setActive(total_money_bg, true);
+    showStoredCash();
+    if (GameObject* cam = Camera1.get())
+        if (auto* music = cam->getComponent<AudioSource>()) music->mute = true;
+    playEffect(&SoundController::PlaypromptCome);
+    if (isActive(levelComplete_prompt) || isActive(Panel_failPrompt)) return;
+    G::levelCompleted_stop_movement = true;
+    setActive(Panel_pausePrompt, true);
+    setActive(bg_black, true);
+    startRoutine("pause_enter", pause_enter());
+}
+
+Routine level_controller::pause_enter() {
+    co_await WaitSeconds{0.8f};
+    engine().setTimeScale(0.f);
+}
+
+void level_controller::resume_btn() {
+    AdEngine::get().Hide_Ads();
+    setActive(total_money_bg, false);
+    if (GameObject* cam = Camera1.get())
+        if (auto* music = cam->getComponent<AudioSource>()) music->mute = false;
+    playEffect(&SoundController::PlaypromptExit);
+    // A pause still on its way in must not stop the clock after the resume.
+    stopRoutine("pause_enter");
+    engine().setTimeScale(1.f);
+    setActive(bg_black, false);
+    setExit(pausePromptAnim);
+    startRoutine("pause_exit", pause_exit());
+    showJoystickForScheme();
+}
+
+Routine level_controller::pause_exit() {
+    co_await WaitSeconds{0.4f};
+    G::levelCompleted_stop_movement = false;
+    setActive(Panel_pausePrompt, false);
+}
+
+void level_controller::setting_btn() {
+    engine().setTimeScale(1.f);
+    G::levelCompleted_stop_movement = true;
+    setActive(settingPrompt, true);
+}
+
+void level_controller::setting_cross_btn() {
+    setExit(setting_anim);
+    startRoutine("setting_anim_coroutine", setting_anim_coroutine());
+}
+
+Routine level_controller::setting_anim_coroutine() {
+    co_await WaitSeconds{0.5f};
+    engine().setTimeScale(0.f);
+    G::levelCompleted_stop_movement = false;
+    setActive(settingPrompt, false);
+}
+
+void level_controller::store_btn_() {
+    G::levelCompleted_stop_movement = true;
+    engine().setTimeScale(1.f);
+    setActive(store_panel, true);
+}
+
+void level_controller::store_back_btn() {
+    G::levelCompleted_stop_movement = false;
+    engine().setTimeScale(0.f);
+    setActive(store_panel, false);
+    showStoredCash();  // what the shop spent shows on the pause panel at once
+}
+
+void level_controller::music_slider_btn() {
+    auto* slider = music_slider ? music_slider->getComponent<Slider>() : nullptr;
+    if (!slider) return;
+    G::musicVolume = slider->value;
+    Prefs().setFloat(key::musicVolume, slider->value);
+    // The level's music follows the slider at once.
+    if (GameObject* cam = Camera1.get())
+        if (auto* music = cam->getComponent<AudioSource>()) music->volume = slider->value;
+}
+
+void level_controller::mute_btn() {
+    if (!Prefs().getFlag(key::isMute)) {
+        G::isMute = true;
+        Prefs().setFlag(key::isMute, true);
+    }
+    setScaleX(childOf(settingPrompt, "sound_img"), 1.f);
+}
+
+void level_controller::sound_btn() {
+    if (Prefs().getFlag(key::isMute)) {
+        G::isMute = false;
+        Prefs().setFlag(key::isMute, false);
+    }
+    setScaleX(childOf(settingPrompt, "sound_img"), -1.f);
+}
+
+void level_controller::setControlScheme(bool joystick) {
+    G::levelCompleted_stop_movement = true;
+    playEffect(&SoundController::Play_btnSound);
+    G::isJoystick = joystick;
+    Prefs().setFlag(key::isJoystick, joystick);
+    setScaleX(childOf(settingPrompt, "control_img"), joystick ? 1.f : -1.f);
+}
+
+void level_controller::more_btn() {
+    setAnimatorEnabled(moreBtn.get(), true);
+    startRoutine("more_anim", more_anim());
+    if (!isActive(powers)) {
+        G::isMoreBtnActive = true;
+        setActive(powers, true);
+    } else {
+        G::isMoreBtnActive = false;
+        setExit(powers_anim);
+        startRoutine("powers_exit", powers_exit());
+    }
+}
+
+Routine level_controller::more_anim() {
+    co_await WaitSeconds{0.12f};
+    setAnimatorEnabled(moreBtn.get(), false);
+    if (GameObject* b = moreBtn.get()) b->transform().setLocalScale(Vec3(1.f));
+}
+
+Routine level_controller::powers_exit() {
+    co_await WaitSeconds{0.2f};
+    setActive(powers, false);
+}
+
+void level_controller::rate_Yes_btn() {
+    // Whatever follows, the panel is not offered again after a level.
+    Prefs().setInt(key::rateus, 1);
+    rateus = 1;
+    rate_.yes(childOf(Panel_rate_us, "rate_Yes_btn"));
+}
+
+void level_controller::handleBackKey() {
+    if (!engine().input().backKeyDown()) return;
+    if (isActive(level_error_panel)) return;
+    if (isActive(Panel_pausePrompt)) {
+        if (isActive(store_panel))
+            store_back_btn();
+        else if (isActive(settingPrompt))
+            setting_cross_btn();
+        return;
+    }
+    PrefStore& p = Prefs();
+    if (p.getFlag(key::isTutorial) || p.getFlag(key::isTutorial_level2) ||
+        p.getFlag(key::isTutorial_level3))
+        return;
+    if (isActive(levelComplete_prompt) || isActive(Panel_failPrompt)) return;
+    pause_btn();
+}
+
+void level_controller::pauseOnFocusLoss() {
+    if (!engine().input().focusLost() || levelLoadFailed_ || isActive(Panel_pausePrompt)) return;
+    pause_btn();
 }
 
 }  // namespace qb

@@ -10,6 +10,7 @@
 #include "platform/behaviour.h"
 #include "platform/components.h"
 #include "platform/shared.h"
+#include "shell/rate_us.h"
 
 namespace qb {
 
@@ -54,6 +55,8 @@ class level_controller : public Behaviour {
     unsigned char once = 1;  // 1 until the level content has been made in this scene
     int temp = 0;
     int rateus = 0;
+    int starGiven() const { return rate_.starGiven; }
+    Ref<GameObject> rate_us_Feedback_prompt;
     // The level content could not be made; the error panel is up and the level cannot end.
     bool levelLoadFailed() const { return levelLoadFailed_; }
 
@@ -76,8 +79,12 @@ class level_controller : public Behaviour {
     // Tutorial set-up at level start: every level starts with the powers menu and the first
     // tutorial's collider hidden, and the key collider shows only in the first tutorial.
     void setUpTutorial();
-    // The back key. A level has no pause panel to open, so the key does nothing there.
+    // The back key: closes the shop or the settings over the pause panel, or opens the pause
+    // panel while the level plays (never over an end panel, the error panel or a mode-1
+    // tutorial). It never resumes.
     void handleBackKey();
+    // The game went to the background: a playing level pauses, as on a phone.
+    void pauseOnFocusLoss();
     // The tutorial events (colliders touched, powers used). No tutorial card chain reads them, so
     // they are left as they are.
     void runTutorialEvents();
@@ -100,7 +107,18 @@ class level_controller : public Behaviour {
     void touch_btn();
     void ok_btn();
     void Chk_btn_function();
-    void rate_No_btn();
+    void pause_btn();
+    void resume_btn();
+    void setting_btn();
+    void setting_cross_btn();
+    void store_btn_();
+    void store_back_btn();
+    void music_slider_btn();
+    void mute_btn();
+    void sound_btn();
+    void setControlScheme(bool joystick);
+    void more_btn();
+    void rate_Yes_btn();
 
     // ---- timed routines
     Routine counter_co();
@@ -111,6 +129,13 @@ class level_controller : public Behaviour {
     Routine reload_btn_anim();
     Routine next_btn_anim();
     Routine home_btn_anim();
+    Routine pause_enter();
+    Routine pause_exit();
+    Routine setting_anim_coroutine();
+    Routine more_anim();
+    Routine powers_exit();
+
+    RateUsFlow rate_;
 
     bool levelLoadFailed_ = false;
 };

@@ -564,8 +564,13 @@ const std::string& lastLevelError() {
 
 // ---- loading
 
+std::string levelObjectLabel(const LevelObject& obj) {
+    std::string label = objectLabel({obj.id, obj.type, obj.name});
+    return label.substr(0, label.size() - 2);  // without the ": " a message goes on after
+}
+
 GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const std::string& file,
-                          std::string* error, MapUse use) {
+                          std::string* error, MapUse use, LevelContents* contents) {
     auto fail = [&](const std::string& line) -> GameObject* {
         lastError() = line;
         if (error) *error = line;
@@ -672,6 +677,7 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
     // level down again before a single behaviour has woken.
     GameObject* root = nullptr;
     std::string problem;
+    std::map<int, GameObject*> builtIds;
     {
         Engine::BuildScope scope(engine);
         root = engine.createObject(baseName(resourcePath));
@@ -691,6 +697,7 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
                 auto step = build.deferred_[i].second;
                 step();
             }
+            builtIds = build.built_;
         } catch (const std::exception& e) {
             problem = file + ": " +
                       (current ? objectLabel({current->id, current->type, current->name}) : "") +
@@ -713,6 +720,12 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
     }
     lastError().clear();
     if (error) error->clear();
+    if (contents) {
+        contents->objects = std::move(objects);
+        contents->built = std::move(builtIds);
+        contents->width = worldW;
+        contents->depth = worldH;
+    }
     return root;
 }
 

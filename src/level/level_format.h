@@ -122,6 +122,8 @@ inline constexpr float kMaxWorldUnits = 2000.f;
 // a level needs (the burglar, a key, the exit).
 enum class MapUse { Content, PlayableLevel };
 
+struct LevelContents;
+
 // The state of one load, handed to every builder.
 class LevelBuild {
   public:
@@ -141,7 +143,7 @@ class LevelBuild {
 
   private:
     friend GameObject* loadLevelFile(Engine&, const std::string&, const std::string&, std::string*,
-                                     MapUse);
+                                     MapUse, LevelContents*);
     Engine& engine_;
     std::string file_;
     GameObject* root_;
@@ -165,11 +167,23 @@ const LevelObjectType* levelObjectType(const std::string& type);
 // The names of every registered type, in order.
 std::vector<std::string> levelObjectTypeNames();
 
+// What a load read and built, for tools that look at a level as a whole (the level checks): every
+// map object as checked, and the scene object built for each id. The objects stay valid while the
+// level root lives.
+struct LevelContents {
+    std::vector<LevelObject> objects;
+    std::map<int, GameObject*> built;
+    float width = 0, depth = 0;  // the map's size in world units
+};
+
 // Loads a map file into a new root object named after the resource. On any problem returns null and
 // sets `error` to one line naming the file, the object id and the problem; nothing is left
-// half-built.
+// half-built. `contents`, when given, receives what was read and built.
 GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const std::string& file,
-                          std::string* error, MapUse use = MapUse::Content);
+                          std::string* error, MapUse use = MapUse::Content,
+                          LevelContents* contents = nullptr);
+// "object 12 (money 'corner cash')", the way every line about one object names it.
+std::string levelObjectLabel(const LevelObject& obj);
 // The map file of a level resource ("Mode2/mode2_lvl7" -> <assets>/levels/Mode2/mode2_lvl7.tmj).
 std::string levelFilePath(const std::string& resourcePath);
 // The last load error, for the screen that reports it.

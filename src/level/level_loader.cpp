@@ -1,6 +1,7 @@
 #include "level/level_loader.h"
 
 #include <cctype>
+#include <filesystem>
 
 #include "level/level_format.h"
 #include "platform/engine.h"
@@ -29,6 +30,12 @@ bool isLevelResource(const std::string& path) {
 
 std::string levelFilePath(const std::string& resourcePath) {
     return levelsDir() + "/" + resourcePath + ".tmj";
+}
+
+bool levelShipped(const std::string& resourcePath) {
+    std::error_code ec;
+    return isLevelResource(resourcePath) &&
+           std::filesystem::is_regular_file(levelFilePath(resourcePath), ec);
 }
 
 void registerLevelLoader(Engine& engine) {

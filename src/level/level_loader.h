@@ -17,5 +17,8 @@ std::string levelsDir();
 // Whether a resource path names a level: "Mode" and digits, a slash, then letters, digits and
 // underscores. Nothing else is read from disk, so a path cannot leave the levels folder.
 bool isLevelResource(const std::string& path);
+// Whether the level's map file is shipped (exists as a file in the levels folder); the level page
+// offers only these.
+bool levelShipped(const std::string& resourcePath);
 
 }  // namespace qb

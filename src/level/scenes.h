@@ -9,8 +9,4 @@ class Engine;
 // and the sound player; the level content is created from its resource on the first frame.
 void registerGameplayScene(Engine& engine);
 
-// "home": a plain landing screen with a title and a play button that starts the highest unlocked
-// level (or the first level of a mode just opened).
-void registerHomeScene(Engine& engine);
-
 }  // namespace qb

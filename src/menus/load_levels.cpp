@@ -3,8 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdEngine.h"
+#include "level/level_controller.h"
+#include "level/level_loader.h"
+#include "platform/components.h"
+#include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/ui.h"
+#include "state/GamePlayScript.h"
 #include "state/saved_keys.h"
 
 namespace qb {
@@ -94,6 +102,97 @@ void load_levels::ensureTablesLoaded() {
     const bool pressed = isLevelBtnPressed_mode1;
     loadTables();
     isLevelBtnPressed_mode1 = pressed;
+}
+
+// ---- the page
+
+std::array<Ref<GameObject>, kLevelsPerMode>& load_levels::row(int mode) {
+    return mode == 1 ? levelBtn : mode == 2 ? levelBtn2 : levelBtn3;
+}
+
+void load_levels::awake() {
+    defineMethod("OnLevelBtnClick_mode1", [this] { OnLevelBtnClick(1); });
+    defineMethod("OnLevelBtnClick_mode2", [this] { OnLevelBtnClick(2); });
+    defineMethod("OnLevelBtnClick_mode3", [this] { OnLevelBtnClick(3); });
+}
+
+namespace {
+
+void setActiveChild(GameObject* parent, const std::string& path, bool active) {
+    if (GameObject* c = childAt(parent, path)) c->setActive(active);
+}
+
+void setAnimator(GameObject* obj, bool enabled) {
+    if (auto* a = obj ? obj->getComponent<Animator>() : nullptr) a->setEnabled(enabled);
+}
+
+}  // namespace
+
+void load_levels::drawButton(GameObject* button, bool unlocked, bool shipped, int stars) {
+    if (!button) return;
+    for (int n = 1; n <= 3; ++n)
+        setActiveChild(button, "unlock/str" + std::to_string(n), stars >= n && stars <= 3);
+    const bool playable = unlocked && shipped;
+    if (auto* box = button->getComponent<BoxCollider>()) box->setEnabled(playable);
+    setActiveChild(button, "lock", shipped && !unlocked);
+    setActiveChild(button, "unlock", playable);
+    setActiveChild(button, "soon", !shipped);
+    if (auto* sprite = button->getComponent<Sprite>())
+        sprite->color =
+            playable ? Color{0.22f, 0.56f, 0.86f, 1.f} : Color{0.32f, 0.35f, 0.45f, 1.f};
+}
+
+void load_levels::start() {
+    AdEngine::get().Hide_Ads();
+    currentLevel = 0;
+    current_mode = 0;
+    loadTables();
+    PrefStore& p = Prefs();
+    int sum = 0;
+    for (int mode = 1; mode <= 3; ++mode)
+        for (int s : *starTable(mode)) sum += (s >= 1 && s <= 3) ? s : 0;
+    if (p.getInt(key::Total_Stars) < sum) {
+        GamePlayScript::Total_Stars = sum;
+        p.setInt(key::Total_Stars, sum);
+    }
+    lastUnlocklevel = 0;
+    hintMode_ = 1;
+    for (int mode = 1; mode <= 3; ++mode) {
+        const auto& unlocks = *unlockTable(mode);
+        const auto& stars = *starTable(mode);
+        for (int i = 0; i < 18; ++i) {
+            const bool shipped = levelShipped(level_controller::levelResourcePath(mode, i + 1));
+            drawButton(row(mode)[i].get(), unlocks[i], shipped, stars[i]);
+            setAnimator(row(mode)[i].get(), false);
+            if (unlocks[i]) {
+                lastUnlocklevel = i;
+                hintMode_ = mode;
+            }
+        }
+    }
+    // The next level to play pulses: the last unlocked one of the highest mode that has one.
+    setAnimator(row(hintMode_)[lastUnlocklevel].get(), true);
+}
+
+void load_levels::OnLevelBtnClick(int mode) {
+    int level = 0;
+    try {
+        level = std::stoi(Ui::BtnName);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (level < 1 || level > 18) return;
+    isLevelBtnPressed_mode1 = true;
+    current_mode = mode;
+    currentLevel = level;
+    setAnimator(row(mode)[level - 1].get(), true);
+    startRoutine("mode" + std::to_string(mode) + "_btnAnim", btnAnim(mode, level - 1));
+}
+
+Routine load_levels::btnAnim(int mode, int index) {
+    co_await WaitSeconds{0.3f};
+    setAnimator(row(mode)[index].get(), false);
+    engine().loadScene(kGameplayScene);
 }
 
 }  // namespace qb

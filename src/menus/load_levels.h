@@ -1,6 +1,9 @@
 #pragma once
-// The current mode and level and the per-mode unlock and star tables, shared by the level page and
-// the gameplay scene for the whole run.
+// The level page on "level_panel" of the home scene, and the current mode and level with the
+// per-mode unlock and star tables, shared by the level page and the gameplay scene for the whole
+// run. When the page starts it reads the tables, draws every button locked or unlocked with its
+// best stars (a level whose map is not shipped shows as not available and takes no tap), raises the
+// saved star total and hints at the next level to play; a tap on a level button starts that level.
 #include <array>
 #include <string>
 
@@ -41,8 +44,24 @@ class load_levels : public Behaviour {
     // the key is absent.
     static void readStoredStars(int mode);
 
+    // ---- the page
+    std::array<Ref<GameObject>, kLevelsPerMode> levelBtn, levelBtn2,
+        levelBtn3;  // buttons "1" .. "18"
+    int lastUnlocklevel = 0;
+    // The row that carries the hint (the highest mode with an unlocked level), from 1.
+    int hintMode() const { return hintMode_; }
+
+    void awake() override;
+    void start() override;
+
   private:
+    std::array<Ref<GameObject>, kLevelsPerMode>& row(int mode);
+    void drawButton(GameObject* button, bool unlocked, bool shipped, int stars);
+    void OnLevelBtnClick(int mode);
+    Routine btnAnim(int mode, int index);
+
     static inline Shared<bool> tablesLoaded_{false};
+    int hintMode_ = 1;
 };
 
 }  // namespace qb

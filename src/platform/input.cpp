@@ -42,6 +42,10 @@ void Input::pressBack() {
     backPending_ = true;
 }
 
+void Input::loseFocus() {
+    focusLostPending_ = true;
+}
+
 void Input::setPadCentre(Vec2 p) {
     padCentre_ = p;
     padCentreSet_ = true;
@@ -74,6 +78,7 @@ void Input::setJoystick(Vec2 v) {
 
 void Input::beginFrame() {
     backThisFrame_ = std::exchange(backPending_, false);
+    focusLostThisFrame_ = std::exchange(focusLostPending_, false);
     // The pad may have moved (new screen size, new scene) since the joystick was set.
     if (keyFingerHeld_) fingerMove(kJoystickFinger, joystickFingerPos());
 

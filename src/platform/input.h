@@ -33,6 +33,8 @@ class Input {
     Vec2 mousePosition() const { return pointer_; }
     // The back key went down since the last frame (true in one frame per press).
     bool backKeyDown() const { return backThisFrame_; }
+    // The application went to the background (the window lost focus) since the last frame.
+    bool focusLost() const { return focusLostThisFrame_; }
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
     // The on-screen joystick control, -1..1 per axis (x right, y up): the key/gamepad/script value
@@ -47,6 +49,7 @@ class Input {
     void fingerMove(int id, Vec2 pos);
     void fingerUp(int id);
     void pressBack();
+    void loseFocus();
     // A joystick held by something that is not a finger on the pad (keys, gamepad, script). While
     // it is off centre the finger kJoystickFinger is held on the pad as well (at the pad's centre,
     // pushed kJoystickFingerReach of the screen height along the deflection), as a thumb on a
@@ -83,6 +86,7 @@ class Input {
     Vec2 pointer_{0.f};
     bool mouseHeld_ = false;
     bool backPending_ = false, backThisFrame_ = false;
+    bool focusLostPending_ = false, focusLostThisFrame_ = false;
     int width_ = 800, height_ = 480;
     Vec2 keyJoystick_{0.f}, padJoystick_{0.f}, padCentre_{0.f};
     bool padCentreSet_ = false;

@@ -154,4 +154,9 @@ void Component::setEnabled(bool e) {
     owner_->engine().componentEnabledChanged(*this);
 }
 
+GameObject* childAt(const GameObject* parent, const std::string& path) {
+    Transform* t = parent ? parent->transform().find(path) : nullptr;
+    return t ? &t->gameObject() : nullptr;
+}
+
 }  // namespace qb

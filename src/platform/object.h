@@ -243,4 +243,8 @@ T* GameObject::getComponentInParent() const {
     return nullptr;
 }
 
+// The object at a child path ("a/b") under parent, inactive ones too; null when parent is null or
+// has no such child.
+GameObject* childAt(const GameObject* parent, const std::string& path);
+
 }  // namespace qb

@@ -58,6 +58,66 @@ void finalize(sqlite3_stmt*& stmt) {
 
 }  // namespace
 
+std::string encodeFlagArray(const std::vector<bool>& flags) {
+    std::vector<std::uint8_t> record{kFlagArrayType};
+    putInt32(record, static_cast<std::int32_t>(flags.size()));
+    record.resize(5 + (flags.size() + 7) / 8, 0);
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        if (flags[i]) record[5 + i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+    return base64Encode(record);
+}
+
+std::optional<std::vector<bool>> decodeFlagArray(std::string_view text, std::string* problem) {
+    const auto record = base64Decode(text);
+    std::string why;
+    if (!record) {
+        why = "does not hold Base64 text";
+    } else if (record->size() <= 5) {
+        why = "holds a record of " + std::to_string(record->size()) + " bytes";
+    } else if ((*record)[0] != kFlagArrayType) {
+        why = "holds a record of type " + std::to_string((*record)[0]);
+    } else if (const std::int32_t n = readInt32(*record, 1); n < 0 || n > kMaxFlagCount) {
+        why = "holds a flag count of " + std::to_string(n);
+    }
+    if (!why.empty()) {
+        if (problem) *problem = why;
+        return std::nullopt;
+    }
+    const std::int32_t count = readInt32(*record, 1);
+    // The stored bits are cut to the count, or padded with false when the count is larger.
+    std::vector<bool> flags(static_cast<std::size_t>(count), false);
+    const std::size_t stored = (record->size() - 5) * 8;
+    for (std::size_t i = 0; i < flags.size() && i < stored; ++i)
+        flags[i] = ((*record)[5 + i / 8] >> (i % 8)) & 1;
+    return flags;
+}
+
+std::string encodeIntArray(const std::vector<int>& values) {
+    std::vector<std::uint8_t> record{kIntArrayType};
+    record.reserve(1 + 4 * values.size());
+    for (int v : values) putInt32(record, v);
+    return base64Encode(record);
+}
+
+std::optional<std::vector<int>> decodeIntArray(std::string_view text, std::string* problem) {
+    const auto record = base64Decode(text);
+    std::string why;
+    if (!record) {
+        why = "does not hold Base64 text";
+    } else if (record->empty() || (record->size() - 1) % 4 != 0) {
+        why = "holds a record of " + std::to_string(record->size()) + " bytes";
+    } else if ((*record)[0] != kIntArrayType) {
+        why = "holds a record of type " + std::to_string((*record)[0]);
+    }
+    if (!why.empty()) {
+        if (problem) *problem = why;
+        return std::nullopt;
+    }
+    std::vector<int> values;
+    for (std::size_t at = 1; at < record->size(); at += 4) values.push_back(readInt32(*record, at));
+    return values;
+}
+
 PrefStore::~PrefStore() {
     close();
 }
@@ -277,14 +337,6 @@ const PrefStore::Row* PrefStore::fetchScalar(const std::string& key, Kind kind) 
     return f == Found::Yes ? &r : nullptr;
 }
 
-std::optional<std::vector<std::uint8_t>> PrefStore::readRecord(const std::string& key,
-                                                               bool& present) const {
-    const Row& r = row(key);
-    present = r.present;
-    if (found(r, Kind::String) != Found::Yes) return std::nullopt;
-    return base64Decode(r.text);
-}
-
 bool PrefStore::hasKey(const std::string& key) const {
     return row(key).present;
 }
@@ -384,68 +436,38 @@ bool PrefStore::setFlag(const std::string& key, bool value) {
 
 bool PrefStore::setFlagArray(const std::string& key, const std::vector<bool>& flags) {
     if (flags.empty() || flags.size() > static_cast<std::size_t>(kMaxFlagCount)) return false;
-    std::vector<std::uint8_t> record{kFlagArrayType};
-    putInt32(record, static_cast<std::int32_t>(flags.size()));
-    record.resize(5 + (flags.size() + 7) / 8, 0);
-    for (std::size_t i = 0; i < flags.size(); ++i)
-        if (flags[i]) record[5 + i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
-    return setString(key, base64Encode(record));
+    return setString(key, encodeFlagArray(flags));
 }
 
 std::vector<bool> PrefStore::getFlagArray(const std::string& key) const {
-    bool present = false;
-    const auto record = readRecord(key, present);
-    if (!present) return {};
-    std::string problem;
-    if (!record) {
-        problem = "does not hold Base64 text";
-    } else if (record->size() <= 5) {
-        problem = "holds a record of " + std::to_string(record->size()) + " bytes";
-    } else if ((*record)[0] != kFlagArrayType) {
-        problem = "holds a record of type " + std::to_string((*record)[0]);
-    } else if (const std::int32_t n = readInt32(*record, 1); n < 0 || n > kMaxFlagCount) {
-        problem = "holds a flag count of " + std::to_string(n);
-    }
-    if (!problem.empty()) {
+    const Row& r = row(key);
+    if (!r.present) return {};
+    std::string problem = "does not hold Base64 text";
+    std::optional<std::vector<bool>> flags;
+    if (found(r, Kind::String) == Found::Yes) flags = decodeFlagArray(r.text, &problem);
+    if (!flags) {
         Log("prefs: key \"" + key + "\" " + problem + ", not a flag array; it reads as empty");
         return {};
     }
-    const std::int32_t count = readInt32(*record, 1);
-    // The stored bits are cut to the count, or padded with false when the count is larger.
-    std::vector<bool> flags(static_cast<std::size_t>(count), false);
-    const std::size_t stored = (record->size() - 5) * 8;
-    for (std::size_t i = 0; i < flags.size() && i < stored; ++i)
-        flags[i] = ((*record)[5 + i / 8] >> (i % 8)) & 1;
-    return flags;
+    return *flags;
 }
 
 bool PrefStore::setIntArray(const std::string& key, const std::vector<int>& values) {
     if (values.empty()) return false;
-    std::vector<std::uint8_t> record{kIntArrayType};
-    record.reserve(1 + 4 * values.size());
-    for (int v : values) putInt32(record, v);
-    return setString(key, base64Encode(record));
+    return setString(key, encodeIntArray(values));
 }
 
 std::vector<int> PrefStore::getIntArray(const std::string& key) const {
-    bool present = false;
-    const auto record = readRecord(key, present);
-    if (!present) return {};
-    std::string problem;
-    if (!record) {
-        problem = "does not hold Base64 text";
-    } else if (record->empty() || (record->size() - 1) % 4 != 0) {
-        problem = "holds a record of " + std::to_string(record->size()) + " bytes";
-    } else if ((*record)[0] != kIntArrayType) {
-        problem = "holds a record of type " + std::to_string((*record)[0]);
-    }
-    if (!problem.empty()) {
+    const Row& r = row(key);
+    if (!r.present) return {};
+    std::string problem = "does not hold Base64 text";
+    std::optional<std::vector<int>> values;
+    if (found(r, Kind::String) == Found::Yes) values = decodeIntArray(r.text, &problem);
+    if (!values) {
         Log("prefs: key \"" + key + "\" " + problem + ", not an integer array; it reads as empty");
         return {};
     }
-    std::vector<int> values;
-    for (std::size_t at = 1; at < record->size(); at += 4) values.push_back(readInt32(*record, at));
-    return values;
+    return *values;
 }
 
 bool PrefStore::checkIntegrity() const {
@@ -482,6 +504,30 @@ bool setPrefsPath(const std::string& path) {
 std::string defaultPrefsPath() {
     const std::string path = userFilePath("XDG_DATA_HOME", ".local/share", "prefs.sqlite");
     return path.empty() ? "prefs.sqlite" : path;
+}
+
+bool TempPrefStore::open(std::string* error) {
+    std::error_code ec;
+    const auto base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        *error = "no temporary folder for the preference store: " + ec.message();
+        return false;
+    }
+    std::string pattern = (base / "quobblet-prefs-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        *error = "cannot make a temporary folder for the preference store";
+        return false;
+    }
+    dir_ = pattern;
+    return setPrefsPath(dir_ + "/prefs.sqlite") ||
+           (*error = "cannot open a temporary preference store", false);
+}
+
+TempPrefStore::~TempPrefStore() {
+    if (dir_.empty()) return;
+    Prefs().close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
 }
 
 }  // namespace qb

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -96,10 +97,6 @@ class PrefStore {
     // Scalar getters: the entry of key in the wanted kind (null otherwise), logging a mistyped
     // entry once.
     const Row* fetchScalar(const std::string& key, Kind kind) const;
-    // The decoded record of an array entry; nullopt with present set when the entry is not
-    // Base64 text.
-    std::optional<std::vector<std::uint8_t>> readRecord(const std::string& key,
-                                                        bool& present) const;
     void logSqlError(const std::string& what) const;
 
     std::string path_;
@@ -112,6 +109,13 @@ class PrefStore {
     mutable std::unordered_map<std::string, Row> rows_;
 };
 
+// The stored text of array entries, as described above. A decoder gives nullopt, with *problem
+// ("holds a record of type 1", ...) when given, for text that is not such a record.
+std::string encodeFlagArray(const std::vector<bool>& flags);
+std::optional<std::vector<bool>> decodeFlagArray(std::string_view text, std::string* problem);
+std::string encodeIntArray(const std::vector<int>& values);
+std::optional<std::vector<int>> decodeIntArray(std::string_view text, std::string* problem);
+
 // The store the game uses. Opened lazily at defaultPrefsPath() unless setPrefsPath() opened
 // another one first.
 PrefStore& Prefs();
@@ -120,5 +124,19 @@ bool setPrefsPath(const std::string& path);
 // $XDG_DATA_HOME/quobblet/prefs.sqlite, else $HOME/.local/share/quobblet/prefs.sqlite, else
 // prefs.sqlite in the working folder.
 std::string defaultPrefsPath();
+
+// A preference store in a fresh temporary folder that is gone afterwards, so a headless run or a
+// tool never touches the player's own preferences. open() makes it the game's store.
+class TempPrefStore {
+  public:
+    TempPrefStore() = default;
+    TempPrefStore(const TempPrefStore&) = delete;
+    TempPrefStore& operator=(const TempPrefStore&) = delete;
+    ~TempPrefStore();
+    bool open(std::string* error);
+
+  private:
+    std::string dir_;
+};
 
 }  // namespace qb

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -15,6 +17,8 @@ namespace {
 
 constexpr int kMaxFinger = 9;
 constexpr int kMaxScreenSide = 16384;
+constexpr const char* kBlanks = " \t\v\f\r";
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Keyword {
     const char* word;
@@ -32,6 +36,7 @@ constexpr Keyword kKeywords[] = {
     {"joystick", StepKind::Joystick},
     {"tap", StepKind::Tap},
     {"back", StepKind::Back},
+    {"focus_lost", StepKind::FocusLost},
     {"dump", StepKind::Dump},
 };
 
@@ -41,18 +46,23 @@ const char* keywordOf(StepKind kind) {
     return "?";
 }
 
+bool isBlank(char c) {
+    return std::strchr(kBlanks, c) != nullptr && c != '\0';
+}
+
 // The line without its comment: '#' at the start or after a blank begins one.
 std::string stripComment(const std::string& line) {
     for (std::size_t i = 0; i < line.size(); ++i)
-        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
-            return line.substr(0, i);
+        if (line[i] == '#' && (i == 0 || isBlank(line[i - 1]))) return line.substr(0, i);
     return line;
 }
 
+// Blanks are the ones the token split skips as well, so a trimmed line that is not empty holds a
+// token.
 std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t");
+    const auto b = s.find_first_not_of(kBlanks);
     if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t");
+    const auto e = s.find_last_not_of(kBlanks);
     return s.substr(b, e - b + 1);
 }
 
@@ -89,9 +99,12 @@ class LineParser {
             }
             case StepKind::WaitFrames: {
                 if (!count(1, 1)) return usage("N");
-                int n = 0;
-                if (!whole(args_[0], n)) return problem_;
+                long n = 0;
+                if (!whole(args_[0], n) && !tooLarge_) return problem_;
                 if (n < 0) return "'wait_frames' needs a count of 0 or more";
+                if (tooLarge_ || n > kMaxWaitFrames)
+                    return "'wait_frames' waits at most " + std::to_string(kMaxWaitFrames) +
+                           " frames (a day)";
                 step.frames = n;
                 return {};
             }
@@ -100,6 +113,9 @@ class LineParser {
                 double s = 0;
                 if (!number(args_[0], s)) return problem_;
                 if (s < 0) return "'wait_seconds' needs 0 or more seconds";
+                if (s > kMaxWaitSeconds)
+                    return "'wait_seconds' waits at most " +
+                           std::to_string(static_cast<long>(kMaxWaitSeconds)) + " seconds (a day)";
                 step.seconds = s;
                 return {};
             }
@@ -140,6 +156,7 @@ class LineParser {
                 return {};
             }
             case StepKind::Back:
+            case StepKind::FocusLost:
             case StepKind::Dump:
                 if (!count(0, 0)) return "'" + word + "' takes no arguments";
                 return {};
@@ -164,8 +181,12 @@ class LineParser {
         }
         return true;
     }
-    bool whole(const std::string& s, int& out) {
+    // A whole number; tooLarge_ tells a number beyond the type's range from a text that is none.
+    template <class T>
+    bool whole(const std::string& s, T& out) {
         const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        tooLarge_ = ec == std::errc::result_out_of_range && end == s.data() + s.size() &&
+                    !s.empty() && s[0] != '-';
         if (ec != std::errc() || end != s.data() + s.size()) {
             problem_ = "'" + word_ + "': '" + s + "' is not a whole number";
             return false;
@@ -187,6 +208,7 @@ class LineParser {
     std::vector<std::string> args_;
     std::string word_;
     std::string problem_;
+    bool tooLarge_ = false;
     std::set<int> held_;  // fingers down at this point of the script
 };
 
@@ -213,7 +235,8 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
     int lineNo = 0;
     for (std::string line; std::getline(in, line);) {
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Editors on some systems start a UTF-8 file with a byte-order mark.
+        if (lineNo == 1 && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, 3);
         const std::string body = trim(stripComment(line));
         if (body.empty()) continue;
         ScriptStep step;
@@ -228,11 +251,15 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
 }
 
 std::optional<std::vector<ScriptStep>> loadScript(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": the input script cannot be read";
+    auto refuse = [&](const char* problem) {
+        if (error) *error = path + ": the input script " + problem;
         return std::nullopt;
-    }
+    };
+    // A folder opens as a stream on Linux and only fails, by throwing, once it is read.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return refuse("is a folder, not a file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return refuse("cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
     return parseScript(text.str(), path, error);
@@ -267,6 +294,7 @@ std::string formatStep(const ScriptStep& s) {
             out += " " + s.name;
             break;
         case StepKind::Back:
+        case StepKind::FocusLost:
         case StepKind::Dump:
             break;
     }
@@ -355,6 +383,9 @@ bool ScriptPlayer::apply(Engine& engine, const ScriptStep& step) {
             break;
         case StepKind::Back:
             in.pressBack();
+            break;
+        case StepKind::FocusLost:
+            in.loseFocus();
             break;
         case StepKind::Dump:
             if (onDump) onDump(step);

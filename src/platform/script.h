@@ -11,6 +11,10 @@ namespace qb {
 
 class Engine;
 
+// The longest wait a script may ask for: a day, at 60 frames per second for wait_frames.
+inline constexpr double kMaxWaitSeconds = 24 * 60 * 60;
+inline constexpr long kMaxWaitFrames = 24 * 60 * 60 * 60;
+
 enum class StepKind {
     Screen,       // screen W H
     WaitFrames,   // wait_frames N
@@ -23,6 +27,7 @@ enum class StepKind {
     Joystick,     // joystick X Y
     Tap,          // tap NAME
     Back,         // back
+    FocusLost,    // focus_lost: the app goes to the background (the window loses focus)
     Dump,         // dump
 };
 

@@ -56,6 +56,21 @@ T parseNumber(const std::string& option, const std::string& text) {
     return value;
 }
 
+// A run length in frames or seconds (unit), at most limit of them.
+template <class T>
+T parseLength(const std::string& option, const std::string& text, const char* unit, double limit) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // A number beyond the type's range is as absurd a length as any other above the limit.
+    const bool tooLarge =
+        ec == std::errc::result_out_of_range && end == text.data() + text.size() && text[0] != '-';
+    if (!tooLarge) value = parseNumber<T>(option, text);
+    if (tooLarge || static_cast<double>(value) > limit)
+        throw BadArgs{option + " runs at most " + std::to_string(std::lround(limit)) + " " + unit +
+                      " (a day), got '" + text + "'"};
+    return value;
+}
+
 SimOptions parseArgs(const std::vector<std::string>& args,
                      const std::vector<SimExtension>& extensions) {
     SimOptions o;
@@ -68,9 +83,9 @@ SimOptions parseArgs(const std::vector<std::string>& args,
         if (a == "--scene") {
             o.scene = value();
         } else if (a == "--frames") {
-            o.frames = parseNumber<long>(a, value());
+            o.frames = parseLength<long>(a, value(), "frames", kMaxSimSeconds * kFramesPerSecond);
         } else if (a == "--seconds") {
-            o.seconds = parseNumber<double>(a, value());
+            o.seconds = parseLength<double>(a, value(), "seconds", kMaxSimSeconds);
         } else if (a == "--seed") {
             o.seed = parseNumber<std::uint64_t>(a, value());
         } else if (a == "--input") {
@@ -94,37 +109,6 @@ SimOptions parseArgs(const std::vector<std::string>& args,
     if (o.frames && o.seconds) throw BadArgs{"--frames and --seconds cannot both be given"};
     return o;
 }
-
-// A preference store for the run that is gone afterwards, so a headless run never touches the
-// player's own preferences.
-class TempStore {
-  public:
-    bool open(std::string* error) {
-        std::error_code ec;
-        const auto base = std::filesystem::temp_directory_path(ec);
-        if (ec) {
-            *error = "no temporary folder for the preference store: " + ec.message();
-            return false;
-        }
-        std::string pattern = (base / "quobblet-sim-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            *error = "cannot make a temporary folder for the preference store";
-            return false;
-        }
-        dir_ = pattern;
-        return setPrefsPath(dir_ + "/prefs.sqlite") ||
-               (*error = "cannot open a temporary preference store", false);
-    }
-    ~TempStore() {
-        if (dir_.empty()) return;
-        Prefs().close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-  private:
-    std::string dir_;
-};
 
 std::string jsonText(const nlohmann::json& j) {
     // Log lines and names may hold bytes that are not UTF-8; they must not break the report.
@@ -156,8 +140,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     });
     if (!settingsArgs.userFile.empty() && !GameSettings().loadUser(settingsArgs.userFile, true))
         return fail("cannot read the settings file " + settingsArgs.userFile);
-    // A refused value gets its warning line from the settings and the run goes on.
-    GameSettings().applyOverrides(settingsArgs.overrides);
+    // As in the desktop game, a value the settings refuse ends the run; the settings' log line
+    // (echoed to stderr until the run starts) says why.
+    if (!GameSettings().applyOverrides(settingsArgs.overrides))
+        return fail("a --set value was not taken (the line above says why)");
     SimOptions options;
     try {
         options = parseArgs(rest, extensions);
@@ -172,7 +158,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!steps) return fail(error);
     }
 
-    TempStore temp;
+    TempPrefStore temp;
     if (!options.prefs.empty()) {
         if (!setPrefsPath(options.prefs))
             return fail("cannot open the preference store " + options.prefs);
@@ -215,6 +201,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                                 {"time", simRun.frame / kFramesPerSecond},
                                 {"line", step.line},
                                 {"scene", engine.activeSceneName()},
+                                {"time_scale", engine.clock().timeScale},
                                 {"objects", engine.objectCount()}};
             for (const SimExtension& ext : extensions)
                 if (ext.addToDump) ext.addToDump(simRun, d);
@@ -251,6 +238,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
 
     nlohmann::json report = {{"scene", engine.activeSceneName()},
+                             {"time_scale", engine.clock().timeScale},
                              {"frames", simRun.frame},
                              {"time", simRun.frame / kFramesPerSecond},
                              {"seed", options.seed},

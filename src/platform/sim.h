@@ -15,6 +15,8 @@ namespace qb {
 class Engine;
 
 inline constexpr float kSimFrameTime = 1.f / 60.f;
+// The longest run that may be asked for (--seconds, --frames): a day of game time.
+inline constexpr double kMaxSimSeconds = 24 * 60 * 60;
 
 struct SimOptions {
     std::string scene = "demo";

@@ -52,15 +52,17 @@ void PlayerManager::update() {
     }
     const Input& in = engine().input();
     const Vec2 p = in.mousePosition();
-    const float w = static_cast<float>(in.screenWidth());
-    const float h = static_cast<float>(in.screenHeight());
-    // The HUD's corner buttons (and the open powers menu on the left) must not make the burglar
-    // walk.
-    const bool leftZone =
-        GamePlayScript::isMoreBtnActive ? p.x <= 0.1f * w : (p.x <= 0.1f * w && p.y <= 0.1f * h);
-    const bool topRight = p.x >= 0.9f * w && p.y >= 0.9f * h;
-    if (leftZone || topRight) return;
+    for (const Rect& zone :
+         hudTouchZones(static_cast<float>(in.screenWidth()), static_cast<float>(in.screenHeight()),
+                       GamePlayScript::isMoreBtnActive))
+        if (zone.contains(p)) return;
     touchStep();
+}
+
+std::vector<Rect> PlayerManager::hudTouchZones(float w, float h, bool powersMenuOpen) {
+    const Rect left = powersMenuOpen ? Rect{0.f, 0.f, 0.1f * w, h}  // the whole left strip
+                                     : Rect{0.f, 0.f, 0.1f * w, 0.1f * h};
+    return {left, Rect{0.9f * w, 0.9f * h, 0.1f * w, 0.1f * h}};
 }
 
 void PlayerManager::touchStep() {

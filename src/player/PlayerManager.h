@@ -5,11 +5,13 @@
 // flags it sets; it never decides the outcome itself.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/behaviour.h"
 #include "platform/components.h"
 #include "platform/physics.h"
 #include "platform/shared.h"
+#include "platform/ui.h"
 
 namespace qb {
 
@@ -38,6 +40,11 @@ class PlayerManager : public Behaviour {
     void onCollisionEnter(Collider& other) override;
     void onCollisionStay(Collider& other) override;
     void onCollisionExit(Collider& other) override;
+
+    // The parts of a w x h pixel screen whose touches belong to the HUD and never make the burglar
+    // walk: the corner buttons' tenths at the bottom left and top right, and with the powers menu
+    // open the whole left strip it covers.
+    static std::vector<Rect> hudTouchZones(float w, float h, bool powersMenuOpen);
 
     // Read-outs of the run-time state, for the HUD, the runner's dumps and tests.
     float speedFraction() const { return speedModifier; }

@@ -45,11 +45,15 @@ DesktopExtension desktopLevelExtension() {
         }
         registerGame(run.engine);
         if (!run.options.scene.empty()) return true;
-        const int mode = asked->mode != 0 ? asked->mode : 1;
-        const int level = asked->level != 0 ? asked->level : 1;
-        chooseLevel(mode, level);  // both checked by the argument parser
+        // The game boots as a phone does; --mode/--level jump straight into a level.
+        if (asked->mode == 0) {
+            run.options.scene = kBootScene;
+            return true;
+        }
+        chooseLevel(asked->mode, asked->level);  // both checked by the argument parser
         run.options.scene = kGameplayScene;
-        run.runArgs = "--mode " + std::to_string(mode) + " --level " + std::to_string(level);
+        run.runArgs =
+            "--mode " + std::to_string(asked->mode) + " --level " + std::to_string(asked->level);
         return true;
     };
     ext.keyWalker = [](Engine& engine) -> std::optional<Vec3> {

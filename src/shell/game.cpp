@@ -4,12 +4,14 @@
 #include "level/basic_types.h"
 #include "level/level_loader.h"
 #include "level/scenes.h"
+#include "menus/home.h"
 #include "menus/load_levels.h"
 #include "objects/object_prefabs.h"
 #include "platform/components.h"
 #include "platform/demo_scene.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "shell/vintaro_engine.h"
 #include "state/GamePlayScript.h"
 #include "state/game_constants.h"
 
@@ -23,6 +25,7 @@ void registerGame(Engine& engine) {
     registerObjectPrefabs(engine);
     registerGameplayScene(engine);
     registerHomeScene(engine);
+    registerEngineScene(engine);
     registerDemoScene(engine);
     AudioClips::loadManifest(QB_SOURCE_DIR "/assets/audio/clips.json");
 }

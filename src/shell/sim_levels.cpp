@@ -1,14 +1,23 @@
 #include "shell/sim_levels.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <variant>
 
+#include "hazards/hazard_readout.h"
+#include "hud/HUDScript.h"
 #include "level/level_controller.h"
 #include "level/level_format.h"
+#include "menus/load_levels.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
-#include "platform/sim.h"
 #include "shell/game.h"
 #include "state/GamePlayScript.h"
 #include "state/game_constants.h"
@@ -18,34 +27,151 @@ namespace qb {
 
 namespace {
 
-struct LevelRun {
-    int mode = 0, level = 0;
-    double maxSeconds = 600;
-    bool maxGiven = false;
-    std::string outcome = "running";
-    long endFrame = -1;  // the frame in which the end panel came up
+constexpr double kFramesPerSecond = 60.0;
+// An end panel that never finishes its sequence still ends the level after this long.
+constexpr long kEndSequenceBoundFrames = 60 * 10;
+
+using PrefValue = std::variant<int, float, bool, std::vector<bool>, std::vector<int>>;
+
+struct PrefItem {
+    SavedKey key;
+    PrefValue value;
 };
 
-LevelRun& levelRun() {
-    static LevelRun run;
-    return run;
+// One level played in the run, from its scene's start to its end panel (or the run's end).
+struct LevelPlay {
+    int mode = 0, level = 0;
+    std::string outcome = "running";
+    int stars = 0, score = 0;
+    long endFrame = -1;   // the frame in which the end panel came up
+    long doneFrame = -1;  // the frame in which the end panel had finished
+};
+
+struct LevelRun {
+    int mode = 0, level = 0;  // as asked on the command line
+    double maxSeconds = 600;
+    bool maxGiven = false;
+    std::optional<double> afterEnd;  // --after-end
+    std::vector<PrefItem> prefs;     // --pref, already checked
+    std::vector<LevelPlay> played;   // the last one is the level being followed
+    Ref<GameObject> levelRoot;       // "UI Root" of the scene of the level being followed
+};
+
+template <class T>
+bool parseNumber(const std::string& text, T* out) {
+    T v{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(v)) return false;
+    *out = v;
+    return true;
 }
 
-bool parseInt(const std::string& text, int lo, int hi, int* out) {
-    try {
-        std::size_t used = 0;
-        const int v = std::stoi(text, &used);
-        if (used != text.size() || v < lo || v > hi) return false;
-        *out = v;
-        return true;
-    } catch (const std::exception&) {
-        return false;
+bool parseFlag(const std::string& text, bool* out) {
+    if (text == "1" || text == "true") return *out = true, true;
+    if (text == "0" || text == "false") return *out = false, true;
+    return false;
+}
+
+// A comma list ("1,0,1") of items parse reads.
+template <class T, class Parse>
+std::optional<std::vector<T>> parseList(const std::string& text, Parse parse) {
+    std::vector<T> out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', from);
+        T v{};
+        if (!parse(text.substr(from, comma - from), &v)) return std::nullopt;
+        out.push_back(v);
+        if (comma == std::string::npos) return out;
+        from = comma + 1;
     }
 }
 
-level_controller* controller(Engine& e) {
-    GameObject* root = e.find("UI Root");
-    return root ? root->getComponent<level_controller>() : nullptr;
+// "KEY=VALUE" of a saved key, the value read as the key's kind: a whole number, a number, a flag
+// (1, 0, true, false), or an array as a comma list or in its stored text.
+std::optional<PrefItem> parsePref(const std::string& item, std::string* error) {
+    const std::size_t eq = item.find('=');
+    const std::string name = item.substr(0, eq);
+    const SavedKey* key = nullptr;
+    for (const SavedKey& k : savedKeys())
+        if (name == k.name) key = &k;
+    if (eq == std::string::npos || !key) {
+        *error = eq == std::string::npos
+                     ? "--pref needs KEY=VALUE, got '" + item + "'"
+                     : "--pref: unknown saved key '" + name + "' (docs/headless.md lists them)";
+        return std::nullopt;
+    }
+    const std::string text = item.substr(eq + 1);
+    PrefItem out{*key, 0};
+    bool ok = false;
+    const char* want = "";
+    switch (key->kind) {
+        case SavedKind::Int: {
+            int v = 0;
+            ok = parseNumber(text, &v);
+            out.value = v;
+            want = "a whole number";
+            break;
+        }
+        case SavedKind::Float: {
+            float v = 0;
+            ok = parseNumber(text, &v);
+            out.value = v;
+            want = "a number";
+            break;
+        }
+        case SavedKind::Flag: {
+            bool v = false;
+            ok = parseFlag(text, &v);
+            out.value = v;
+            want = "1, 0, true or false";
+            break;
+        }
+        case SavedKind::FlagArray: {
+            auto v = parseList<bool>(text, parseFlag);
+            if (!v) v = decodeFlagArray(text, nullptr);
+            ok = v && !v->empty();
+            if (ok) out.value = *v;
+            want = "flags as a comma list (1,0,1) or a stored flag array";
+            break;
+        }
+        case SavedKind::IntArray: {
+            auto v = parseList<int>(text, parseNumber<int>);
+            if (!v) v = decodeIntArray(text, nullptr);
+            ok = v && !v->empty();
+            if (ok) out.value = *v;
+            want = "whole numbers as a comma list (3,2,0) or a stored integer array";
+            break;
+        }
+    }
+    if (!ok) {
+        *error = "--pref " + name + " takes " + want + ", got '" + text + "'";
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool writePref(PrefStore& p, const PrefItem& item) {
+    const std::string name = item.key.name;
+    return std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int>) return p.setInt(name, v);
+            if constexpr (std::is_same_v<T, float>) return p.setFloat(name, v);
+            if constexpr (std::is_same_v<T, bool>) return p.setFlag(name, v);
+            if constexpr (std::is_same_v<T, std::vector<bool>>) return p.setFlagArray(name, v);
+            if constexpr (std::is_same_v<T, std::vector<int>>) return p.setIntArray(name, v);
+        },
+        item.value);
+}
+
+bool parseInt(const std::string& text, int lo, int hi, int* out) {
+    int v = 0;
+    if (!parseNumber(text, &v) || v < lo || v > hi) return false;
+    *out = v;
+    return true;
 }
 
 std::string labelText(Engine& e, const std::string& name) {
@@ -88,71 +214,202 @@ nlohmann::json savedPrefs() {
     return out;
 }
 
-void addLevelState(Engine& e, nlohmann::json& j) {
-    const LevelRun& run = levelRun();
-    j["mode"] = run.mode;
-    j["level"] = run.level;
-    j["outcome"] = run.outcome;
-    const level_controller* lc = controller(e);
-    j["stars"] = (lc && run.outcome == "completed") ? lc->current_levelStars : 0;
-    j["level_score"] = lc ? lc->level_money_achieved : 0;
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Panels, prompts and cards go by those words in their names; every one active is on screen.
+// Sorted by name, so the list does not depend on the order they came up in.
+nlohmann::json shownPanels(Engine& e) {
+    std::vector<std::string> names;
+    e.forEachActive([&](GameObject& o) {
+        const std::string n = lower(o.name());
+        if (n.find("panel") != std::string::npos || n.find("prompt") != std::string::npos ||
+            n.find("card") != std::string::npos)
+            names.push_back(o.name());
+    });
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+nlohmann::json hazards(Engine& e) {
+    nlohmann::json out = nlohmann::json::array();
+    e.forEachActive([&](GameObject& o) {
+        for (HazardReadout* h : o.getComponents<HazardReadout>()) {
+            const Vec3 p = o.transform().position();
+            out.push_back({{"type", h->hazardType()},
+                           {"name", o.name()},
+                           {"x", p.x},
+                           {"z", p.z},
+                           {"yaw", o.transform().eulerAngles().y},
+                           {"state", h->hazardState()}});
+        }
+    });
+    return out;
+}
+
+// What the checks of a run read, in scene runs and level runs alike.
+void addGameState(Engine& e, nlohmann::json& j) {
+    j["frozen"] = GamePlayScript::levelCompleted_stop_movement.get();
+    j["panels"] = shownPanels(e);
+    const GamePlayScript* g = GamePlayScript::onUiRoot(e);
+    j["powers"] = {
+        {"isInvisiblePowerValueStart", g && g->isInvisiblePowerValueStart},
+        {"isAllFreezePowerValueStart", g && g->isAllFreezePowerValueStart},
+        {"isShieldPowerValueStart", g && g->isShieldPowerValueStart},
+        {"isGluePowerValueStart", g && g->isGluePowerValueStart},
+        {"isNoisePowerValueStart", g && g->isNoisePowerValueStart},
+    };
+    nlohmann::json timers = nlohmann::json::object();
+    if (const HUDScript* hud = e.findObjectOfType<HUDScript>())
+        timers["TimerCounter"] = hud->TimerCounter;
+    j["timers"] = std::move(timers);
+    j["hazards"] = hazards(e);
+}
+
+nlohmann::json playJson(const LevelPlay& p) {
+    return {{"mode", p.mode},
+            {"level", p.level},
+            {"outcome", p.outcome},
+            {"stars", p.stars},
+            {"level_score", p.score}};
+}
+
+void addLevelState(const LevelRun& run, Engine& e, nlohmann::json& j) {
+    const LevelPlay none{run.mode, run.level};
+    const LevelPlay& play = run.played.empty() ? none : run.played.back();
+    j["mode"] = play.mode;
+    j["level"] = play.level;
+    j["outcome"] = play.outcome;
+    j["stars"] = play.stars;
+    j["level_score"] = play.score;
     j["money"] = GamePlayScript::currentGamePlayMoney.get();
     j["target"] = GamePlayScript::level_target.get();
     j["timer_label"] = labelText(e, "TimerLabel");
-    if (lc && lc->levelLoadFailed()) j["level_error"] = lastLevelError();
+    if (play.outcome == "error") j["level_error"] = lastLevelError();
     if (GameObject* player = e.findWithTag("Player")) {
         const Vec3 p = player->transform().position();
         j["player"] = {{"x", p.x}, {"z", p.z}, {"yaw", player->transform().eulerAngles().y}};
     }
 }
 
+// Follows the level of the scene after each frame; true when the run is over.
+bool followLevel(LevelRun& run, SimRun& sim) {
+    Engine& e = sim.engine;
+    GameObject* root = e.find("UI Root");
+    level_controller* lc = root ? root->getComponent<level_controller>() : nullptr;
+    if (lc && root != run.levelRoot.get()) {
+        // A gameplay scene of its own: the first level, or one the end panel's buttons started.
+        run.levelRoot = root;
+        run.played.push_back({load_levels::current_mode.get(), load_levels::currentLevel.get()});
+        // Loaded at the end of this frame: its objects start in the next one.
+        if (e.clock().timeSinceLevelLoad == 0) return false;
+    }
+    if (run.played.empty()) return sim.frame / kFramesPerSecond >= run.maxSeconds;
+    LevelPlay& play = run.played.back();
+    const bool inLevel = lc && root == run.levelRoot.get();
+    if (inLevel && play.outcome == "running") {
+        if (lc->levelLoadFailed()) {
+            play.outcome = "error";
+            return true;
+        }
+        if (e.find("Panel_levelComplete"))
+            play.outcome = "completed";
+        else if (e.find("Panel_failPrompt"))
+            play.outcome = "failed";
+        if (play.outcome != "running") play.endFrame = sim.frame;
+    }
+    if (inLevel) {
+        play.stars = play.outcome == "completed" ? lc->current_levelStars : 0;
+        play.score = lc->level_money_achieved;
+    }
+    if (play.outcome == "running") return sim.frame / kFramesPerSecond >= run.maxSeconds;
+    // Let the end panel finish (the award is banked at the end of the count-up), with a bound.
+    if (play.doneFrame < 0 &&
+        (!inLevel || endSequenceDone(e) || sim.frame - play.endFrame > kEndSequenceBoundFrames))
+        play.doneFrame = sim.frame;
+    if (play.doneFrame < 0) return false;
+    if (!run.afterEnd) return true;
+    return sim.frame - play.doneFrame >= std::lround(*run.afterEnd * kFramesPerSecond) ||
+           sim.frame / kFramesPerSecond >= run.maxSeconds;
+}
+
 }  // namespace
 
-void registerLevelSimExtension() {
+SimExtension levelSimExtension() {
+    auto state = std::make_shared<LevelRun>();
     SimExtension ext;
     ext.usage =
         "  --mode M         play a level of mode M (1..3), entered as from the level page\n"
         "  --level L        the level (1..18)\n"
-        "  --max-seconds S  end a level run after S seconds even if the level goes on (600)\n";
-    ext.parseArg = [](const std::vector<std::string>& args, std::size_t i, std::string* error) {
+        "  --max-seconds S  end a level run after S seconds even if the level goes on (600)\n"
+        "  --after-end S    go on S seconds after a level's end panel has finished, following\n"
+        "                   the levels its buttons start (default: end with the end panel)\n"
+        "  --pref KEY=V     write a saved value before the run (repeatable)\n";
+    ext.parseArg = [state](const std::vector<std::string>& args, std::size_t i,
+                           std::string* error) {
         const std::string& a = args[i];
-        if (a != "--mode" && a != "--level" && a != "--max-seconds") return 0;
+        if (a != "--mode" && a != "--level" && a != "--max-seconds" && a != "--after-end" &&
+            a != "--pref")
+            return 0;
         if (i + 1 >= args.size()) {
             *error = a + " needs a value";
             return -1;
         }
         const std::string& v = args[i + 1];
-        LevelRun& run = levelRun();
+        LevelRun& run = *state;
+        if (a == "--pref") {
+            std::optional<PrefItem> item = parsePref(v, error);
+            if (!item) return -1;
+            run.prefs.push_back(std::move(*item));
+            return 2;
+        }
         bool ok;
+        std::string want;
         if (a == "--mode") {
             ok = parseInt(v, 1, kModeCount, &run.mode);
+            want = "1 to " + std::to_string(kModeCount);
         } else if (a == "--level") {
             ok = parseInt(v, 1, kLevelsPerMode, &run.level);
+            want = "1 to " + std::to_string(kLevelsPerMode);
         } else {
-            try {
-                run.maxSeconds = std::stod(v);
-                ok = run.maxSeconds > 0;
-            } catch (const std::exception&) {
-                ok = false;
+            double s = 0;
+            ok = parseNumber(v, &s) && s <= kMaxSimSeconds;
+            want = a == "--max-seconds" ? "more than 0 seconds, at most a day (86400)"
+                                        : "0 to 86400 seconds (a day)";
+            if (a == "--max-seconds") {
+                ok = ok && s > 0;
+                run.maxSeconds = s;
+                run.maxGiven = true;
+            } else {
+                ok = ok && s >= 0;
+                run.afterEnd = s;
             }
-            run.maxGiven = true;
         }
         if (!ok) {
-            *error = "bad value for " + a + ": '" + v + "' (mode 1..3, level 1..18, seconds > 0)";
+            *error = "bad value for " + a + ": '" + v + "' (" + want + ")";
             return -1;
         }
         return 2;
     };
-    ext.setUp = [](SimRun& sim, std::string* error) {
+    ext.setUp = [state](SimRun& sim, std::string* error) {
         registerGame(sim.engine);
-        LevelRun& run = levelRun();
+        LevelRun& run = *state;
+        for (const PrefItem& item : run.prefs) {
+            if (!writePref(Prefs(), item)) {
+                *error = std::string("--pref ") + item.key.name + ": the store does not take it";
+                return false;
+            }
+        }
         if ((run.mode == 0) != (run.level == 0)) {
             *error = "--mode and --level go together";
             return false;
         }
         if (run.mode == 0) {
-            if (run.maxGiven) {
-                *error = "--max-seconds needs --mode and --level";
+            if (run.maxGiven || run.afterEnd) {
+                *error = std::string(run.maxGiven ? "--max-seconds" : "--after-end") +
+                         " needs --mode and --level";
                 return false;
             }
             return true;
@@ -162,34 +419,34 @@ void registerLevelSimExtension() {
         if (!sim.options.frames && !sim.options.seconds) sim.options.seconds = run.maxSeconds;
         return true;
     };
-    ext.isOver = [](SimRun& sim) {
-        LevelRun& run = levelRun();
-        if (run.mode == 0) return false;
-        Engine& e = sim.engine;
-        if (run.outcome == "running") {
-            if (const level_controller* lc = controller(e); lc && lc->levelLoadFailed()) {
-                run.outcome = "error";
-                return true;
-            }
-            if (e.find("Panel_levelComplete"))
-                run.outcome = "completed";
-            else if (e.find("Panel_failPrompt"))
-                run.outcome = "failed";
-            if (run.outcome != "running") run.endFrame = sim.frame;
+    ext.isOver = [state](SimRun& sim) { return state->mode != 0 && followLevel(*state, sim); };
+    ext.addToReport = [state](SimRun& sim, nlohmann::json& report) {
+        addGameState(sim.engine, report);
+        if (state->mode != 0) {
+            addLevelState(*state, sim.engine, report);
+            nlohmann::json levels = nlohmann::json::array();
+            for (const LevelPlay& p : state->played) levels.push_back(playJson(p));
+            report["levels"] = std::move(levels);
+        } else {
+            report["mode"] = load_levels::current_mode.get();
+            report["level"] = load_levels::currentLevel.get();
         }
-        if (run.outcome == "running") return sim.frame / 60.0 >= run.maxSeconds;
-        // Let the end panel finish (the award is banked at the end of the count-up), with a bound.
-        return endSequenceDone(e) || sim.frame - run.endFrame > 60 * 10;
-    };
-    ext.addToReport = [](SimRun& sim, nlohmann::json& report) {
-        if (levelRun().mode == 0) return;
-        addLevelState(sim.engine, report);
         report["prefs"] = savedPrefs();
     };
-    ext.addToDump = [](SimRun& sim, nlohmann::json& dump) {
-        if (levelRun().mode != 0) addLevelState(sim.engine, dump);
+    ext.addToDump = [state](SimRun& sim, nlohmann::json& dump) {
+        addGameState(sim.engine, dump);
+        if (state->mode != 0) {
+            addLevelState(*state, sim.engine, dump);
+        } else {
+            dump["mode"] = load_levels::current_mode.get();
+            dump["level"] = load_levels::currentLevel.get();
+        }
     };
-    registerSimExtension(std::move(ext));
+    return ext;
+}
+
+void registerLevelSimExtension() {
+    registerSimExtension(levelSimExtension());
 }
 
 }  // namespace qb

@@ -1,5 +1,7 @@
 #include "state/GamePlayScript.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "state/saved_keys.h"
@@ -52,7 +54,11 @@ void GamePlayScript::start() {
     noOfTimePowerCollected = 0;
     currentGamePlayMoney = 0;
     allPowerInOnceCount = 0;
+    loadSavedState();
+    isTutorialCompleted = Prefs().getFlag(key::isTutorialCompleted);
+}
 
+void GamePlayScript::loadSavedState() {
     loadInt(key::ShowHighestScore, ShowHighestScore, 0);
     loadFlag(key::isMute, isMute, false);
     loadFloat(key::musicVolume, musicVolume, 1.f);
@@ -71,7 +77,8 @@ void GamePlayScript::start() {
     loadInt(key::noisePowerValue, noisePowerValue, 0);
     // The star total defaults to what the level page may already have summed up in this run.
     loadInt(key::Total_Stars, Total_Stars, Total_Stars);
-    loadFlag(key::isTutorialCompleted, isTutorialCompleted, false);
+    bool tutorialsDone = false;
+    loadFlag(key::isTutorialCompleted, tutorialsDone, false);
     loadInt(key::invisible_power_count, invisible_power_count, 0);
     loadInt(key::freeze_power_count, freeze_power_count, 0);
     loadInt(key::shield_power_count, shield_power_count, 0);
@@ -100,6 +107,10 @@ GamePlayScript* GamePlayScript::onUiRoot(Engine& engine) {
 
 float GamePlayScript::savedMusicVolume() {
     return Prefs().hasKey(key::musicVolume) ? Prefs().getFloat(key::musicVolume) : 1.f;
+}
+
+int GamePlayScript::cappedSum(long long a, long long b, int cap) {
+    return static_cast<int>(std::clamp(a + b, 0LL, static_cast<long long>(cap)));
 }
 
 }  // namespace qb

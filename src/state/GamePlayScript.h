@@ -64,6 +64,16 @@ class GamePlayScript : public Behaviour {
     static GamePlayScript* onUiRoot(Engine& engine);
     // The saved "musicVolume", or its default 1.0 while no start-up has saved it yet.
     static float savedMusicVolume();
+    // Reads every saved value into its mirror, writing the default of each absent key. The
+    // start-up runs it; the boot scene runs it too, so the menus and the first level find the
+    // defaults in place.
+    static void loadSavedState();
+
+    // Cash and stocks never grow past these, so no sum can overflow and every label has room.
+    static constexpr int kMaxCash = 999'999'999;
+    static constexpr int kMaxStock = 9'999;
+    // a + b, kept within 0..cap.
+    static int cappedSum(long long a, long long b, int cap);
 };
 
 }  // namespace qb

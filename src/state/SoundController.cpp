@@ -11,6 +11,10 @@ bool effectsOn() {
     return !Prefs().getFlag(key::isMute);
 }
 
+void playEffect(void (SoundController::*effect)()) {
+    if (effectsOn() && SoundController::_INSTANCE) (SoundController::_INSTANCE->*effect)();
+}
+
 void SoundController::awake() {
     const std::pair<const char*, void (SoundController::*)()> ops[] = {
         {"PlaydeathGun", &SoundController::PlaydeathGun},

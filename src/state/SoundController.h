@@ -51,6 +51,8 @@ class SoundController : public Behaviour {
 
 // True when effects may sound: the saved flag "isMute" is not set.
 bool effectsOn();
+// Plays one effect of the scene's sound player, only while effects are on.
+void playEffect(void (SoundController::*effect)());
 
 // Starts a randomly chosen background clip (never the last of the list) on the object's audio
 // source.

@@ -121,8 +121,15 @@ def main():
     pad = region(rows, 0.08, 0.6, 0.28, 0.92)
     check(failures, "demo: the joystick at the bottom left", count(pad, lambda p: min(p) > 170) > 500)
 
-    # The game as it starts: straight into mode 1 level 1, run past the intro.
-    w, h, rows = run_game(game, out_dir, "level", ["--frames", "200"])
+    # The game as it starts on a fresh store: the privacy notice with its green accept button.
+    w, h, rows = run_game(game, out_dir, "boot", ["--frames", "60"])
+    notice = region(rows, 0.3, 0.3, 0.7, 0.75)
+    check(failures, "boot: the privacy notice's text", count(notice, white) > 300, f"{count(notice, white)} white pixels")
+    accept = region(rows, 0.4, 0.7, 0.6, 0.85)
+    check(failures, "boot: the accept button", count(accept, lambda p: p[1] > 150 and p[0] < 120 and p[2] < 140) > 300)
+
+    # Mode 1 level 1 entered directly, run past the intro.
+    w, h, rows = run_game(game, out_dir, "level", ["--mode", "1", "--level", "1", "--frames", "200"])
     colours = {p for row in rows for p in row}
     check(failures, "level: a drawn world", len(colours) > 500, f"{len(colours)} colours")
     timer = region(rows, 0.38, 0.0, 0.62, 0.12)
@@ -141,7 +148,8 @@ def main():
     levels = os.path.join(out_dir, "levels")
     os.makedirs(os.path.join(levels, "Mode1", "mode1_lvl1.tmj"), exist_ok=True)
     w, h, rows = run_game(game, out_dir, "level_error",
-                          ["--frames", "60", "--set", "assets.levels=" + levels])
+                          ["--mode", "1", "--level", "1", "--frames", "60", "--set",
+                           "assets.levels=" + levels])
     heading = region(rows, 0.2, 0.25, 0.8, 0.34)
     check(failures, "level error: the panel's red heading", count(heading, red) > 1000,
           f"{count(heading, red)} red pixels")

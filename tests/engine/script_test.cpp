@@ -41,6 +41,11 @@ TEST(ScriptParse, BadLinesAreReportedWithFileLineAndProblem) {
         {"joystick 1.5 0", "r.txt:1: 'joystick' values must lie in -1..1"},
         {"tap   # nothing left", "r.txt:1: 'tap' needs a button's object name"},
         {"back now", "r.txt:1: 'back' takes no arguments"},
+        {"wait_seconds 1e300", "r.txt:1: 'wait_seconds' waits at most 86400 seconds (a day)"},
+        {"wait_frames 99999999999999",
+         "r.txt:1: 'wait_frames' waits at most 5184000 frames (a day)"},
+        {"wait_frames 5184001", "r.txt:1: 'wait_frames' waits at most 5184000 frames (a day)"},
+        {"\v\n\f\n \v\t\f \njump", "r.txt:4: unknown step 'jump'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -84,6 +89,23 @@ TEST(ScriptParse, ReadsEveryStepWithCommentsBlanksAndNamesWithSpaces) {
     EXPECT_EQ(s[9].line, 11);
 }
 
+TEST(ScriptParse, ByteOrderMarkAndLinesOfOtherBlanksRead) {
+    const std::string text =
+        "\xEF\xBB\xBFscreen 800 480\r\n"
+        "\v\n"
+        "\f\r\n"
+        "\fwait_frames 86400\v# a long wait\n"
+        "tap UI Root\f\n";
+    std::string error;
+    auto steps = parseScript(text, "r.txt", &error);
+    ASSERT_TRUE(steps) << error;
+    ASSERT_EQ(steps->size(), 3u);
+    EXPECT_EQ((*steps)[0].width, 800);
+    EXPECT_EQ((*steps)[1].frames, 86400);
+    EXPECT_EQ((*steps)[1].line, 4);
+    EXPECT_EQ((*steps)[2].name, "UI Root");
+}
+
 TEST(ScriptFormat, EveryStepReadsBackAsItself) {
     const std::string text =
         "screen 800 480\nwait_frames 12\nwait_seconds 1.25\ndown 100.25 33\nmove 101 34\n"
@@ -101,6 +123,9 @@ TEST(ScriptFile, UnreadableFileIsAnError) {
     std::string error;
     EXPECT_FALSE(loadScript("/nonexistent/replay.txt", &error));
     EXPECT_EQ(error, "/nonexistent/replay.txt: the input script cannot be read");
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    EXPECT_FALSE(loadScript(folder, &error));
+    EXPECT_EQ(error, folder + ": the input script is a folder, not a file");
 }
 
 // A scene with a top-down camera, a button and a recorder of what the game sees each frame.
@@ -329,6 +354,12 @@ TEST_F(SimTest, BadArgumentsAndBadScriptsExitWithTwoAndSayWhy) {
         {{"--scene", "nowhere"}, "unknown scene 'nowhere'"},
         {{"--input", bad}, bad + ":2: 'down' takes X Y [F], got 1 argument"},
         {{"--input", badTap}, badTap + ":2: tap: no active object named 'nothing_here'"},
+        {{"--input", dir_.string()}, dir_.string() + ": the input script is a folder, not a file"},
+        {{"--seconds", "1e300"}, "--seconds runs at most 86400 seconds (a day), got '1e300'"},
+        {{"--frames", "99999999999999999999"},
+         "--frames runs at most 5184000 frames (a day), got '99999999999999999999'"},
+        {{"--frames", "5184001"}, "--frames runs at most 5184000 frames (a day), got '5184001'"},
+        {{"--set", "display.widht=800"}, "a --set value was not taken"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

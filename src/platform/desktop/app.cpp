@@ -18,6 +18,7 @@
 #include "platform/desktop/textures.h"
 #include "platform/desktop/ui_draw.h"
 #include "platform/desktop/world_draw.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -85,6 +86,16 @@ void toggleFullscreen(SDL_Window* w) {
     SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// What the desktop can do of the device requests: open an address in the browser and quit.
+class DesktopDevice : public Device {
+  public:
+    void openURL(const std::string& url) override {
+        Device::openURL(url);
+        if (SDL_OpenURL(url.c_str()) != 0)
+            Log(std::string("Cannot open the address: ") + SDL_GetError());
+    }
+};
+
 }  // namespace
 
 void registerDesktopExtension(DesktopExtension extension) {
@@ -124,6 +135,11 @@ int runDesktop(const std::vector<std::string>& args) {
     }
     const bool fixedRun = opt.frames.has_value();
 
+    DesktopDevice device;
+    Device::install(&device);
+    struct Uninstall {
+        ~Uninstall() { Device::install(nullptr); }
+    } uninstall;
     Engine engine;
     const std::uint64_t seed =
         opt.seed.value_or(static_cast<std::uint64_t>(std::max(0, settings.getInt("sim.seed", 1))));
@@ -218,8 +234,10 @@ int runDesktop(const std::vector<std::string>& args) {
                 continue;
             }
             if (player) continue;  // a replay ignores live input
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 devices.release(feed);
+                feed.focusLost();
+            }
             devices.handle(e, drawable, windowSize, feed);
         }
         if (!player) {
@@ -265,6 +283,7 @@ int runDesktop(const std::vector<std::string>& args) {
                 Log("Replay of " + opt.replay + " finished; live input from here");
             }
             if (opt.frames && frames >= *opt.frames) running = false;
+            if (device.quitRequested) running = false;
         }
         audio.update(engine, effects);
 

@@ -813,7 +813,16 @@ float glyphPause(Vec2 p) {
                     sdBox(p, Vec2(0.59f, 0.52f), Vec2(0.055f, 0.17f), 0.03f));
 }
 
-// A back arrow: the next glyph turned to point left.
+float glyphPlay(Vec2 p) {
+    const std::vector<Vec2> tri = {{0.41f, 0.3f}, {0.41f, 0.74f}, {0.74f, 0.52f}};
+    return sdPolygon(p, tri) - 0.03f;
+}
+
+float glyphClose(Vec2 p) {
+    return std::min(sdSegment(p, Vec2(0.36f, 0.38f), Vec2(0.64f, 0.66f), 0.05f),
+                    sdSegment(p, Vec2(0.36f, 0.66f), Vec2(0.64f, 0.38f), 0.05f));
+}
+
 float glyphBack(Vec2 p) {
     return glyphNext(Vec2(1.f - p.x, p.y));
 }
@@ -823,6 +832,200 @@ float glyphEye(Vec2 p) {
     const Vec2 q = (p - Vec2(0.5f, 0.52f)) * Vec2(1.f, 1.9f);
     const float lid = std::abs(glm::length(q) - 0.24f) - 0.035f;
     return std::min(lid, sdCircle(p, Vec2(0.5f, 0.52f), 0.085f));
+}
+
+float glyphGear(Vec2 p) {
+    const Vec2 at(0.5f, 0.52f);
+    float d = sdCircle(p, at, 0.16f);
+    for (int i = 0; i < 4; ++i) d = std::min(d, sdBox(p, at, Vec2(0.05f, 0.23f), 0.015f, 45.f * i));
+    return std::max(d, -sdCircle(p, at, 0.07f));
+}
+
+float glyphShop(Vec2 p) {
+    const std::vector<Vec2> bag = {{0.3f, 0.62f}, {0.7f, 0.62f}, {0.66f, 0.28f}, {0.34f, 0.28f}};
+    const float body = sdPolygon(p, bag) - 0.02f;
+    const float handle = sdArc(p, Vec2(0.5f, 0.62f), 0.1f, 0.f, 180.f, 0.03f);
+    return std::min(body, handle);
+}
+
+float glyphTrophy(Vec2 p) {
+    const std::vector<Vec2> cup = {{0.32f, 0.74f}, {0.68f, 0.74f}, {0.6f, 0.5f}, {0.4f, 0.5f}};
+    float d = sdPolygon(p, cup) - 0.02f;
+    d = std::min(d, sdBox(p, Vec2(0.5f, 0.42f), Vec2(0.03f, 0.08f)));
+    d = std::min(d, sdBox(p, Vec2(0.5f, 0.3f), Vec2(0.13f, 0.035f), 0.015f));
+    d = std::min(d, sdArc(p, Vec2(0.31f, 0.64f), 0.07f, 90.f, 270.f, 0.025f));
+    return std::min(d, sdArc(p, Vec2(0.69f, 0.64f), 0.07f, -90.f, 90.f, 0.025f));
+}
+
+float glyphLeaderboard(Vec2 p) {
+    float d = sdBox(p, Vec2(0.34f, 0.4f), Vec2(0.07f, 0.1f), 0.015f);
+    d = std::min(d, sdBox(p, Vec2(0.5f, 0.48f), Vec2(0.07f, 0.18f), 0.015f));
+    return std::min(d, sdBox(p, Vec2(0.66f, 0.44f), Vec2(0.07f, 0.14f), 0.015f));
+}
+
+float glyphRate(Vec2 p) {
+    return sdStar(p, Vec2(0.5f, 0.5f), 0.24f, 0.11f) - 0.015f;
+}
+
+float glyphHelp(Vec2 p) {
+    float d = sdArc(p, Vec2(0.5f, 0.6f), 0.1f, -60.f, 180.f, 0.04f);
+    d = std::min(d, sdSegment(p, Vec2(0.55f, 0.52f), Vec2(0.5f, 0.44f), 0.04f));
+    return std::min(d, sdCircle(p, Vec2(0.5f, 0.32f), 0.05f));
+}
+
+float glyphPadlock(Vec2 p) {
+    const float body = sdBox(p, Vec2(0.5f, 0.42f), Vec2(0.16f, 0.13f), 0.03f);
+    const float shackle = sdArc(p, Vec2(0.5f, 0.56f), 0.1f, 0.f, 180.f, 0.035f);
+    const float legs = std::min(sdBox(p, Vec2(0.4f, 0.56f), Vec2(0.035f, 0.03f)),
+                                sdBox(p, Vec2(0.6f, 0.56f), Vec2(0.035f, 0.03f)));
+    const float hole = sdCircle(p, Vec2(0.5f, 0.43f), 0.035f);
+    return std::max(std::min({body, shackle, legs}), -hole);
+}
+
+float glyphDrop(Vec2 p) {
+    const std::vector<Vec2> tip = {{0.5f, 0.76f}, {0.66f, 0.46f}, {0.34f, 0.46f}};
+    return std::min(sdCircle(p, Vec2(0.5f, 0.42f), 0.17f), sdPolygon(p, tip));
+}
+
+float glyphSnow(Vec2 p) {
+    const Vec2 at(0.5f, 0.52f);
+    float d = 1.f;
+    for (int i = 0; i < 3; ++i) {
+        const float a = 3.14159265f / 3.f * i + 3.14159265f / 2.f;
+        const Vec2 dir(std::cos(a), std::sin(a));
+        d = std::min(d, sdSegment(p, at - dir * 0.24f, at + dir * 0.24f, 0.035f));
+        for (int side = -1; side <= 1; side += 2) {
+            const Vec2 tip = at + dir * 0.16f * static_cast<float>(side);
+            const Vec2 n(-dir.y, dir.x);
+            d = std::min(
+                d, sdSegment(p, tip, tip + (dir * static_cast<float>(side) + n) * 0.07f, 0.025f));
+            d = std::min(
+                d, sdSegment(p, tip, tip + (dir * static_cast<float>(side) - n) * 0.07f, 0.025f));
+        }
+    }
+    return d;
+}
+
+float glyphEyeOff(Vec2 p) {
+    const float upper = sdArc(p, Vec2(0.5f, 0.36f), 0.26f, 35.f, 145.f, 0.03f);
+    const float lower = sdArc(p, Vec2(0.5f, 0.68f), 0.26f, 215.f, 325.f, 0.03f);
+    const float pupil = sdCircle(p, Vec2(0.5f, 0.52f), 0.07f);
+    const float slash = sdSegment(p, Vec2(0.32f, 0.32f), Vec2(0.68f, 0.72f), 0.035f);
+    return std::min({upper, lower, pupil, slash});
+}
+
+float glyphClockPlus(Vec2 p) {
+    const Vec2 at(0.46f, 0.5f);
+    float d = std::abs(sdCircle(p, at, 0.17f)) - 0.03f;
+    d = std::min(d, sdSegment(p, at, at + Vec2(0.f, 0.11f), 0.025f));
+    d = std::min(d, sdSegment(p, at, at + Vec2(0.08f, 0.f), 0.025f));
+    d = std::min(d, sdBox(p, Vec2(0.7f, 0.7f), Vec2(0.075f, 0.022f)));
+    return std::min(d, sdBox(p, Vec2(0.7f, 0.7f), Vec2(0.022f, 0.075f)));
+}
+
+float glyphShield(Vec2 p) {
+    const std::vector<Vec2> shield = {
+        {0.32f, 0.72f}, {0.68f, 0.72f}, {0.66f, 0.46f}, {0.5f, 0.26f}, {0.34f, 0.46f}};
+    return sdPolygon(p, shield) - 0.02f;
+}
+
+float glyphMute(Vec2 p) {
+    const std::vector<Vec2> cone = {{0.3f, 0.58f},  {0.4f, 0.58f}, {0.54f, 0.7f},
+                                    {0.54f, 0.34f}, {0.4f, 0.46f}, {0.3f, 0.46f}};
+    const float speaker = sdPolygon(p, cone) - 0.015f;
+    const float cross = std::min(sdSegment(p, Vec2(0.6f, 0.44f), Vec2(0.72f, 0.6f), 0.03f),
+                                 sdSegment(p, Vec2(0.6f, 0.6f), Vec2(0.72f, 0.44f), 0.03f));
+    return std::min(speaker, cross);
+}
+
+Picture lockPicture() {
+    Canvas c(128, 128);
+    const auto body = [](Vec2 p) { return sdBox(p, Vec2(0.5f, 0.38f), Vec2(0.3f, 0.24f), 0.06f); };
+    outlined(
+        c, [](Vec2 p) { return sdArc(p, Vec2(0.5f, 0.62f), 0.18f, 0.f, 180.f, 0.06f); },
+        rgb(0.72f, 0.75f, 0.82f), 0.035f);
+    c.fill([](Vec2 p) { return sdBox(p, Vec2(0.32f, 0.62f), Vec2(0.06f, 0.04f)); },
+           rgb(0.72f, 0.75f, 0.82f));
+    c.fill([](Vec2 p) { return sdBox(p, Vec2(0.68f, 0.62f), Vec2(0.06f, 0.04f)); },
+           rgb(0.72f, 0.75f, 0.82f));
+    outlined(c, body, vertical(kGold, kGoldDark, 0.15f, 0.65f), 0.035f);
+    c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f, 0.42f), 0.06f); }, kInk);
+    c.fill([](Vec2 p) { return sdBox(p, Vec2(0.5f, 0.32f), Vec2(0.025f, 0.07f)); }, kInk);
+    Picture pic{128, 128, c.premultipliedRows()};
+    pic.uiShadow = true;
+    return pic;
+}
+
+// A two-way switch; the knob rests at the left (a mirrored switch shows it at the right).
+Picture switchPicture() {
+    Canvas c(128, 64);
+    c.setFrame(0.f, -32.f, 128.f);
+    const auto track = [](Vec2 p) { return sdBox(p, Vec2(0.5f, 0.5f), Vec2(0.47f, 0.21f), 0.21f); };
+    outlined(c, track, vertical(rgb(0.45f, 0.5f, 0.65f), rgb(0.3f, 0.34f, 0.47f)), 0.025f);
+    outlined(
+        c, [](Vec2 p) { return sdCircle(p, Vec2(0.27f, 0.5f), 0.19f); },
+        vertical(kWhite, rgb(0.75f, 0.8f, 0.9f)), 0.025f);
+    Picture pic{128, 64, c.premultipliedRows()};
+    pic.uiShadow = true;
+    return pic;
+}
+
+// The vault door of the home page: a steel disc with a spoked wheel; open, it shows the cash.
+Picture vaultPicture(bool open) {
+    Canvas c(256, 256);
+    const Vec2 at(0.5f);
+    outlined(
+        c, [=](Vec2 p) { return sdCircle(p, at, 0.46f); },
+        vertical(rgb(0.75f, 0.78f, 0.85f), rgb(0.42f, 0.45f, 0.55f)), 0.02f);
+    if (open) {
+        c.fill([=](Vec2 p) { return sdCircle(p, at, 0.38f); }, rgb(0.12f, 0.1f, 0.08f));
+        c.glow([=](Vec2 p) { return sdCircle(p, at, 0.3f); }, withAlpha(kGold, 0.8f), 0.08f);
+        for (int i = 0; i < 5; ++i)
+            outlined(
+                c,
+                [=](Vec2 p) {
+                    return sdBox(p, Vec2(0.36f + 0.07f * i, 0.34f + 0.03f * (i % 2)),
+                                 Vec2(0.06f, 0.03f), 0.01f);
+                },
+                kCash, 0.012f);
+        Picture pic{256, 256, c.premultipliedRows()};
+        pic.uiShadow = true;
+        return pic;
+    }
+    c.fill([=](Vec2 p) { return std::abs(sdCircle(p, at, 0.4f)) - 0.012f; }, withAlpha(kInk, 0.5f));
+    for (int i = 0; i < 12; ++i) {
+        const float a = 3.14159265f * 2.f * i / 12.f;
+        const Vec2 d(std::cos(a), std::sin(a));
+        c.fill([=](Vec2 p) { return sdCircle(p, at + d * 0.43f, 0.018f); }, shade(kSlate, 1.6f));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const float a = 3.14159265f / 3.f * i;
+        const Vec2 d(std::cos(a), std::sin(a));
+        outlined(
+            c, [=](Vec2 p) { return sdSegment(p, at - d * 0.25f, at + d * 0.25f, 0.025f); },
+            rgb(0.85f, 0.87f, 0.92f), 0.015f);
+        for (int side = -1; side <= 1; side += 2)
+            outlined(
+                c,
+                [=](Vec2 p) {
+                    return sdCircle(p, at + d * 0.27f * static_cast<float>(side), 0.04f);
+                },
+                kGold, 0.015f);
+    }
+    outlined(
+        c, [=](Vec2 p) { return sdCircle(p, at, 0.08f); }, vertical(kGoldLight, kGoldDark), 0.02f);
+    Picture pic{256, 256, c.premultipliedRows()};
+    pic.uiShadow = true;
+    return pic;
+}
+
+Picture burglarPortrait() {
+    Canvas c(128, 128);
+    c.setFrame(0.f, 0.f, 128.f, 1.65f);
+    burglarFrame(c, 0.f);
+    Picture pic{128, 128, c.premultipliedRows()};
+    pic.uiShadow = true;
+    return pic;
 }
 
 // The joystick's base; while a finger is on it the ring lights up blue.
@@ -909,7 +1112,27 @@ const std::vector<Entry>& entries() {
         {"btn_next", [] { return roundButton(kGreen, kGreenDark, glyphNext); }},
         {"btn_pause", [] { return roundButton(kBlue, kBlueDark, glyphPause); }},
         {"btn_look", [] { return roundButton(kBlue, kBlueDark, glyphEye); }},
+        {"btn_play", [] { return roundButton(kGreen, kGreenDark, glyphPlay); }},
+        {"btn_close", [] { return roundButton(kRed, kRedDark, glyphClose); }},
         {"btn_back", [] { return roundButton(kOrange, kOrangeDark, glyphBack); }},
+        {"btn_settings", [] { return roundButton(kSlate, shade(kSlate, 0.6f), glyphGear); }},
+        {"btn_shop", [] { return roundButton(kGold, kGoldDark, glyphShop); }},
+        {"btn_trophy", [] { return roundButton(kOrange, kOrangeDark, glyphTrophy); }},
+        {"btn_leaderboard", [] { return roundButton(kBlue, kBlueDark, glyphLeaderboard); }},
+        {"btn_rate", [] { return roundButton(kGold, kGoldDark, glyphRate); }},
+        {"btn_help", [] { return roundButton(kGreen, kGreenDark, glyphHelp); }},
+        {"btn_privacy", [] { return roundButton(kSlate, shade(kSlate, 0.6f), glyphPadlock); }},
+        {"power_glue", [] { return roundButton(kGreen, kGreenDark, glyphDrop); }},
+        {"power_freeze", [] { return roundButton(kBlue, kBlueDark, glyphSnow); }},
+        {"power_invisible", [] { return roundButton(kSlate, shade(kSlate, 0.6f), glyphEyeOff); }},
+        {"power_time", [] { return roundButton(kRed, kRedDark, glyphClockPlus); }},
+        {"power_shield", [] { return roundButton(kGold, kGoldDark, glyphShield); }},
+        {"power_noise", [] { return roundButton(kOrange, kOrangeDark, glyphMute); }},
+        {"lock", lockPicture},
+        {"switch", switchPicture},
+        {"vault", [] { return vaultPicture(false); }},
+        {"vault_open", [] { return vaultPicture(true); }},
+        {"burglar_portrait", burglarPortrait},
         {"slider", sliderTrack},
         {"pad", [] { return padPicture(false); }},
         {"pad_pressed", [] { return padPicture(true); }},

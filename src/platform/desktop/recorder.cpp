@@ -78,6 +78,12 @@ void InputRecorder::back() {
     add(s);
 }
 
+void InputRecorder::focusLost() {
+    ScriptStep s;
+    s.kind = StepKind::FocusLost;
+    add(s);
+}
+
 void InputRecorder::beforeFrame() {
     if (!pending_.empty()) {
         if (frames_ > lastBatch_) {

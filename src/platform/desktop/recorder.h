@@ -23,6 +23,7 @@ class InputRecorder {
     void fingerUp(int finger);
     void joystick(Vec2 v);
     void back();
+    void focusLost();
 
     // An engine frame is about to run: what was fed since the last frame is its input.
     void beforeFrame();

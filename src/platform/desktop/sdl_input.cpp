@@ -48,6 +48,11 @@ void InputFeed::back() {
     if (rec_) rec_->back();
 }
 
+void InputFeed::focusLost() {
+    in_.loseFocus();
+    if (rec_) rec_->focusLost();
+}
+
 SdlInput::~SdlInput() {
     if (pad_) SDL_GameControllerClose(pad_);
 }

@@ -23,6 +23,8 @@ class InputFeed {
     void up(int finger);
     void joystick(Vec2 v);
     void back();
+    // The window lost focus: the game goes to the background, as a phone app does.
+    void focusLost();
 
   private:
     Input& in_;

@@ -1,0 +1,232 @@
+// The home scene "home", laid out for an 800 x 480 phone screen: the home page over the level
+// page, and the shop, settings, help, exit, rate-us and privacy panels above them.
+#include <string>
+#include <vector>
+
+#include "menus/home.h"
+#include "menus/load_levels.h"
+#include "menus/ui_style.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "shell/rateUs_feedBack.h"
+#include "shell/rate_us.h"
+#include "state/GamePlayScript.h"
+#include "state/SoundController.h"
+#include "store/store_script.h"
+
+namespace qb {
+
+namespace {
+
+using namespace style;
+
+constexpr int kDepthLevelPage = 1;
+constexpr int kDepthHomePage = 5;
+
+void buildHomePage(Engine& e, GameObject* root) {
+    GameObject* pg = makeSprite(e, root, "home_panel", anchor::kCentre, Vec2(0.f), kFullScreen,
+                                "white", palette::kBackdrop);
+    setDepth(pg, kDepthHomePage);
+    makeHitBox(pg);
+    // A floor of tiles under the figure, the vault wheel behind it.
+    makeSprite(e, pg, "floor", anchor::kBottom, Vec2(0.f, 60.f), Vec2(2400.f, 120.f), "floor",
+               Color{0.6f, 0.65f, 0.75f, 1.f});
+    GameObject* name = makeLabel(e, pg, "name", anchor::kTop, Vec2(0.f, -70.f), Vec2(600.f, 90.f),
+                                 "Quobblet", 76.f, palette::kGold);
+    name->getComponent<Label>()->bold = true;
+    addAnimator(name, AnimClip::FadeOut, false, 0.5f);
+    makeLabel(e, pg, "tagline", anchor::kTop, Vec2(0.f, -130.f), Vec2(600.f, 30.f),
+              "Grab the cash. Find the key. Don't get caught.", 20.f, palette::kDim);
+
+    // A gold ring turns behind the play button.
+    GameObject* roller =
+        makeSprite(e, pg, "roller", anchor::kCentre, Vec2(0.f, -40.f), Vec2(230.f), "base");
+    addAnimator(roller, AnimClip::Spin, false)->period = 3.f;
+    GameObject* player = makeSprite(e, pg, "player", anchor::kCentre, Vec2(-240.f, -30.f),
+                                    Vec2(180.f), "burglar_portrait");
+    addAnimator(player, AnimClip::Pulse, false);
+    makeSprite(e, player, "hand", anchor::kCentre, Vec2(70.f, 14.f), Vec2(60.f), "money");
+
+    // The vault the play sequence spins open.
+    GameObject* roller1 =
+        makeWidget(e, pg, "roller_1", anchor::kCentre, Vec2(230.f, -20.f), Vec2(190.f));
+    GameObject* shadow = makeSprite(e, roller1, "shadow", anchor::kCentre, Vec2(0.f, -8.f),
+                                    Vec2(204.f), "knob", Color{0.f, 0.f, 0.f, 0.4f});
+    addAnimator(shadow, AnimClip::Pulse, false);
+    GameObject* upper =
+        makeSprite(e, roller1, "roller_upper", anchor::kCentre, Vec2(0.f), Vec2(190.f), "vault");
+    addAnimator(upper, AnimClip::Spin, false)->period = 0.5f;
+    makeSprite(e, pg, "roller_2", anchor::kCentre, Vec2(230.f, -20.f), Vec2(190.f), "vault_open");
+
+    GameObject* play = makeButton(e, pg, "play_btn", anchor::kCentre, Vec2(0.f, -40.f), Vec2(150.f),
+                                  root, "play_btn", "btn_play");
+    addAnimator(play, AnimClip::Pulse, true)->period = 1.2f;
+
+    // The row of menu buttons along the bottom.
+    const struct {
+        const char* name;
+        const char* method;
+        const char* sprite;
+    } row[] = {{"setting_btn", "setting_btn", "btn_settings"},
+               {"store_btn", "store_btn", "btn_shop"},
+               {"achivementBtn", "achievement_btn", "btn_trophy"},
+               {"score_btn", "score_btn", "btn_leaderboard"},
+               {"rate_btn", "openrateUs_prompt", "btn_rate"},
+               {"help_btn", "help_btn", "btn_help"},
+               {"privacy_btn", "privacy_open", "btn_privacy"}};
+    for (int i = 0; i < 7; ++i)
+        makeButton(e, pg, row[i].name, anchor::kBottom, Vec2(-252.f + 84.f * i, 46.f), Vec2(64.f),
+                   root, row[i].method, row[i].sprite);
+}
+
+void buildLevelPage(Engine& e, GameObject* root) {
+    GameObject* pg = makeSprite(e, root, "level_panel", anchor::kCentre, Vec2(0.f), kFullScreen,
+                                "white", palette::kBackdrop);
+    setDepth(pg, kDepthLevelPage);
+    makeHitBox(pg);
+    auto* ll = pg->addComponent<load_levels>();
+    title(e, pg, "title", "Choose a level", -26.f, palette::kGold);
+    iconButton(e, pg, "levelPg_back_btn", Vec2(-350.f, 200.f), "btn_back", root, "levelPg_back_btn",
+               52.f);
+    iconButton(e, pg, "setting_btn", Vec2(350.f, 200.f), "btn_settings", root, "setting_btn", 52.f);
+    for (int m = 1; m <= 3; ++m)
+        textButton(e, pg, "mode" + std::to_string(m) + "_tab",
+                   Vec2(-150.f + 150.f * (m - 1), 150.f), Vec2(136.f, 44.f),
+                   "Mode " + std::to_string(m), root, "mode" + std::to_string(m) + "_tab",
+                   palette::kLocked)
+            ->getComponent<Label>()
+            ->fontSize = 20.f;
+
+    GameObject* view =
+        makeWidget(e, pg, "Scroll View", anchor::kCentre, Vec2(0.f, -40.f), Vec2(700.f, 300.f));
+    auto* scroll = view->addComponent<ScrollView>();
+    scroll->vertical = false;
+    scroll->contentSize = Vec2(2170.f, 300.f);
+    const float pageX[3] = {0.f, home::kMode2Page.x, home::kMode3Page.x};
+    for (int m = 1; m <= 3; ++m) {
+        GameObject* page = makeWidget(e, view, "mode" + std::to_string(m), anchor::kBottomLeft,
+                                      Vec2(pageX[m - 1], 0.f), Vec2(700.f, 300.f));
+        page->getComponent<Widget>()->pivot = Vec2(0.f);
+        auto& buttons = m == 1 ? ll->levelBtn : m == 2 ? ll->levelBtn2 : ll->levelBtn3;
+        for (int i = 0; i < 18; ++i) {
+            const int col = i % 6, line = i / 6;
+            GameObject* b =
+                makeButton(e, page, std::to_string(i + 1), anchor::kCentre,
+                           Vec2(-275.f + 110.f * col, 95.f - 95.f * line), Vec2(92.f, 82.f), pg,
+                           "OnLevelBtnClick_mode" + std::to_string(m), "button");
+            addAnimator(b, AnimClip::Pulse, false);
+            GameObject* unlock =
+                makeWidget(e, b, "unlock", anchor::kCentre, Vec2(0.f), Vec2(92.f, 82.f));
+            GameObject* number = makeLabel(e, unlock, "number", anchor::kCentre, Vec2(0.f, 10.f),
+                                           Vec2(80.f, 40.f), std::to_string(i + 1), 32.f);
+            number->getComponent<Label>()->bold = true;
+            for (int s = 1; s <= 3; ++s)
+                makeSprite(e, unlock, "str" + std::to_string(s), anchor::kCentre,
+                           Vec2(-24.f + 24.f * (s - 1), -24.f + (s == 2 ? -3.f : 0.f)), Vec2(24.f),
+                           "star_on");
+            makeSprite(e, b, "lock", anchor::kCentre, Vec2(0.f), Vec2(44.f), "lock");
+            GameObject* soon =
+                makeWidget(e, b, "soon", anchor::kCentre, Vec2(0.f), Vec2(92.f, 82.f));
+            makeLabel(e, soon, "number", anchor::kCentre, Vec2(0.f, 12.f), Vec2(80.f, 30.f),
+                      std::to_string(i + 1), 24.f, palette::kDim);
+            makeLabel(e, soon, "text", anchor::kCentre, Vec2(0.f, -18.f), Vec2(88.f, 24.f), "Soon",
+                      15.f, palette::kDim);
+            buttons[i] = b;
+        }
+    }
+}
+
+void buildSettings(Engine& e, GameObject* root, home& h) {
+    GameObject* p = panel(e, root, "settingPrompt", Vec2(460.f, 320.f), kDepthModal);
+    h.setting_anim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
+    title(e, p, "title", "Settings", -28.f);
+    switchRow(e, p, "Sound", 60.f, "sound_img", "Off", "mute_btn", "On", "sound_btn", root);
+    switchRow(e, p, "Controls", 0.f, "control_img", "Stick", "joystick_btn", "Touch", "touch_btn",
+              root);
+    text(e, p, "lbl_music", Vec2(-120.f, -60.f), Vec2(120.f, 30.f), "Music", 22.f);
+    makeSlider(e, p, "music_slider", anchor::kCentre, Vec2(74.f, -60.f), Vec2(230.f, 24.f),
+               GamePlayScript::savedMusicVolume(), root, "music_slider_btn");
+    iconButton(e, p, "setting_cross_btn", Vec2(0.f, -122.f), "btn_close", root, "setting_cross_btn",
+               52.f);
+}
+
+GameObject* buildTextPanel(Engine& e, GameObject* root, const std::string& name,
+                           const std::string& head, const std::vector<std::string>& lines,
+                           const std::string& closeMethod) {
+    GameObject* p = panel(e, root, name, Vec2(600.f, 380.f), kDepthModal);
+    addAnimator(p, AnimClip::PopIn, true, 0.25f);
+    title(e, p, "title", head, -28.f, palette::kGold);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text(e, p, "line" + std::to_string(i + 1), Vec2(0.f, 110.f - 34.f * i), Vec2(560.f, 30.f),
+             lines[i], 18.f, palette::kText);
+    iconButton(e, p, closeMethod, Vec2(0.f, -146.f), "btn_close", root, closeMethod, 52.f);
+    return p;
+}
+
+void buildExitPanel(Engine& e, GameObject* root) {
+    GameObject* p = panel(e, root, "exit_panel", Vec2(400.f, 220.f), kDepthModal);
+    addAnimator(p, AnimClip::PopIn, true, 0.25f);
+    title(e, p, "title", "Leave the game?", -30.f);
+    text(e, p, "question", Vec2(0.f, 14.f), Vec2(360.f, 30.f), "Your progress is kept.", 18.f);
+    textButton(e, p, "exit_no", Vec2(-80.f, -60.f), Vec2(140.f, 54.f), "Stay", root, "exit_no",
+               palette::kGood);
+    textButton(e, p, "exit_yes", Vec2(80.f, -60.f), Vec2(140.f, 54.f), "Quit", root, "exit_yes",
+               palette::kDanger);
+}
+
+}  // namespace
+
+void registerHomeScene(Engine& engine) {
+    engine.registerScene("home", [](Engine& e) {
+        // The play sequence's cameras; the menu is drawn by the UI alone.
+        e.createObject("Camera");
+        e.createObject("Camera_pro");
+        e.createObject("Camera_pro2");
+        GameObject* sfx = e.createObject("SoundController");
+        auto* sc = sfx->addComponent<SoundController>();
+        sc->audioSources = {sfx->addComponent<AudioSource>(), sfx->addComponent<AudioSource>()};
+
+        GameObject* root = e.createObject("UI Root");
+        auto* h = root->addComponent<home>();
+        buildLevelPage(e, root);
+        buildHomePage(e, root);
+        buildStorePanel(e, root, root, "store_close_btn", kDepthModal);
+        buildSettings(e, root, *h);
+        buildTextPanel(e, root, "help_panel", "How to play",
+                       {"Walk the burglar by touch, or steer with the joystick.",
+                        "Pick up the cash and at least one key,",
+                        "then leave through the exit before the time runs out.",
+                        "Officers, cameras and lasers must not catch you:",
+                        "hack computers to switch lasers off,",
+                        "and buy powers in the shop for the hard levels."},
+                       "help_back_btn");
+        buildExitPanel(e, root);
+        h->privacy_policy_prompt =
+            buildTextPanel(e, root, "privacy_panel", "Privacy",
+                           {"Your progress and settings stay on this device.",
+                            "With your consent the game signs you in to game",
+                            "services for achievements and the leaderboard,",
+                            "and shows ads that keep it free. A random id made",
+                            "on this device is the only id that is ever sent."},
+                           "privacy_close");
+        h->Panel_rate_us = buildRateUsPanel(e, root, root, kDepthModal + 2);
+        h->Panel_rate_us->setActive(false);
+        h->rate_us_Feedback_prompt = childAt(root, "rate_us_Feedback_prompt");
+        // Sent from home, the feedback box brings the menu's pages back.
+        if (auto* box = h->rate_us_Feedback_prompt->getComponent<rateUs_feedBack>()) {
+            box->home_pg = childAt(root, "home_panel");
+            box->level_pg = childAt(root, "level_panel");
+        }
+
+        GameObject* clouds = makeSprite(e, root, "clouds", anchor::kCentre, Vec2(0.f), kFullScreen,
+                                        "white", Color{0.86f, 0.92f, 1.f, 1.f});
+        setDepth(clouds, kDepthIntro);
+        addAnimator(clouds, AnimClip::FadeOut, true, 2.5f);
+        GameObject* blocker =
+            makeWidget(e, root, "box collider", anchor::kCentre, Vec2(0.f), kFullScreen);
+        setDepth(blocker, kDepthError);
+        makeHitBox(blocker);
+    });
+}
+
+}  // namespace qb

@@ -1,0 +1,114 @@
+#include "shell/rate_us.h"
+
+#include "menus/ui_style.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "shell/rateUs_feedBack.h"
+
+namespace qb {
+
+namespace {
+
+GameObject* child(const Ref<GameObject>& parent, const std::string& path) {
+    return childAt(parent.get(), path);
+}
+
+bool shown(const Ref<GameObject>& obj) {
+    return obj && obj->activeInHierarchy();
+}
+
+}  // namespace
+
+void RateUsFlow::open() {
+    if (GameObject* p = panel.get()) p->setActive(true);
+}
+
+void RateUsFlow::tapStar(const std::string& starName) {
+    if (shown(feedback)) return;
+    int stars = 0;
+    for (int n = 1; n <= 5; ++n)
+        if (starName == std::to_string(n)) stars = n;
+    if (stars == 0) return;
+    starGiven = stars;
+    for (int n = 1; n <= 5; ++n)
+        if (GameObject* fill = child(panel, "rate_us/rate/" + std::to_string(n) + "/fill"))
+            fill->setActive(n <= starGiven);
+}
+
+RateUsFlow::Outcome RateUsFlow::yes(GameObject* yesButton) {
+    if (shown(feedback)) return Outcome::Ignored;
+    if (starGiven <= 0) {
+        if (Transform* hint = yesButton ? yesButton->transform().find("Label2") : nullptr) {
+            hint->gameObject().setActive(false);
+            hint->gameObject().setActive(true);
+            if (auto* l = hint->gameObject().getComponent<Label>()) l->restartTypewriter();
+        }
+        return Outcome::Hint;
+    }
+    if (starGiven <= 3) {
+        if (GameObject* box = feedback.get()) box->setActive(true);
+        return Outcome::Feedback;
+    }
+    openStorePage();
+    if (GameObject* p = panel.get()) p->setActive(false);
+    return Outcome::Store;
+}
+
+void RateUsFlow::no() {
+    if (GameObject* p = panel.get()) p->setActive(false);
+}
+
+void RateUsFlow::closeFeedback() {
+    if (GameObject* warning = child(feedback, "Panel/rate_submit/feedBackText"))
+        warning->setActive(false);
+    if (GameObject* box = feedback.get()) box->setActive(false);
+}
+
+std::string storePageAddress() {
+    const std::string url = GameSettings().getString("shell.store_url");
+    if (url.rfind("https://", 0) == 0 || url.rfind("market://", 0) == 0) return url;
+    Log("The store page address (shell.store_url) is not an https or market:// address; not "
+        "opened");
+    return {};
+}
+
+bool openStorePage() {
+    const std::string url = storePageAddress();
+    if (url.empty()) return false;
+    Device::get().openURL(url);
+    return true;
+}
+
+GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, int depth) {
+    using namespace style;
+    GameObject* p = panel(e, parent, "Panel_rate_us", Vec2(440.f, 270.f), depth);
+    addAnimator(p, AnimClip::PopIn, true, 0.25f);
+    title(e, p, "title", "Enjoying Quobblet?", -28.f, palette::kGold);
+    text(e, p, "hint", Vec2(0.f, 58.f), Vec2(400.f, 26.f), "Tap the stars to rate the game", 18.f);
+    GameObject* rateUs =
+        makeWidget(e, p, "rate_us", anchor::kCentre, Vec2(0.f), Vec2(440.f, 270.f));
+    GameObject* rate =
+        makeWidget(e, rateUs, "rate", anchor::kCentre, Vec2(0.f, 10.f), Vec2(340.f, 64.f));
+    for (int n = 1; n <= 5; ++n) {
+        GameObject* star = makeButton(e, rate, std::to_string(n), anchor::kCentre,
+                                      Vec2(-136.f + 68.f * (n - 1), 0.f), Vec2(58.f), target,
+                                      "rateUsStarsTap", "star_off");
+        makeSprite(e, star, "fill", anchor::kCentre, Vec2(0.f), Vec2(58.f), "star_on")
+            ->setActive(false);
+    }
+    GameObject* yes = textButton(e, p, "rate_Yes_btn", Vec2(80.f, -80.f), Vec2(150.f, 52.f), "Rate",
+                                 target, "rate_Yes_btn", palette::kGood);
+    GameObject* hint = makeLabel(e, yes, "Label2", anchor::kTop, Vec2(0.f, 18.f), Vec2(260.f, 24.f),
+                                 "Pick the stars first", 16.f, palette::kGold);
+    hint->getComponent<Label>()->typewriterRate = 30.f;
+    hint->setActive(false);
+    textButton(e, p, "rate_No_btn", Vec2(-80.f, -80.f), Vec2(150.f, 52.f), "Later", target,
+               "rate_No_btn", palette::kLocked);
+
+    makeFeedbackBox(e, parent, p);
+    return p;
+}
+
+}  // namespace qb

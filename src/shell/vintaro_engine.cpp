@@ -1,0 +1,141 @@
+#include "shell/vintaro_engine.h"
+
+#include <charconv>
+
+#include "ads/AdEngine.h"
+#include "menus/ui_style.h"
+#include "platform/components.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "shell/host_calls.h"
+#include "state/GamePlayScript.h"
+#include "state/saved_keys.h"
+
+namespace qb {
+
+void vintaro_engine::awake() {
+    engine().dontDestroyOnLoad(&gameObject());
+    defineMethod("accept_privacy", [this] { accept_privacy(); });
+    defineMethod("openrateUs_prompt", [this] { rate_.open(); });
+    defineMethod("rateUsStarsTap", [this] { rate_.tapStar(Ui::BtnName); });
+    defineMethod("rate_Yes_btn",
+                 [this] { rate_.yes(childAt(Panel_rate_us.get(), "rate_Yes_btn")); });
+    defineMethod("rate_No_btn", [this] { rate_.no(); });
+    defineMethod("feedBack_close", [this] { rate_.closeFeedback(); });
+}
+
+void vintaro_engine::start() {
+    rate_.panel = Panel_rate_us;
+    rate_.feedback = rate_us_Feedback_prompt;
+    AppID = GameSettings().getString("shell.app_id", "0000");
+    // Every saved default is in place before any menu or level reads it.
+    GamePlayScript::loadSavedState();
+    PrefStore& p = Prefs();
+    if (!p.hasKey(key::isPrivacyPolicy)) p.setFlag(key::isPrivacyPolicy, true);
+    if (p.getFlag(key::isPrivacyPolicy)) {
+        if (GameObject* prompt = privacy_policy_prompt.get()) prompt->setActive(true);
+        startRoutine("hide_splash_coroutine", hide_splash_coroutine());
+    } else {
+        if (GameObject* prompt = privacy_policy_prompt.get()) prompt->setActive(false);
+        startServices();
+        engine().loadScene("home");
+    }
+}
+
+void vintaro_engine::startServices() {
+    AdEngine::get().Login();
+    host::set_AppId(AppID.get());
+}
+
+void vintaro_engine::accept_privacy() {
+    Prefs().setFlag(key::isPrivacyPolicy, false);
+    if (GameObject* prompt = privacy_policy_prompt.get()) prompt->setActive(false);
+    startServices();
+    engine().loadScene("home");
+}
+
+Routine vintaro_engine::hide_splash_coroutine() {
+    co_await WaitSeconds{1.5f};
+    host::hideSplashView();
+}
+
+void vintaro_engine::update() {
+    Device::get().setSleepTimeout(-1);
+    const float volume = GamePlayScript::savedMusicVolume();
+    const std::string& scene = engine().activeSceneName();
+    GameObject* bgObj = childAt(&gameObject(), "SoundController/BG");
+    AudioSource* bg = bgObj ? bgObj->getComponent<AudioSource>() : nullptr;
+    if (scene == "home" || scene == "engine") {
+        if (bg) {
+            bg->mute = false;
+            bg->volume = volume;
+            if (!bg->isPlaying()) bg->play();
+        }
+    } else if (scene == "mode1") {
+        if (bg) bg->mute = true;
+        if (GameObject* cam = engine().find("Camera1"))
+            if (auto* music = cam->getComponent<AudioSource>()) music->volume = volume;
+    }
+}
+
+void vintaro_engine::gameRequest(const std::string& count) {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
+    if (ec == std::errc() && end == count.data() + count.size()) invited_friends = n;
+}
+
+namespace {
+
+void buildPrivacyPrompt(Engine& e, GameObject* shell, vintaro_engine& v) {
+    using namespace style;
+    GameObject* p = panel(e, shell, "privacy_policy_prompt", Vec2(580.f, 320.f), kDepthPrompt);
+    p->getComponent<Widget>()->offset = Vec2(0.f, -30.f);
+    addAnimator(p, AnimClip::PopIn, true, 0.25f);
+    title(e, p, "title", "Your privacy", -28.f, palette::kGold);
+    const char* lines[] = {
+        "Quobblet keeps your progress on this device.",
+        "With your consent it signs you in to game services",
+        "for achievements and the leaderboard, and shows",
+        "ads that keep the game free.",
+        "Nothing is sent anywhere before you accept.",
+    };
+    for (int i = 0; i < 5; ++i)
+        text(e, p, "line" + std::to_string(i + 1), Vec2(0.f, 76.f - 27.f * i), Vec2(540.f, 26.f),
+             lines[i], 17.f, i == 4 ? palette::kGold : palette::kText);
+    textButton(e, p, "accept_privacy", Vec2(0.f, -110.f), Vec2(220.f, 60.f), "Accept", shell,
+               "accept_privacy", palette::kGood);
+    p->setActive(false);
+    v.privacy_policy_prompt = p;
+}
+
+}  // namespace
+
+void registerEngineScene(Engine& engine) {
+    engine.registerScene("engine", [](Engine& e) {
+        using namespace style;
+        // The splash backdrop belongs to the scene and goes with it.
+        GameObject* splash = makeSprite(e, nullptr, "splash", anchor::kCentre, Vec2(0.f),
+                                        kFullScreen, "white", palette::kBackdrop);
+        GameObject* name = makeLabel(e, splash, "name", anchor::kCentre, Vec2(0.f, 200.f),
+                                     Vec2(500.f, 60.f), "Quobblet", 44.f, palette::kGold);
+        name->getComponent<Label>()->bold = true;
+
+        GameObject* shell = e.createObject("vintaro_engine");
+        auto* v = shell->addComponent<vintaro_engine>();
+        GameObject* sound = e.createObject("SoundController", shell);
+        GameObject* bg = e.createObject("BG", sound);
+        auto* music = bg->addComponent<AudioSource>();
+        music->clip = "music_menu";
+        music->loop = true;
+        music->volume = GamePlayScript::savedMusicVolume();
+        buildPrivacyPrompt(e, shell, *v);
+        v->Panel_rate_us = buildRateUsPanel(e, shell, shell, kDepthPrompt + 2);
+        v->Panel_rate_us->setActive(false);
+        v->rate_us_Feedback_prompt = childAt(shell, "rate_us_Feedback_prompt");
+    });
+}
+
+}  // namespace qb

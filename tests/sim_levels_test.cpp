@@ -1,0 +1,152 @@
+// The headless runner's game options: saved values written before a run, and the game state its
+// reports and dumps carry.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/shared.h"
+#include "shell/sim_levels.h"
+#include "temp_dir.h"
+
+namespace qb {
+namespace {
+
+class LevelSimTest : public testing::Test {
+  protected:
+    // The runner resets the shared state as it starts; the tests after these find it clean too.
+    ~LevelSimTest() override {
+        resetSharedState();
+        Prefs().close();
+        SetLogEcho(true);
+    }
+    std::string store() const { return dir_.file("prefs.sqlite"); }
+    int run(std::vector<std::string> args) {
+        args.insert(args.end(), {"--prefs", store()});
+        out_.str("");
+        err_.str("");
+        return runSim(args, out_, err_, {levelSimExtension()});
+    }
+    nlohmann::json report() const { return nlohmann::json::parse(out_.str()); }
+    std::string file(const std::string& name, const std::string& text) const {
+        test::writeBytes(dir_.file(name), text);
+        return dir_.file(name);
+    }
+
+    test::TempDir dir_;
+    std::ostringstream out_, err_;
+};
+
+TEST_F(LevelSimTest, PrefsAreWrittenByTheKindOfTheirKey) {
+    struct Case {
+        std::string item;
+        const char* key;
+        nlohmann::json stored;
+    };
+    const Case cases[] = {
+        {"Total_cash=5000", "Total_cash", 5000},
+        {"extraLifeValue=-2", "extraLifeValue", -2},
+        {"musicVolume=0.25", "musicVolume", 0.25},
+        {"isJoystick=true", "isJoystick", true},
+        {"isMute=0", "isMute", false},
+        {"isLevelUnock1=1,1,0", "isLevelUnock1", {true, true, false}},
+        {"NoOfStars_1=3,2,0", "NoOfStars_1", {3, 2, 0}},
+        // Arrays in the text the store keeps them in, as another store shows them.
+        {"isLevelUnock2=" + encodeFlagArray({false, true}), "isLevelUnock2", {false, true}},
+        {"NoOfStars_3=" + encodeIntArray({1, -1}), "NoOfStars_3", {1, -1}},
+    };
+    std::vector<std::string> args = {"--frames", "1"};
+    for (const Case& c : cases) args.insert(args.end(), {"--pref", c.item});
+    ASSERT_EQ(run(args), 0) << err_.str();
+    const auto prefs = report()["prefs"];
+    for (const Case& c : cases) EXPECT_EQ(prefs[c.key], c.stored) << c.item;
+}
+
+TEST_F(LevelSimTest, BadPrefsAndLevelOptionsAreRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        std::string arg, error;
+    };
+    const Case cases[] = {
+        {"Total_cash", "--pref needs KEY=VALUE, got 'Total_cash'"},
+        {"Totl_cash=5", "--pref: unknown saved key 'Totl_cash'"},
+        {"Total_cash=5.5", "--pref Total_cash takes a whole number, got '5.5'"},
+        {"Total_cash=99999999999", "--pref Total_cash takes a whole number, got '99999999999'"},
+        {"musicVolume=inf", "--pref musicVolume takes a number, got 'inf'"},
+        {"isMute=yes", "--pref isMute takes 1, 0, true or false, got 'yes'"},
+        {"isLevelUnock1=1,2", "--pref isLevelUnock1 takes flags as a comma list"},
+        {"isLevelUnock1=", "--pref isLevelUnock1 takes flags as a comma list"},
+        // A flag record is not an integer array.
+        {"NoOfStars_1=" + encodeFlagArray({true}), "--pref NoOfStars_1 takes whole numbers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        EXPECT_EQ(run({"--pref", "rateus=1", "--pref", c.arg}), 2);
+        EXPECT_EQ(out_.str(), "");
+        EXPECT_NE(err_.str().find("quobblet-sim: " + c.error), std::string::npos) << err_.str();
+        PrefStore check;
+        ASSERT_TRUE(check.open(store()));
+        EXPECT_FALSE(check.hasKey("rateus"));
+    }
+    const Case options[] = {
+        {"--after-end", "--after-end needs --mode and --level"},
+        {"--max-seconds", "--max-seconds needs --mode and --level"},
+    };
+    for (const Case& c : options) {
+        EXPECT_EQ(run({c.arg, "1"}), 2);
+        EXPECT_NE(err_.str().find("quobblet-sim: " + c.error), std::string::npos) << err_.str();
+    }
+    EXPECT_EQ(run({"--mode", "1", "--level", "1", "--after-end", "1e300"}), 2);
+    EXPECT_NE(err_.str().find("bad value for --after-end: '1e300' (0 to 86400 seconds (a day))"),
+              std::string::npos)
+        << err_.str();
+}
+
+// Level 7 holds a moving, a rotary and a corner laser. With the controls prompt asked for, it
+// opens frozen behind it until the player picks touch.
+TEST_F(LevelSimTest, DumpsCarryTheFreezeTheTimeScaleThePanelsPowersTimersAndHazards) {
+    const std::string script = file("dumps.txt",
+                                    "screen 800 480\n"
+                                    "wait_seconds 1\n"
+                                    "dump\n"
+                                    "tap touch_btn\n"
+                                    "wait_seconds 3\n"
+                                    "dump\n");
+    ASSERT_EQ(run({"--mode", "1", "--level", "7", "--pref", "isSelectionPrompt=1", "--input",
+                   script, "--seconds", "4"}),
+              0)
+        << err_.str();
+    const auto r = report();
+    ASSERT_EQ(r["dumps"].size(), 2u);
+    const auto& early = r["dumps"][0];
+    const auto& later = r["dumps"][1];
+    EXPECT_EQ(early["frozen"], true);
+    EXPECT_EQ(early["panels"], nlohmann::json({"Panel_selectControl", "Panel_tutorial"}));
+    EXPECT_EQ(later["frozen"], false);
+    EXPECT_EQ(later["panels"], nlohmann::json({"Panel_tutorial"}));
+    EXPECT_EQ(later["time_scale"], 1.0);
+    EXPECT_EQ(later["mode"], 1);
+    EXPECT_EQ(later["level"], 7);
+    EXPECT_EQ(later["powers"]["isShieldPowerValueStart"], false);
+    EXPECT_EQ(later["powers"].size(), 5u);
+    // The countdown only runs while the world moves.
+    EXPECT_GT(early["timers"]["TimerCounter"], later["timers"]["TimerCounter"]);
+
+    std::map<std::string, nlohmann::json> byType;
+    for (const auto& h : later["hazards"]) byType[h["type"]] = h;
+    ASSERT_EQ(byType.size(), 3u) << later["hazards"];
+    EXPECT_EQ(byType["moving_laser"]["state"], "to_end");
+    EXPECT_EQ(byType["rotary_laser"]["state"], "turning");
+    EXPECT_EQ(byType["rotary_laser_corner"]["name"], "RotaryLaserCorner");
+    EXPECT_FLOAT_EQ(byType["rotary_laser_corner"]["x"].get<float>(), 19.f);
+    // The turret turned between the dumps.
+    for (const auto& h : early["hazards"])
+        if (h["type"] == "rotary_laser") {
+            EXPECT_NE(h["yaw"], byType["rotary_laser"]["yaw"]);
+        }
+    EXPECT_EQ(r["hazards"], later["hazards"]);
+}
+
+}  // namespace
+}  // namespace qb
