@@ -205,6 +205,25 @@ TEST_F(ViewTest, TwoFingersDragTheCameraInTheLookAroundViewAndItsBackButtonRetur
     EXPECT_EQ(cameraAt(), start);
 }
 
+TEST_F(ViewTest, TheBackKeyClosesTheViewAndThePauseOpensOverTheReturnedCamera) {
+    enterPlayedLevel(1, 1);
+    const Vec3 start = cameraAt();
+    ASSERT_TRUE(click("look_btn"));
+    frames(1);
+    engine.input().fingerDown(0, Vec2(400, 240));
+    frames(1);
+    engine.input().fingerMove(0, Vec2(300, 240));
+    frames(1);
+    ASSERT_NE(cameraAt(), start);
+    engine.input().fingerUp(0);
+    engine.input().pressBack();
+    frames(2);
+    EXPECT_FALSE(active("Panel_dragView"));
+    EXPECT_EQ(cameraAt(), start);
+    EXPECT_TRUE(active("Panel_pausePrompt"));
+    EXPECT_TRUE(GamePlayScript::levelCompleted_stop_movement);  // the pause holds the world now
+}
+
 TEST_F(ViewTest, TheViewDoesNotOpenOverAWorldThatIsAlreadyHeld) {
     enterPlayedLevel(1, 1);
     GamePlayScript::levelCompleted_stop_movement = true;  // a panel holds the world

@@ -59,6 +59,13 @@ void drag_view::awake() {
     defineMethod("BackBu", [this] { BackBu(); });
 }
 
+void drag_view::update() {
+    if (!open) return;
+    const Input& in = engine().input();
+    if (in.backKeyDown() || in.focusLost() || !GamePlayScript::levelCompleted_stop_movement)
+        BackBu();
+}
+
 void drag_view::look_btn() {
     Camera* cam = Camera::main(engine());
     if (open || GamePlayScript::levelCompleted_stop_movement || !cam) return;

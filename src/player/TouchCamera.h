@@ -44,13 +44,15 @@ class cameraMovement : public Behaviour {
 // The look-around view of a level, on the camera. "look_btn" holds the world still and lets the
 // fingers drag the camera over the level; "BackBu" puts the camera back where it stood and lets the
 // world go on. It opens only while the world runs, so it never lets go of a world that a panel or
-// the intro holds.
+// the intro holds. The back key and a lost focus close it first, before the level's pause opens
+// (the camera steps before the level controller), and so does anything else that lets the world go.
 class drag_view : public Behaviour {
   public:
     Ref<GameObject> view;  // the panel with the hint and the back button
     Ref<TouchCamera> touchCamera;
 
     void awake() override;
+    void update() override;
     void look_btn();
     void BackBu();
     bool isOpen() const { return open; }
