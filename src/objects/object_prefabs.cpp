@@ -36,9 +36,11 @@ void registerObjectPrefabs(Engine& engine) {
         r->material.transparent = true;
         r->material.unlit = true;
         obj->addComponent<dollarAnimation>();
+        obj->addComponent<roller_rotation>();  // it flips over and over on the way
         return obj;
     });
-    // The extra-time power's effect: a burst of cyan sparks. Whoever makes it removes it.
+    // The extra-time power's effect: a burst of cyan sparks under a spinning cyan ring. Whoever
+    // makes it removes it.
     engine.registerPrefab("ScoreEffect", [](Engine& e) {
         GameObject* obj = e.createObject("ScoreEffect");
         auto* burst = obj->addComponent<ParticleBurst>();
@@ -48,6 +50,16 @@ void registerObjectPrefabs(Engine& engine) {
         burst->size = 0.16f;
         burst->color = Color{0.35f, 0.9f, 1.f, 1.f};
         obj->addComponent<ScoreEffect>();
+        GameObject* ring = e.createObject("ring", obj);
+        ring->transform().setLocalPosition(Vec3(0.f, 1.5f, 0.f));
+        ring->transform().setLocalScale(Vec3(1.6f, 1.f, 1.6f));
+        auto* look = ring->addComponent<MeshRenderer>();
+        look->mesh = Mesh::Disc;
+        look->material.texture = "base";
+        look->material.color = Color{0.45f, 0.95f, 1.f, 1.f};
+        look->material.transparent = true;
+        look->material.unlit = true;
+        ring->addComponent<Rotate>();
         return obj;
     });
 }

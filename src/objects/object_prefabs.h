@@ -17,8 +17,8 @@ class DestroyAfter : public Behaviour {
 };
 
 // Registers "key_particle" (a golden burst where a key was taken, gone after about a second),
-// "dollar_fly" (a coin flying toward the HUD's money) and "ScoreEffect" (the extra-time power's
-// sparks).
+// "dollar_fly" (a coin flipping as it flies toward the HUD's money) and "ScoreEffect" (the
+// extra-time power's sparks under a spinning ring).
 void registerObjectPrefabs(Engine& engine);
 
 }  // namespace qb
