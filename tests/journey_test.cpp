@@ -149,8 +149,8 @@ TEST_F(Journey, LevelButtonsShowStarsLocksAndLevelsNotShippedYet) {
         int stars;
     } cases[] = {{1, true, false, false, 3},  {2, true, false, false, 2},
                  {3, true, false, false, 1},  {5, true, false, false, 0},
-                 {9, true, false, false, 0},  {10, false, false, true, 0},
-                 {12, false, false, true, 0}, {13, false, false, true, 0}};
+                 {9, true, false, false, 0},  {10, true, false, false, 0},
+                 {12, true, false, false, 0}, {13, false, false, true, 0}};
     for (const auto& c : cases) {
         GameObject* b = levelButton(1, c.level);
         EXPECT_EQ(reacts(b), c.playable) << c.level;

@@ -212,6 +212,88 @@ TEST_F(LevelFlow, TimerAtZeroDoesNotFailALevelCompletedInTheSameFrame) {
     EXPECT_TRUE(active("Panel_levelComplete"));
 }
 
+// ---- a level ends once
+
+TEST_F(LevelFlow, ALevelEndsOnceWhenFailureAndCompletionMeet) {
+    struct Case {
+        const char* what;
+        bool caught, completed, timerAtZero;
+        bool failed;
+    };
+    for (const Case& c : {Case{"caught in the frame the exit is reached", true, true, false, true},
+                          Case{"completed as the timer shows 0", false, true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        enterPlayedLevel(1, 5);
+        const int cash = prefs().getInt("Total_cash");
+        if (c.timerAtZero) setTimer(0);
+        G::currentGamePlayMoney = 200;
+        G::isLevelOver = c.caught;
+        G::islevelCompleted = c.completed;
+        seconds(8.f);
+        EXPECT_EQ(active("Panel_failPrompt"), c.failed);
+        EXPECT_EQ(active("Panel_levelComplete"), !c.failed);
+        EXPECT_EQ(adCalls().fullAd, 1) << "one panel asked for one interstitial";
+        const int banked = c.failed ? 200 : controller().level_money_achieved;
+        EXPECT_EQ(prefs().getInt("Total_cash"), cash + banked);
+        // A catch after the end began opens nothing more either.
+        G::isLevelOver = true;
+        seconds(2.f);
+        EXPECT_EQ(prefs().getInt("Total_cash"), cash + banked);
+        EXPECT_EQ(active("Panel_failPrompt"), c.failed);
+        EXPECT_TRUE(controller().levelEnded());
+        adsBefore_ = {AdEngine::get().unhideCalls, AdEngine::get().hideCalls,
+                      AdEngine::get().fullAdCalls};
+    }
+}
+
+// ---- one freeze, several holders
+
+TEST_F(LevelFlow, ClosingTheControlPromptDuringTheIntroLeavesTheWorldFrozenUntilTheCoverLifts) {
+    seasonedPlayer();
+    prefs().setFlag("isSelectionPrompt", true);
+    enterLevel(1, 7);
+    frames(30);
+    ASSERT_TRUE(active("Panel_selectControl"));
+    ASSERT_TRUE(active("startingBlackScreen"));
+    ASSERT_TRUE(click("touch_btn"));
+    frames(1);
+    EXPECT_TRUE(G::levelCompleted_stop_movement) << "the intro cover still holds the world";
+    ASSERT_TRUE(runUntil([&] { return !active("startingBlackScreen"); }, 3.f));
+    EXPECT_FALSE(G::levelCompleted_stop_movement);
+}
+
+TEST_F(LevelFlow, ClosingTheSettingsOverThePausePanelKeepsTheWorldPaused) {
+    enterPlayedLevel(1, 4);
+    ASSERT_TRUE(click("pause_btn"));
+    seconds(1.f);
+    ASSERT_TRUE(click("setting_btn"));
+    seconds(0.5f);
+    ASSERT_TRUE(click("setting_cross_btn"));
+    seconds(1.f);
+    EXPECT_FALSE(active("settingPrompt"));
+    EXPECT_TRUE(active("Panel_pausePrompt"));
+    EXPECT_TRUE(G::levelCompleted_stop_movement) << "the pause panel still holds the world";
+    ASSERT_TRUE(click("resume_btn"));
+    seconds(1.f);
+    EXPECT_FALSE(G::levelCompleted_stop_movement);
+}
+
+TEST_F(LevelFlow, TheWorldMovesOnlyWhenEveryHolderHasLetGo) {
+    G::holdWorld("pause");
+    G::holdWorld("card");
+    G::holdWorld("pause");  // one hold per name
+    G::releaseWorld("pause");
+    EXPECT_TRUE(G::levelCompleted_stop_movement) << "the card still holds it";
+    G::releaseWorld("nobody");
+    EXPECT_TRUE(G::levelCompleted_stop_movement);
+    G::releaseWorld("card");
+    EXPECT_FALSE(G::levelCompleted_stop_movement);
+    G::setWorldHeld("panel", true);
+    EXPECT_TRUE(G::worldHolders->heldBy("panel"));
+    G::releaseWorldAll();
+    EXPECT_FALSE(G::levelCompleted_stop_movement);
+}
+
 // ---- completion
 
 TEST_F(LevelFlow, LevelScoreOfTheWorkedExampleIsBankedAndShown) {

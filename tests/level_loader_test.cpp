@@ -620,6 +620,7 @@ const Typo kTypos[] = {
     {"exit", "locked", ""},
     {"closed_door", "open", ""},
     {"gate", "speed", ""},
+    {"computer", "zoen", "zone"},
     {"cctv", "raylength",
      "startingRotation, rotationAngle, ccCamRotateSpeed, sideReachWait, rayLength"},
     {"officer", "flashlightRange",

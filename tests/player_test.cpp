@@ -158,15 +158,28 @@ TEST_F(PlayerTest, ComputerContactsDriveTheHackAndCountHackedComputers) {
     EXPECT_EQ(PlayerManager::keyFoundForLaser, 1);
     EXPECT_EQ(state->isComputerHackPowerAmount, 0.f);
 
-    // Leaving with the bar not exactly full changes nothing; exactly full counts one more.
+    // The HUD holds the full bar at 1 every frame: further stays count the computer no more.
+    state->isComputerHackPowerAmount = 1.f;
+    player()->onCollisionStay(computer);
+    EXPECT_EQ(PlayerManager::keyFoundForLaser, 1);
+
+    // Leaving with the bar not exactly full changes nothing; exactly full marks the computer
+    // hacked, and a computer counts once however its hack was seen to finish.
     state->isComputerHackPowerAmount = 0.999f;
     player()->onCollisionExit(computer);
     EXPECT_EQ(computer.gameObject().tag(), "ComputerHack");
     state->isComputerHackPowerAmount = 1.f;
     player()->onCollisionExit(computer);
     EXPECT_EQ(computer.gameObject().tag(), "ComputerHackStop");
-    EXPECT_EQ(PlayerManager::keyFoundForLaser, 2);
+    EXPECT_EQ(PlayerManager::keyFoundForLaser, 1);
     EXPECT_EQ(state->isComputerHackPowerAmount, 0.f);
+
+    // A second computer, finished and left at once, is the second count.
+    Collider& second = other("ComputerHack", "computer_2");
+    state->isComputerHackPowerAmount = 1.f;
+    player()->onCollisionExit(second);
+    EXPECT_EQ(second.gameObject().tag(), "ComputerHackStop");
+    EXPECT_EQ(PlayerManager::keyFoundForLaser, 2);
 
     // The hack zone's trigger flips between stop and pause, resetting the bar each time.
     state->isComputerHackPowerValueStart = true;

@@ -226,11 +226,13 @@ TEST_F(ViewTest, TheBackKeyClosesTheViewAndThePauseOpensOverTheReturnedCamera) {
 
 TEST_F(ViewTest, TheViewDoesNotOpenOverAWorldThatIsAlreadyHeld) {
     enterPlayedLevel(1, 1);
-    GamePlayScript::levelCompleted_stop_movement = true;  // a panel holds the world
+    GamePlayScript::holdWorld("a panel");
     engine.ui().click(*find("look_btn")->getComponent<Button>());
     frames(1);
     EXPECT_FALSE(active("Panel_dragView"));
     EXPECT_TRUE(GamePlayScript::levelCompleted_stop_movement);
+    GamePlayScript::releaseWorld("a panel");
+    EXPECT_FALSE(GamePlayScript::levelCompleted_stop_movement);  // the view holds nothing
 }
 
 TEST_F(ViewTest, TheScenesFadePlaneClearsInTheFirstSecondAndNeverBlocks) {

@@ -8,6 +8,7 @@
 #include "level/level_format.h"
 #include "objects/AnimatedAtlas.h"
 #include "objects/ClosedDoorChangeToOpen.h"
+#include "objects/ComputerScreen.h"
 #include "objects/ExitArrowHelper.h"
 #include "objects/KeyRotator.h"
 #include "objects/door_gate.h"
@@ -264,6 +265,33 @@ GameObject* buildGate(LevelBuild& b, const LevelObject& o) {
     return g;
 }
 
+// A computer the burglar hacks by leaning on it: a solid desk tagged "ComputerHack" and, on the
+// same object, a trigger zone `zone` units wider on every side, whose exit ends the hack display.
+// Sight rays pass over it, as over any low furniture.
+GameObject* buildComputer(LevelBuild& b, const LevelObject& o) {
+    const Vec2 s = footprint(o, Vec2(0.9f, 0.6f));
+    const float zone = o.getFloat("zone");
+    GameObject* g = place(b, o, "computer", 0.f);
+    g->setTag("ComputerHack");
+    g->setLayer(kIgnoreRaycastLayer);
+    g->addComponent<BoxCollider>()->size = Vec3(s.x, 1.f, s.y);
+    auto* area = g->addComponent<BoxCollider>();
+    area->isTrigger = true;
+    area->size = Vec3(s.x + 2.f * zone, 1.f, s.y + 2.f * zone);
+
+    GameObject* desk = b.engine().createObject("desk", g);
+    desk->transform().setLocalPosition(Vec3(0.f, 0.3f, 0.f));
+    desk->transform().setLocalScale(Vec3(s.x, 0.6f, s.y));
+    addRenderer(desk, Mesh::Box, "computer_desk");
+    GameObject* screen = b.engine().createObject("screen", g);
+    screen->transform().setLocalPosition(Vec3(0.f, 0.62f, 0.f));
+    screen->transform().setLocalScale(Vec3(s.x * 0.8f, 1.f, s.y * 0.7f));
+    auto* r = addRenderer(screen, Mesh::Quad, "computer_screen");
+    r->material.unlit = true;
+    screen->addComponent<ComputerScreen>();
+    return g;
+}
+
 }  // namespace
 
 void registerBasicLevelTypes() {
@@ -282,6 +310,8 @@ void registerBasicLevelTypes() {
     registerLevelObjectType("exit", {{}, buildExit, true});
     registerLevelObjectType("closed_door", {{}, buildClosedDoor});
     registerLevelObjectType("gate", {{}, buildGate});
+    registerLevelObjectType("computer",
+                            {{numberProp("zone", 0.5f, atLeast(0.1, 3))}, buildComputer});
 }
 
 }  // namespace qb

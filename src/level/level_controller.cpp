@@ -24,6 +24,15 @@ namespace {
 
 using G = GamePlayScript;
 
+// The names under which this controller holds the world still.
+constexpr const char* kHoldIntro = "intro";
+constexpr const char* kHoldSelectControl = "Panel_selectControl";
+constexpr const char* kHoldLevelEnd = "level_end";
+constexpr const char* kHoldLevelError = "level_error";
+constexpr const char* kHoldPause = "Panel_pausePrompt";
+constexpr const char* kHoldSettings = "settingPrompt";
+constexpr const char* kHoldShop = "store_panel";
+
 void setActive(const Ref<GameObject>& obj, bool active) {
     if (GameObject* o = obj.get()) o->setActive(active);
 }
@@ -137,6 +146,7 @@ void level_controller::awake() {
     defineMethod("reload_btn", [this] { reload_btn(); });
     defineMethod("next_btn", [this] { next_btn(); });
     defineMethod("home_btn", [this] { home_btn(); });
+    defineMethod("more_btn", [this] { more_btn(); });
     defineMethod("joystick_btn", [this] { joystick_btn(); });
     defineMethod("touch_btn", [this] { touch_btn(); });
     defineMethod("ok_btn", [this] { ok_btn(); });
@@ -152,7 +162,6 @@ void level_controller::awake() {
     defineMethod("sound_btn", [this] { sound_btn(); });
     defineMethod("joystick_btn_setting", [this] { setControlScheme(true); });
     defineMethod("touch_btn_setting", [this] { setControlScheme(false); });
-    defineMethod("more_btn", [this] { more_btn(); });
     defineMethod("rateUsStarsTap", [this] { rate_.tapStar(Ui::BtnName); });
     defineMethod("rate_Yes_btn", [this] { rate_Yes_btn(); });
     defineMethod("rate_No_btn", [this] { rate_.no(); });
@@ -216,7 +225,9 @@ void level_controller::start() {
     isMainBtn = isMainBtn2 = isMainBtn3 = false;
     findSceneObjects();
     setActive(store_panel, false);
-    G::levelCompleted_stop_movement = false;
+    // A new scene: whatever held the world in the last one is gone with it.
+    G::releaseWorldAll();
+    levelEnded_ = false;
     showStoredCash();
     setActive(total_money_bg, false);
     setAnimatorEnabled(isKeyCollected_img.get(), false);
@@ -229,7 +240,7 @@ void level_controller::start() {
     setActive(level_score_lbl, false);
     setActive(Panel_rate_us, false);
     if (p.getFlag(key::isSelectionPrompt)) {
-        G::levelCompleted_stop_movement = true;
+        G::holdWorld(kHoldSelectControl);
         setActive(Panel_selectControl, true);
     } else {
         setActive(Panel_selectControl, false);
@@ -293,7 +304,7 @@ void level_controller::runTutorialEvents() {}
 
 void level_controller::update() {
     PrefStore& p = Prefs();
-    if (isActive(Panel_selectControl)) G::levelCompleted_stop_movement = true;
+    G::setWorldHeld(kHoldSelectControl, isActive(Panel_selectControl));
     setColliderEnabled(moreBtn.get(),
                        !p.getFlag(key::isTutorial_level2) && !p.getFlag(key::isTutorial_level3));
     handleBackKey();
@@ -334,13 +345,13 @@ void level_controller::createContentOnFirstFrames() {
                 startRoutine("start_levels", start_levels());
             } else {
                 setActive(startingBlackScreen, true);
-                G::levelCompleted_stop_movement = true;
+                G::holdWorld(kHoldIntro);
                 startRoutine("disable_base", disable_base());
             }
         } else {
             showJoystickForScheme();
             setActive(startingBlackScreen, false);
-            G::levelCompleted_stop_movement = false;
+            G::releaseWorld(kHoldIntro);
             startRoutine("start_levels", start_levels());
         }
     }
@@ -355,7 +366,7 @@ void level_controller::createContentOnFirstFrames() {
             startRoutine("start_levels", start_levels());
         } else {
             startRoutine("disable_base", disable_base());
-            G::levelCompleted_stop_movement = true;
+            G::holdWorld(kHoldIntro);
             setActive(startingBlackScreen, true);
             setAnimatorEnabled(startingBlackScreen.get(), false);
         }
@@ -387,7 +398,7 @@ void level_controller::showLevelError(const std::string& resource) {
     Log("Level " + resource + " not started: " + message);
     levelLoadFailed_ = true;
     // A safe screen: the world stays frozen and the level cannot end; home or retry leave it.
-    G::levelCompleted_stop_movement = true;
+    G::holdWorld(kHoldLevelError);
     stopRoutine("counter_co");
     setActive(Panel_selectControl, false);
     setActive(startingBlackScreen, false);
@@ -408,6 +419,13 @@ void level_controller::showStoredCash() {
 
 void level_controller::checkLevelFailed() {
     if (!G::isLevelOver && !(textOf(TimerLabel) == "0" && !G::islevelCompleted)) return;
+    // A level ends once: a catch after the completion began (or a time-out read from its frozen
+    // timer) opens no second panel and banks nothing twice.
+    if (levelEnded_) {
+        G::isLevelOver = false;
+        return;
+    }
+    levelEnded_ = true;
     AdEngine::get().UnHide_Ads();
     setActive(Panel_tutorial, false);
     setActive(rightPad, false);
@@ -423,7 +441,7 @@ void level_controller::checkLevelFailed() {
         G::cappedSum(Prefs().getInt(key::Total_cash), G::currentGamePlayMoney, G::kMaxCash);
     Prefs().setInt(key::Total_cash, G::Total_cash);
     showStoredCash();
-    G::levelCompleted_stop_movement = true;
+    G::holdWorld(kHoldLevelEnd);
     G::isLevelOver = false;
     startRoutine("levelFailed_cooroutine", levelFailed_cooroutine());
     playEffect(&SoundController::PlaylevelFail);
@@ -432,13 +450,19 @@ void level_controller::checkLevelFailed() {
 
 void level_controller::checkLevelCompleted() {
     if (!G::islevelCompleted) return;
+    // Reaching the exit in the frame the burglar was caught completes nothing: the failure began.
+    if (levelEnded_) {
+        G::islevelCompleted = false;
+        return;
+    }
+    levelEnded_ = true;
     PrefStore& p = Prefs();
     AdEngine::get().UnHide_Ads();
     setAnimatorEnabled(timer_icon.get(), false);
     if (GameObject* cam = Camera1.get())
         if (auto* music = cam->getComponent<AudioSource>()) music->mute = true;
     playEffect(&SoundController::PlaylevelCompleted);
-    G::levelCompleted_stop_movement = true;
+    G::holdWorld(kHoldLevelEnd);
     G::islevelCompleted = false;
     setActive(bg_black, true);
     setActive(total_money_bg, true);
@@ -511,7 +535,7 @@ Routine level_controller::disable_base() {
     hidePlayerBase(engine());
     showJoystickForScheme();
     setActive(startingBlackScreen, false);
-    G::levelCompleted_stop_movement = false;
+    G::releaseWorld(kHoldIntro);
 }
 
 Routine level_controller::start_levels() {
@@ -685,7 +709,7 @@ void level_controller::joystick_btn() {
     G::isJoystick = true;
     Prefs().setFlag(key::isJoystick, true);
     setActive(Panel_selectControl, false);
-    G::levelCompleted_stop_movement = false;
+    G::releaseWorld(kHoldSelectControl);
     setActive(rightPad, true);
     setActive(rightJoy, true);
 }
@@ -695,13 +719,14 @@ void level_controller::touch_btn() {
     G::isJoystick = false;
     Prefs().setFlag(key::isJoystick, false);
     setActive(Panel_selectControl, false);
-    G::levelCompleted_stop_movement = false;
+    G::releaseWorld(kHoldSelectControl);
     setActive(rightPad, false);
     setActive(rightJoy, false);
 }
 
 void level_controller::ok_btn() {
     setActive(Panel_selectControl, false);
+    G::releaseWorld(kHoldSelectControl);
 }
 
 void level_controller::Chk_btn_function() {
@@ -726,7 +751,7 @@ void level_controller::pause_btn() {
         if (auto* music = cam->getComponent<AudioSource>()) music->mute = true;
     playEffect(&SoundController::PlaypromptCome);
     if (isActive(levelComplete_prompt) || isActive(Panel_failPrompt)) return;
-    G::levelCompleted_stop_movement = true;
+    G::holdWorld(kHoldPause);
     setActive(Panel_pausePrompt, true);
     setActive(bg_black, true);
     startRoutine("pause_enter", pause_enter());
@@ -754,13 +779,13 @@ void level_controller::resume_btn() {
 
 Routine level_controller::pause_exit() {
     co_await WaitSeconds{0.4f};
-    G::levelCompleted_stop_movement = false;
+    G::releaseWorld(kHoldPause);
     setActive(Panel_pausePrompt, false);
 }
 
 void level_controller::setting_btn() {
     engine().setTimeScale(1.f);
-    G::levelCompleted_stop_movement = true;
+    G::holdWorld(kHoldSettings);
     setActive(settingPrompt, true);
 }
 
@@ -772,18 +797,19 @@ void level_controller::setting_cross_btn() {
 Routine level_controller::setting_anim_coroutine() {
     co_await WaitSeconds{0.5f};
     engine().setTimeScale(0.f);
-    G::levelCompleted_stop_movement = false;
+    // The pause panel under the settings still holds the world.
+    G::releaseWorld(kHoldSettings);
     setActive(settingPrompt, false);
 }
 
 void level_controller::store_btn_() {
-    G::levelCompleted_stop_movement = true;
+    G::holdWorld(kHoldShop);
     engine().setTimeScale(1.f);
     setActive(store_panel, true);
 }
 
 void level_controller::store_back_btn() {
-    G::levelCompleted_stop_movement = false;
+    G::releaseWorld(kHoldShop);
     engine().setTimeScale(0.f);
     setActive(store_panel, false);
     showStoredCash();  // what the shop spent shows on the pause panel at once
@@ -816,7 +842,7 @@ void level_controller::sound_btn() {
 }
 
 void level_controller::setControlScheme(bool joystick) {
-    G::levelCompleted_stop_movement = true;
+    G::holdWorld(kHoldSettings);
     playEffect(&SoundController::Play_btnSound);
     G::isJoystick = joystick;
     Prefs().setFlag(key::isJoystick, joystick);

@@ -59,6 +59,8 @@ class level_controller : public Behaviour {
     Ref<GameObject> rate_us_Feedback_prompt;
     // The level content could not be made; the error panel is up and the level cannot end.
     bool levelLoadFailed() const { return levelLoadFailed_; }
+    // The failure or the completion sequence has begun.
+    bool levelEnded() const { return levelEnded_; }
 
     void awake() override;
     void start() override;
@@ -138,6 +140,7 @@ class level_controller : public Behaviour {
     RateUsFlow rate_;
 
     bool levelLoadFailed_ = false;
+    bool levelEnded_ = false;  // the failure or the completion has begun; the other never starts
 };
 
 }  // namespace qb

@@ -39,16 +39,16 @@ void registerObjectPrefabs(Engine& engine) {
         obj->addComponent<roller_rotation>();  // it flips over and over on the way
         return obj;
     });
-    // The extra-time power's effect: a burst of cyan sparks under a spinning cyan ring. Whoever
-    // makes it removes it.
+    // Extra time taken: a shower of green sparks under a spinning ring. Whoever makes it decides
+    // how long it stays.
     engine.registerPrefab("ScoreEffect", [](Engine& e) {
         GameObject* obj = e.createObject("ScoreEffect");
         auto* burst = obj->addComponent<ParticleBurst>();
-        burst->count = 24;
+        burst->count = 30;
         burst->lifetime = 1.2f;
-        burst->speed = 2.f;
-        burst->size = 0.16f;
-        burst->color = Color{0.35f, 0.9f, 1.f, 1.f};
+        burst->speed = 3.f;
+        burst->size = 0.18f;
+        burst->color = Color{0.45f, 1.f, 0.55f, 1.f};
         obj->addComponent<ScoreEffect>();
         GameObject* ring = e.createObject("ring", obj);
         ring->transform().setLocalPosition(Vec3(0.f, 1.5f, 0.f));
@@ -56,7 +56,7 @@ void registerObjectPrefabs(Engine& engine) {
         auto* look = ring->addComponent<MeshRenderer>();
         look->mesh = Mesh::Disc;
         look->material.texture = "base";
-        look->material.color = Color{0.45f, 0.95f, 1.f, 1.f};
+        look->material.color = Color{0.45f, 1.f, 0.55f, 1.f};
         look->material.transparent = true;
         look->material.unlit = true;
         ring->addComponent<Rotate>();

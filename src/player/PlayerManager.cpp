@@ -37,6 +37,7 @@ void PlayerManager::start() {
     lastPos = transform().position();
     totalKeyFound = 0;
     keyFoundForLaser = 0;
+    hackedComputers.clear();
     playerIsSilent = true;
     levelIsFinished = false;
     halt = false;
@@ -258,9 +259,18 @@ void PlayerManager::onCollisionStay(Collider& other) {
     gps->isComputerHackPowerValueStart = true;
     if (gps->isComputerHackPowerAmount >= 0.99f) {
         gps->isComputerHackPowerAmount = 0.f;
-        keyFoundForLaser = 1;
-        playRandomKeySfx();
+        // The HUD holds the amount at 1 every frame while the bar is full, so this step comes
+        // round each frame of contact: the computer is counted, and heard, the first time only.
+        if (countComputer(other.gameObject())) playRandomKeySfx();
     }
+}
+
+bool PlayerManager::countComputer(GameObject& computer) {
+    for (const Ref<GameObject>& c : hackedComputers)
+        if (c.get() == &computer) return false;
+    hackedComputers.emplace_back(&computer);
+    keyFoundForLaser = static_cast<int>(hackedComputers.size());
+    return true;
 }
 
 void PlayerManager::onCollisionExit(Collider& other) {
@@ -270,7 +280,7 @@ void PlayerManager::onCollisionExit(Collider& other) {
     if (!gps || gps->isComputerHackPowerAmount != 1.f) return;
     obj.setTag("ComputerHackStop");
     gps->isComputerHackPowerAmount = 0.f;
-    ++keyFoundForLaser;
+    countComputer(obj);
     playRandomKeySfx();
 }
 

@@ -29,8 +29,8 @@ class PlayerManager : public Behaviour {
     // ---- shared by every behaviour of the level
     static inline Shared<int> totalKeyFound{
         0};  // keys taken in this level (doors and the exit read it)
-    static inline Shared<int> keyFoundForLaser{
-        0};  // computers hacked in this level (static lasers read it)
+    // Computers hacked in this level, each counted once (static lasers read it).
+    static inline Shared<int> keyFoundForLaser{0};
     static inline Shared<bool> playerIsSilent{true};  // standing still in the touch scheme
 
     void start() override;
@@ -62,6 +62,8 @@ class PlayerManager : public Behaviour {
     void setHeight(float y);
     void playOwn(const std::string& clip);
     void playRandomKeySfx();
+    // Counts a hacked computer toward keyFoundForLaser; false when it was counted already.
+    bool countComputer(GameObject& computer);
     Routine WaitforOneSecond();
 
     Vec3 inputPos{0.f};
@@ -72,6 +74,7 @@ class PlayerManager : public Behaviour {
     bool levelIsFinished = false;
     bool halt = false;
     Ref<GamePlayScript> gameplayscript;
+    std::vector<Ref<GameObject>> hackedComputers;  // counted in keyFoundForLaser
     Vec3 tempVector{0.f};
     Vec3 moveDirection{0.f};
     Quat rotation{1.f, 0.f, 0.f, 0.f};

@@ -59,11 +59,14 @@ void drag_view::awake() {
     defineMethod("BackBu", [this] { BackBu(); });
 }
 
+namespace {
+constexpr const char* kHoldDragView = "drag_view";  // its name among those holding the world
+}
+
 void drag_view::update() {
     if (!open) return;
     const Input& in = engine().input();
-    if (in.backKeyDown() || in.focusLost() || !GamePlayScript::levelCompleted_stop_movement)
-        BackBu();
+    if (in.backKeyDown() || in.focusLost()) BackBu();
 }
 
 void drag_view::look_btn() {
@@ -71,7 +74,7 @@ void drag_view::look_btn() {
     if (open || GamePlayScript::levelCompleted_stop_movement || !cam) return;
     open = true;
     cameraAt = cam->transform().position();
-    GamePlayScript::levelCompleted_stop_movement = true;
+    GamePlayScript::holdWorld(kHoldDragView);
     if (view) view->setActive(true);
     if (touchCamera) touchCamera->setEnabled(true);
 }
@@ -82,7 +85,7 @@ void drag_view::BackBu() {
     if (touchCamera) touchCamera->setEnabled(false);
     if (view) view->setActive(false);
     if (Camera* cam = Camera::main(engine())) cam->transform().setPosition(cameraAt);
-    GamePlayScript::levelCompleted_stop_movement = false;
+    GamePlayScript::releaseWorld(kHoldDragView);
 }
 
 }  // namespace qb

@@ -43,9 +43,9 @@ class cameraMovement : public Behaviour {
 
 // The look-around view of a level, on the camera. "look_btn" holds the world still and lets the
 // fingers drag the camera over the level; "BackBu" puts the camera back where it stood and lets the
-// world go on. It opens only while the world runs, so it never lets go of a world that a panel or
-// the intro holds. The back key and a lost focus close it first, before the level's pause opens
-// (the camera steps before the level controller), and so does anything else that lets the world go.
+// world go on. It holds the world under a name of its own and opens only while nothing else holds
+// it. The back key and a lost focus close it first, before the level's pause opens (the camera
+// steps before the level controller), so the pause is never hidden under the view.
 class drag_view : public Behaviour {
   public:
     Ref<GameObject> view;  // the panel with the hint and the back button

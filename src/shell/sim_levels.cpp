@@ -220,10 +220,12 @@ std::string lower(std::string s) {
 }
 
 // Panels, prompts and cards go by those words in their names; every one active is on screen.
-// Sorted by name, so the list does not depend on the order they came up in.
+// "Panel_GamePlay" is the HUD's own layer (it holds the hacking bar), always there, so it is no
+// panel in this sense. Sorted by name, so the list does not depend on the order they came up in.
 nlohmann::json shownPanels(Engine& e) {
     std::vector<std::string> names;
     e.forEachActive([&](GameObject& o) {
+        if (o.name() == "Panel_GamePlay") return;
         const std::string n = lower(o.name());
         if (n.find("panel") != std::string::npos || n.find("prompt") != std::string::npos ||
             n.find("card") != std::string::npos)
@@ -262,8 +264,14 @@ void addGameState(Engine& e, nlohmann::json& j) {
         {"isNoisePowerValueStart", g && g->isNoisePowerValueStart},
     };
     nlohmann::json timers = nlohmann::json::object();
-    if (const HUDScript* hud = e.findObjectOfType<HUDScript>())
+    if (const HUDScript* hud = e.findObjectOfType<HUDScript>()) {
         timers["TimerCounter"] = hud->TimerCounter;
+        timers["InvisibleTimer"] = hud->InvisibleTimer;
+        timers["FreezeTimer"] = hud->FreezeTimer;
+        timers["ShieldTimer"] = hud->ShieldTimer;
+        timers["GlueTimer"] = hud->GlueTimer;
+        timers["NoiseTimer"] = hud->NoiseTimer;
+    }
     j["timers"] = std::move(timers);
     j["hazards"] = hazards(e);
 }

@@ -8,6 +8,33 @@
 
 namespace qb {
 
+void FreezeHolders::hold(std::string_view who) {
+    if (!heldBy(who)) names_.emplace_back(who);
+}
+
+void FreezeHolders::release(std::string_view who) {
+    std::erase(names_, who);
+}
+
+bool FreezeHolders::heldBy(std::string_view who) const {
+    return std::find(names_.begin(), names_.end(), who) != names_.end();
+}
+
+void GamePlayScript::holdWorld(std::string_view who) {
+    worldHolders->hold(who);
+    levelCompleted_stop_movement = true;
+}
+
+void GamePlayScript::releaseWorld(std::string_view who) {
+    worldHolders->release(who);
+    levelCompleted_stop_movement = !worldHolders->empty();
+}
+
+void GamePlayScript::releaseWorldAll() {
+    worldHolders = FreezeHolders{};
+    levelCompleted_stop_movement = false;
+}
+
 namespace {
 
 // Each saved value is read when present; an absent key gets its default, in memory and in the

@@ -3,17 +3,51 @@
 // world freeze, and in-memory mirrors of the saved settings, stocks and counters. The shared fields
 // live for the whole run; the power flags are instance fields of the one GamePlayScript on "UI
 // Root".
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/behaviour.h"
 #include "platform/shared.h"
 
 namespace qb {
+
+// Who holds the world still. Many things freeze the world at once (the intro cover, each panel,
+// each tutorial card, pause, the level end), each under its own name; the world moves again only
+// when the last one lets go, so closing one panel never unfreezes the world under another.
+class FreezeHolders {
+  public:
+    // Holding twice under one name is one hold; releasing a name that holds nothing does nothing.
+    void hold(std::string_view who);
+    void release(std::string_view who);
+    bool heldBy(std::string_view who) const;
+    bool empty() const { return names_.empty(); }
+    const std::vector<std::string>& names() const { return names_; }
+    bool operator==(const FreezeHolders&) const = default;
+
+  private:
+    std::vector<std::string> names_;
+};
+
+namespace detail {
+// The shared-state check needs a set of holders other than a given one.
+template <>
+inline FreezeHolders otherThan<FreezeHolders>(const FreezeHolders& v) {
+    FreezeHolders other = v;
+    other.hold("~");
+    return other;
+}
+}  // namespace detail
 
 class GamePlayScript : public Behaviour {
   public:
     // ---- shared state, in declaration order
     static inline Shared<bool> isLevelOver{false};
     static inline Shared<bool> islevelCompleted{false};
+    // The world freeze: true while anything holds the world still. Written only through
+    // holdWorld and releaseWorld, which keep it in step with its holders.
     static inline Shared<bool> levelCompleted_stop_movement{false};
+    static inline Shared<FreezeHolders> worldHolders;
     static inline Shared<bool> isMoreBtnActive{false};
     static inline Shared<bool> isMute{false};
     static inline Shared<bool> isTutorial_mode3{false};
@@ -59,6 +93,15 @@ class GamePlayScript : public Behaviour {
 
     void start() override;
     void update() override;
+
+    // The world freeze by holder name.
+    static void holdWorld(std::string_view who);
+    static void releaseWorld(std::string_view who);
+    static void setWorldHeld(std::string_view who, bool held) {
+        held ? holdWorld(who) : releaseWorld(who);
+    }
+    // A new scene: whatever held the world in the last one is gone with it.
+    static void releaseWorldAll();
 
     // The GamePlayScript on "UI Root", or null.
     static GamePlayScript* onUiRoot(Engine& engine);

@@ -1059,6 +1059,68 @@ Picture knobPicture() {
     return {128, 128, c.premultipliedRows()};
 }
 
+// ---- the powers in a level
+
+// The cover over a spent power: a dark disc with a grey lock-like bar.
+Picture powerDisabled() {
+    Canvas c(128, 128);
+    c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f, 0.5f), 0.47f); },
+           withAlpha(rgb(0.05f, 0.06f, 0.1f), 0.62f));
+    return {128, 128, c.premultipliedRows()};
+}
+
+// The stock count's badge in a power button's corner.
+Picture powerBadge() {
+    Canvas c(64, 64);
+    c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f), 0.46f); }, kInk);
+    c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f), 0.38f); }, kRed);
+    Picture pic{64, 64, c.premultipliedRows()};
+    pic.uiShadow = true;
+    return pic;
+}
+
+// ---- computers
+
+// The desk top seen from above: dark wood with a keyboard in front of the screen.
+Picture computerDesk() {
+    Canvas c(128, 128);
+    c.paintAll([](Vec2 p) {
+        const float edge = std::min({p.x, p.y, 1.f - p.x, 1.f - p.y});
+        return edge < 0.05f ? kWoodDark : shade(kWood, 0.7f + 0.1f * noise(p, 6, 31));
+    });
+    c.fill([](Vec2 p) { return sdBox(p, Vec2(0.5f, 0.14f), Vec2(0.3f, 0.07f), 0.02f); },
+           rgb(0.2f, 0.21f, 0.25f));
+    for (int i = 0; i < 8; ++i)
+        c.fill(
+            [=](Vec2 p) {
+                return sdBox(p, Vec2(0.255f + 0.07f * static_cast<float>(i), 0.14f),
+                             Vec2(0.022f, 0.035f), 0.006f);
+            },
+            rgb(0.55f, 0.57f, 0.62f));
+    return {128, 128, c.premultipliedRows()};
+}
+
+// The screen: a light glass with scan lines and text rows, tinted by its state.
+Picture computerScreen() {
+    Canvas c(128, 128);
+    c.paintAll([](Vec2 p) {
+        const float edge = std::min({p.x, p.y, 1.f - p.x, 1.f - p.y});
+        if (edge < 0.06f) return rgb(0.12f, 0.13f, 0.16f);
+        const float scan = std::fmod(p.y * 32.f, 1.f) < 0.5f ? 0.92f : 0.78f;
+        return shade(kWhite, scan);
+    });
+    for (int row = 0; row < 5; ++row) {
+        const float w = 0.18f + 0.05f * static_cast<float>((row * 7) % 5);
+        c.fill(
+            [=](Vec2 p) {
+                return sdBox(p, Vec2(0.16f + w, 0.78f - 0.13f * static_cast<float>(row)),
+                             Vec2(w, 0.03f));
+            },
+            shade(kWhite, 0.45f));
+    }
+    return {128, 128, c.premultipliedRows()};
+}
+
 Picture plain(const Rgba& colour) {
     Canvas c(4, 4);
     c.paintAll([&](Vec2) { return colour; });
@@ -1133,6 +1195,10 @@ const std::vector<Entry>& entries() {
         {"vault", [] { return vaultPicture(false); }},
         {"vault_open", [] { return vaultPicture(true); }},
         {"burglar_portrait", burglarPortrait},
+        {"power_disabled", powerDisabled},
+        {"power_badge", powerBadge},
+        {"computer_desk", computerDesk},
+        {"computer_screen", computerScreen},
         {"slider", sliderTrack},
         {"pad", [] { return padPicture(false); }},
         {"pad_pressed", [] { return padPicture(true); }},
