@@ -6,10 +6,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "hazards/hazard_types.h"
+#include "level/basic_types.h"
 #include "level/level_format.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -57,19 +60,23 @@ std::string writeMap(const std::string& dir, int n, F object) {
 class Level {
   public:
     template <class F>
-    Level(int n, F object) {
+    Level(int n, F object)
+        : Level([&](const std::string& dir) { return writeMap(dir, n, object); }) {}
+    // A map file, shipped or written into the level's own folder by `map(dir)`.
+    explicit Level(const std::function<std::string(const std::string& dir)>& map) {
         std::string pattern = (std::filesystem::temp_directory_path() / "qb-bench-XXXXXX").string();
         dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
         SetLogEcho(false);
         setPrefsPath(dir_ + "/prefs.sqlite");
         resetSharedState();
+        registerBasicLevelTypes();
         registerHazardTypes();
         {
             Engine::BuildScope scope(engine);
             engine.createObject("UI Root")->addComponent<GamePlayScript>()->setEnabled(false);
         }
         std::string error;
-        root = loadLevelFile(engine, "Mode1/bench", writeMap(dir_, n, object), &error);
+        root = loadLevelFile(engine, "Mode1/bench", map(dir_), &error);
         if (!root) Log("bench level: " + error);
         for (int i = 0; i < 60; ++i) engine.step(1.f / 60.f);
     }
@@ -95,19 +102,43 @@ void frames(benchmark::State& state, Level& level) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+json camera(int id, float x, float y) {
+    return json{{"id", id},
+                {"type", "cctv"},
+                {"point", true},
+                {"x", x},
+                {"y", y},
+                {"properties", json::array({property("startingRotation", (id * 37) % 360),
+                                            property("rotationAngle", 60.f)})}};
+}
+
 void BM_FrameWithCameras(benchmark::State& state) {
-    Level level(static_cast<int>(state.range(0)), [](int id, float x, float y) {
-        return json{{"id", id},
-                    {"type", "cctv"},
-                    {"point", true},
-                    {"x", x},
-                    {"y", y},
-                    {"properties", json::array({property("startingRotation", (id * 37) % 360),
-                                                property("rotationAngle", 60.f)})}};
-    });
+    Level level(static_cast<int>(state.range(0)), camera);
     frames(state, level);
 }
 BENCHMARK(BM_FrameWithCameras)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+// Unloading a level of N cameras (their mounts, fans and routines) for an empty scene.
+void BM_TeardownWithCameras(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto level = std::make_unique<Level>(static_cast<int>(state.range(0)), camera);
+        level->engine.registerScene("empty", [](Engine&) {});
+        state.ResumeTiming();
+        level->engine.loadSceneNow("empty");
+        state.PauseTiming();
+        level.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TeardownWithCameras)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithOfficers(benchmark::State& state) {
     // Each officer walks a square of its own, one grid cell wide.
@@ -126,6 +157,20 @@ void BM_FrameWithOfficers(benchmark::State& state) {
     frames(state, level);
 }
 BENCHMARK(BM_FrameWithOfficers)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+// The frame cost of each shipped level of mode 1 (its hazards, walls and pickups), one second in.
+void BM_FrameOfShippedLevel(benchmark::State& state) {
+    const std::string file = std::string(QB_SOURCE_DIR) + "/assets/levels/Mode1/mode1_lvl" +
+                             std::to_string(state.range(0)) + ".tmj";
+    Level level([&](const std::string&) { return file; });
+    if (!level.root) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    for (auto _ : state) level.engine.step(1.f / 60.f);
+    state.counters["objects"] = static_cast<double>(level.engine.objectCount());
+}
+BENCHMARK(BM_FrameOfShippedLevel)->DenseRange(1, 12);
 
 }  // namespace
 }  // namespace qb

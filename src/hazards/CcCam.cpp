@@ -70,17 +70,18 @@ void CcCam::playSfx(const std::string& clip) {
 
 void CcCam::castRay() {
     if (playerCaught) return;
-    objectHitTags = {};
+    for (std::string& tag : objectHitTags) tag.clear();  // keeps their buffers from frame to frame
     origin = transform().position() - Vec3(0.f, yOffset, 0.f);
     const Quat rot = transform().rotation();
     Vec3* dirs[kRays] = {&forward, &left, &right, &right1, &right2};
     RaycastHit* hits[kRays] = {&hitInfoF, &hitInfoL, &hitInfoR, &hitInfoR1, &hitInfoR2};
-    const Physics& physics = engine().physics();
+    Vec3 fan[kRays];
+    for (int i = 0; i < kRays; ++i) fan[i] = *dirs[i] = rot * kLocalRays[i] * rayLength;
+    RaycastHit found[kRays];
+    engine().physics().raycastFan(origin, fan, kRays, rayLength, found);
     for (int i = 0; i < kRays; ++i) {
-        *dirs[i] = rot * kLocalRays[i] * rayLength;
-        *hits[i] = RaycastHit{};
-        if (physics.raycast(origin, *dirs[i], rayLength, hits[i]) && hits[i]->gameObject)
-            objectHitTags[i] = hits[i]->gameObject->tag();
+        *hits[i] = found[i];
+        if (found[i].gameObject) objectHitTags[i] = found[i].gameObject->tag();
     }
     drawFan(true);
     // Every slot reacts, so a player crossing several rays repeats the catch; the siren is not
@@ -124,7 +125,9 @@ void CcCam::drawFan(bool visible) {
         Vec3 end =
             hits[i]->collider ? hits[i]->point : origin + glm::normalize(*dirs[i]) * rayLength;
         end.y = origin.y;
-        line->positions = {origin, end};
+        line->positions.resize(2);  // no allocation after the first frame
+        line->positions[0] = origin;
+        line->positions[1] = end;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "hud/HUDScript.h"
 #include "hud/PowerLooks.h"
+#include "hud/SaveNotice.h"
 #include "level/level_controller.h"
 #include "level/scenes.h"
 #include "menus/load_levels.h"
@@ -397,6 +398,7 @@ void registerGameplayScene(Engine& engine) {
         auto* hud = root->addComponent<HUDScript>();
         hud->setEnabled(false);
         root->addComponent<PowerLooks>();
+        root->addComponent<SaveNotice>();
 
         buildHud(e, root, *lc, camera);
         buildPowers(e, root, *hud);

@@ -1,10 +1,11 @@
 #include "platform/engine.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "platform/handoff.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 namespace qb {
 
@@ -61,9 +62,11 @@ Engine::~Engine() {
     const auto all = roots();
     for (GameObject* root : all) markGoing(*root, [](GameObject& o) { o.destroyPending_ = true; });
     for (GameObject* root : all) destroyNow(*root);
+    sweepGone();
     for (auto& r : routines_)
         if (r->h) r->h.destroy();
     routines_.clear();
+    routinesOf_.clear();
     auto& stack = engineStack();
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
 }
@@ -171,10 +174,12 @@ void Engine::flushBuilt() {
     while (!pendingJoin_.empty() || !pendingAwake_.empty()) {
         auto joins = std::exchange(pendingJoin_, {});
         auto awakes = std::exchange(pendingAwake_, {});
-        for (GameObject* o : joins) join(*o);
+        // A destroy hook may build while what it destroyed still waits for the sweep.
+        for (GameObject* o : joins)
+            if (!o->gone_) join(*o);
         for (Component* c : awakes) {
             GameObject& obj = c->gameObject();
-            if (!obj.activeInHierarchy() || c->awoken_) continue;
+            if (c->gone_ || !obj.activeInHierarchy() || c->awoken_) continue;
             c->awoken_ = true;
             c->handleAwake();
             if (c->enabled_ && !c->live_ && obj.activeInHierarchy()) {
@@ -218,11 +223,13 @@ std::vector<GameObject*> Engine::roots() const {
     return out;
 }
 
-void Engine::destroyNow(GameObject& obj) {
+void Engine::destroyNow(GameObject& obj, bool parentGoing) {
     // Children go first, so a parent's destroy hooks still see a consistent world above them.
+    // They leave the list together (one by one, a parent of N children would take N * N), before
+    // the parent's own hooks run.
     std::vector<Transform*> kids = obj.transform_.children_;
-    for (Transform* k : kids) destroyNow(k->gameObject());
-    std::unordered_set<Component*> dead;
+    for (Transform* k : kids) destroyNow(k->gameObject(), true);
+    std::erase_if(obj.transform_.children_, [](Transform* t) { return t->gameObject().gone_; });
     for (auto& c : obj.components_) {
         if (c->live_) {
             c->live_ = false;
@@ -231,14 +238,29 @@ void Engine::destroyNow(GameObject& obj) {
     }
     for (auto& c : obj.components_) {
         if (c->awoken_) c->handleDestroy();
-        dead.insert(c.get());
+        c->gone_ = true;
+        c->expire();
     }
+    if (Transform* p = obj.transform_.parent_; p && !parentGoing) {
+        auto& sib = p->children_;
+        sib.erase(std::find(sib.begin(), sib.end(), &obj.transform_));
+    }
+    obj.gone_ = true;
+    obj.expire();
+    auto it = objects_.find(obj.id());
+    goneObjects_.push_back(std::move(it->second));
+    objects_.erase(it);
+}
+
+void Engine::sweepGone() {
+    if (goneObjects_.empty() && goneComponents_.empty()) return;
+    auto gone = [](const auto* p) { return p && p->gone_; };
     for (auto& b : behaviours_)
-        if (b && dead.count(b)) b = nullptr;
+        if (gone(b)) b = nullptr;
     for (auto& t : tickers_)
-        if (t && dead.count(t)) t = nullptr;
+        if (gone(t)) t = nullptr;
     for (auto& r : routines_)
-        if (dead.count(r->owner) && !r->cancelled) {
+        if (!r->cancelled && r->owner->gone_) {
             r->cancelled = true;
             if (!r->running && r->h) {
                 r->h.destroy();
@@ -246,58 +268,51 @@ void Engine::destroyNow(GameObject& obj) {
             }
         }
     for (auto& s : scheduled_)
-        if (dead.count(s.owner)) s.cancelled = true;
-    if (Transform* p = obj.transform_.parent_) {
-        auto& sib = p->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), &obj.transform_), sib.end());
-    }
-    pendingJoin_.erase(std::remove(pendingJoin_.begin(), pendingJoin_.end(), &obj),
-                       pendingJoin_.end());
-    std::erase_if(pendingAwake_, [&](Component* c) { return dead.count(c) != 0; });
-    std::erase_if(pendingDestroy_, [&](GameObject* o) { return o == &obj; });
-    std::erase_if(pendingComponentDestroy_, [&](Component* c) { return dead.count(c) != 0; });
-    objects_.erase(obj.id());
+        if (!s.cancelled && s.owner->gone_) s.cancelled = true;
+    std::erase_if(pendingJoin_, gone);
+    std::erase_if(pendingAwake_, gone);
+    std::erase_if(pendingDestroy_, gone);
+    std::erase_if(pendingComponentDestroy_, gone);
+    goneObjects_.clear();
+    goneComponents_.clear();
 }
 
 void Engine::runDestroys() {
     inDestroy_ = true;
-    while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+    // Objects are taken in the order they were destroyed, each after the components queued
+    // before it; children destroyed with a parent are skipped.
+    std::size_t next = 0;
+    while (next < pendingDestroy_.size() || !pendingComponentDestroy_.empty()) {
         while (!pendingComponentDestroy_.empty()) {
             Component* c = pendingComponentDestroy_.back();
             pendingComponentDestroy_.pop_back();
+            if (c->gone_) continue;
             if (c->live_) {
                 c->live_ = false;
                 c->handleDisable(false);
             }
             if (c->awoken_) c->handleDestroy();
-            for (auto& b : behaviours_)
-                if (b == c) b = nullptr;
-            for (auto& t : tickers_)
-                if (t == c) t = nullptr;
-            for (auto& r : routines_)
-                if (r->owner == c && !r->cancelled) {
-                    r->cancelled = true;
-                    if (!r->running && r->h) {
-                        r->h.destroy();
-                        r->h = {};
-                    }
-                }
-            for (auto& s : scheduled_)
-                if (s.owner == c) s.cancelled = true;
-            std::erase_if(pendingAwake_, [&](Component* p) { return p == c; });
+            c->gone_ = true;
+            c->expire();
             auto& comps = c->gameObject().components_;
-            std::erase_if(comps, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            auto it =
+                std::find_if(comps.begin(), comps.end(),
+                             [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            goneComponents_.push_back(std::move(*it));
+            comps.erase(it);
         }
-        if (!pendingDestroy_.empty()) {
-            GameObject* o = pendingDestroy_.front();
-            destroyNow(*o);
+        if (next < pendingDestroy_.size()) {
+            GameObject* o = pendingDestroy_[next++];
+            if (!o->gone_) destroyNow(*o);
         }
     }
+    pendingDestroy_.clear();
     inDestroy_ = false;
+    sweepGone();
     std::erase(behaviours_, nullptr);
     std::erase(tickers_, nullptr);
     reapRoutines();
-    std::erase_if(scheduled_, [](const Scheduled& s) { return s.cancelled; });
+    dropCancelledScheduled();
 }
 
 // ---- finding
@@ -365,10 +380,11 @@ void Engine::doLoadScene(const std::string& name) {
     for (GameObject* root : going)
         markGoing(*root, [](GameObject& o) { o.destroyPending_ = true; });
     for (GameObject* root : going) destroyNow(*root);
+    sweepGone();
     std::erase(behaviours_, nullptr);
     std::erase(tickers_, nullptr);
     reapRoutines();
-    std::erase_if(scheduled_, [](const Scheduled& s) { return s.cancelled; });
+    dropCancelledScheduled();
     sceneName_ = name;
     clock_.timeSinceLevelLoad = 0;
     BuildScope scope(*this);
@@ -408,6 +424,7 @@ void Engine::startRoutine(Behaviour& owner, const std::string& name, Routine::Ha
         return;
     }
     routines_.push_back(std::make_unique<RoutineRec>(RoutineRec{&owner, name, h}));
+    routinesOf_[&owner].push_back(routines_.back().get());
     resumeRoutine(*routines_.back());
 }
 
@@ -423,8 +440,12 @@ void Engine::resumeRoutine(RoutineRec& r) {
 }
 
 void Engine::stopRoutines(Behaviour& owner, const std::string* name) {
-    for (auto& r : routines_) {
-        if (r->owner != &owner || r->cancelled || (name && r->name != *name)) continue;
+    auto of = routinesOf_.find(&owner);
+    if (of == routinesOf_.end()) return;
+    // Copy: a routine's frame, destroyed here, may not start others, but stay safe if it does.
+    const std::vector<RoutineRec*> mine = of->second;
+    for (RoutineRec* r : mine) {
+        if (r->cancelled || (name && r->name != *name)) continue;
         r->cancelled = true;
         if (!r->running && r->h) {
             r->h.destroy();
@@ -434,8 +455,10 @@ void Engine::stopRoutines(Behaviour& owner, const std::string* name) {
 }
 
 bool Engine::isRoutineRunning(const Behaviour& owner, const std::string& name) const {
-    for (auto& r : routines_)
-        if (r->owner == &owner && !r->cancelled && r->name == name) return true;
+    auto of = routinesOf_.find(&owner);
+    if (of == routinesOf_.end() || owner.gone_) return false;
+    for (const RoutineRec* r : of->second)
+        if (!r->cancelled && r->name == name) return true;
     return false;
 }
 
@@ -454,8 +477,14 @@ void Engine::runRoutines() {
 }
 
 void Engine::reapRoutines() {
-    std::erase_if(routines_,
-                  [](const std::unique_ptr<RoutineRec>& r) { return r->cancelled && !r->running; });
+    std::erase_if(routines_, [this](const std::unique_ptr<RoutineRec>& r) {
+        if (!r->cancelled || r->running) return false;
+        // The owner may be gone: its address is only a key here.
+        auto of = routinesOf_.find(r->owner);
+        std::erase(of->second, r.get());
+        if (of->second.empty()) routinesOf_.erase(of);
+        return true;
+    });
 }
 
 // ---- scheduled calls
@@ -464,16 +493,28 @@ void Engine::schedule(Behaviour& owner, const std::string& method, float delay, 
     if (rate == 0.f) rate = 1e-4f;  // a zero rate would fire without end; once per frame instead
     scheduled_.push_back(
         Scheduled{&owner, method, clock_.time + std::max(0.f, delay), rate, clock_.frameCount});
+    ++scheduledOf_[&owner];
+}
+
+void Engine::dropCancelledScheduled() {
+    std::erase_if(scheduled_, [this](const Scheduled& s) {
+        if (!s.cancelled) return false;
+        if (auto of = scheduledOf_.find(s.owner); --of->second == 0) scheduledOf_.erase(of);
+        return true;
+    });
 }
 
 void Engine::cancelScheduled(Behaviour& owner, const std::string* method) {
+    if (!scheduledOf_.count(&owner)) return;
     for (auto& s : scheduled_)
         if (s.owner == &owner && (!method || s.method == *method)) s.cancelled = true;
 }
 
 bool Engine::isScheduled(const Behaviour& owner, const std::string* method) const {
+    if (!scheduledOf_.count(&owner)) return false;
     for (auto& s : scheduled_)
-        if (s.owner == &owner && !s.cancelled && (!method || s.method == *method)) return true;
+        if (s.owner == &owner && !s.cancelled && !owner.gone_ && (!method || s.method == *method))
+            return true;
     return false;
 }
 
@@ -492,7 +533,7 @@ void Engine::runScheduled() {
         else
             s.owner->callMethod(s.method);
     }
-    std::erase_if(scheduled_, [](const Scheduled& s) { return s.cancelled; });
+    dropCancelledScheduled();
 }
 
 // ---- frame
@@ -553,6 +594,8 @@ void Engine::step(float unscaledDt) {
         const std::string name = std::exchange(pendingScene_, {});
         doLoadScene(name);
     }
+    // Everything the frame saved goes to disk in one transaction, before the next frame starts.
+    commitPrefs();
 }
 
 }  // namespace qb

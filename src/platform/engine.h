@@ -6,13 +6,14 @@
 // Frame order (step()): input; results handed back from other threads (handoff.h); physics steps,
 // each followed by its contacts; starts of new behaviours; frame steps; resumed routines; due
 // scheduled calls; engine stand-in ticks; deferred destruction; a scene load asked for in this
-// frame. Drawing happens after step() returns.
+// frame; the commit of the frame's saved values. Drawing happens after step() returns.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -175,9 +176,14 @@ class Engine {
     void runTicks();
     void runDestroys();
     void doLoadScene(const std::string& name);
-    void destroyNow(GameObject& obj);
+    // parentGoing: called for a child by its parent's destroyNow, which takes it off its list.
+    void destroyNow(GameObject& obj, bool parentGoing = false);
+    // Drops what destroyed objects and components left in the engine's lists, in one pass over
+    // each, then frees them: teardown stays linear in the number of objects.
+    void sweepGone();
     void resumeRoutine(RoutineRec& r);
     void reapRoutines();
+    void dropCancelledScheduled();
 
     Clock clock_;
     std::unique_ptr<Physics> physics_;
@@ -195,8 +201,15 @@ class Engine {
     std::vector<GameObject*> pendingJoin_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
+    // Destroyed and no longer reachable (refs read null), freed by sweepGone().
+    std::vector<std::unique_ptr<GameObject>> goneObjects_;
+    std::vector<std::unique_ptr<Component>> goneComponents_;
     std::vector<std::unique_ptr<RoutineRec>> routines_;
     std::vector<Scheduled> scheduled_;
+    // By owner, so stopping or asking about one behaviour's routines and calls is not a scan of
+    // everyone's: its routine records, and how many entries of scheduled_ are its.
+    std::unordered_map<const Behaviour*, std::vector<RoutineRec*>> routinesOf_;
+    std::unordered_map<const Behaviour*, int> scheduledOf_;
     int buildDepth_ = 0;
 
     std::map<std::string, SceneBuilder> scenes_;

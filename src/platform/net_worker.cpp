@@ -22,6 +22,9 @@ NetTransfer::NetTransfer() : easy_((initCurlOnce(), curl_easy_init())) {
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     // Verbose output would print the login exchange; it stays off.
     curl_easy_setopt(easy_, CURLOPT_VERBOSE, 0L);
+    // A connection kept for reuse would be closed later through socketClosed with this transfer
+    // already gone; each transfer closes its own connection instead.
+    curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy_, CURLOPT_SOCKOPTFUNCTION, &NetTransfer::socketMade);
     curl_easy_setopt(easy_, CURLOPT_SOCKOPTDATA, this);
     curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETFUNCTION, &NetTransfer::socketClosed);

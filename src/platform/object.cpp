@@ -11,10 +11,32 @@ namespace qb {
 
 // ---- Transform
 
+void Transform::markMoved() {
+    if (stale_) return;
+    stale_ = true;
+    for (Transform* c : children_) c->markMoved();
+}
+
+void Transform::refresh() const {
+    if (!stale_) return;
+    const glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition_) *
+                        glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
+    if (parent_) {
+        parent_->refresh();
+        world_ = parent_->world_ * m;
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = m;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    stale_ = false;
+}
+
 glm::mat4 Transform::localToWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(glm::mat4(1.f), localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+    refresh();
+    return world_;
 }
 
 Vec3 Transform::position() const {
@@ -24,18 +46,22 @@ Vec3 Transform::position() const {
 void Transform::setPosition(const Vec3& world) {
     localPosition_ =
         parent_ ? Vec3(glm::inverse(parent_->localToWorld()) * Vec4(world, 1.f)) : world;
+    markMoved();
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    refresh();
+    return worldRotation_;
 }
 
 void Transform::setRotation(const Quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    markMoved();
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    refresh();
+    return worldScale_;
 }
 
 void Transform::translate(const Vec3& delta, Space space) {
@@ -77,6 +103,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    markMoved();
     if (worldPositionStays) {
         setPosition(pos);
         setRotation(rot);
@@ -84,6 +111,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         localScale_ =
             Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                  ps.z != 0 ? scale.z / ps.z : scale.z);
+        markMoved();
     }
     owner_.engine().activeChanged(owner_);
 }

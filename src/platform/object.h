@@ -27,6 +27,10 @@ class Object {
     virtual ~Object() = default;
     std::weak_ptr<char> watch() const { return token_; }
 
+  protected:
+    // Refs read null from here on, while the memory stays until its owner frees it.
+    void expire() { token_.reset(); }
+
   private:
     std::shared_ptr<char> token_;
 };
@@ -60,13 +64,25 @@ class Transform {
     GameObject& gameObject() const { return owner_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        markMoved();
+    }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        markMoved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        markMoved();
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
+    void setLocalEulerAngles(const Vec3& e) {
+        localRotation_ = quatFromEuler(e);
+        markMoved();
+    }
 
     Vec3 position() const;
     void setPosition(const Vec3& world);
@@ -110,6 +126,16 @@ class Transform {
     Vec3 localScale_{1.f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    // The world pose, kept from one read to the next until this transform or one above it
+    // changes; computed exactly as the chain of parents would give it. A stale transform's
+    // children are stale too, so marking stops at the first one already marked.
+    void markMoved();
+    void refresh() const;
+    mutable glm::mat4 world_{1.f};
+    mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable Vec3 worldScale_{1.f};
+    mutable bool stale_ = true;
 };
 
 class Component;
@@ -190,6 +216,7 @@ class GameObject : public Object {
     bool destroyPending_ = false;
     bool keepAlive_ = false;
     bool joined_ = false;  // the engine has taken the object into the world (after its build)
+    bool gone_ = false;    // destroyed; freed when the engine sweeps its lists
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
@@ -225,6 +252,7 @@ class Component : public Object {
     bool awoken_ = false;
     bool live_ = false;  // handleEnable has run and handleDisable has not
     bool destroyPending_ = false;
+    bool gone_ = false;  // destroyed; freed when the engine sweeps its lists
 };
 
 template <class T>

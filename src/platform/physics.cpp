@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -197,6 +198,7 @@ struct SolidPair {
 // The body of one object.
 struct Body {
     GameObject* object = nullptr;
+    std::size_t slot = 0;  // its index in Impl::bodies
     b2Body* body = nullptr;
     Ref<Rigidbody> rigidbody;
     std::vector<Collider*> colliders;  // in the order they were enabled
@@ -236,6 +238,54 @@ class ClosestHit final : public b2RayCastCallback {
     std::uint32_t mask_;
 };
 
+// The fixtures whose boxes overlap a fan's bounds, less those its rays skip (layers, and shapes
+// that hold the fan's start).
+class FanCandidates final : public b2QueryCallback {
+  public:
+    FanCandidates(b2Vec2 origin, std::uint32_t mask, std::vector<b2Fixture*>& out)
+        : origin_(origin), mask_(mask), out_(out) {}
+    bool ReportFixture(b2Fixture* f) override {
+        const int layer = colliderOf(f)->gameObject().layer();
+        if (layer != kIgnoreRaycastLayer && inMask(layer, mask_) && !f->TestPoint(origin_))
+            out_.push_back(f);
+        return true;
+    }
+
+  private:
+    b2Vec2 origin_;
+    std::uint32_t mask_;
+    std::vector<b2Fixture*>& out_;
+};
+
+// A ray as raycast() casts it: None when it can hit nothing.
+struct Ray {
+    b2RayCastInput input;
+    float reach = 0.f;
+};
+std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDistance) {
+    b2Vec2 dir = planar(direction);
+    const float len = dir.Length();
+    if (!(len > 1e-12f) || !finite(dir) || !finite(from) || !(maxDistance > 0.f))
+        return std::nullopt;
+    Ray r;
+    r.reach = std::min(maxDistance, kMaxRayLength);
+    dir *= 1.f / len;
+    r.input.p1 = from;
+    r.input.p2 = from + r.reach * dir;
+    r.input.maxFraction = 1.f;
+    return r;
+}
+
+void fillHit(RaycastHit* hit, Collider* c, const b2Vec2& point, const b2Vec2& normal,
+             float fraction, float reach, float y) {
+    if (!hit) return;
+    hit->collider = c;
+    hit->gameObject = &c->gameObject();
+    hit->point = Vec3(point.x, y, point.y);
+    hit->normal = Vec3(normal.x, 0.f, normal.y);
+    hit->distance = fraction * reach;
+}
+
 }  // namespace
 
 struct Physics::Impl final : b2ContactListener {
@@ -246,7 +296,10 @@ struct Physics::Impl final : b2ContactListener {
     }
 
     b2World world;
-    std::vector<std::unique_ptr<Body>> bodies;  // creation order, so runs repeat exactly
+    // Creation order, so runs repeat exactly. A destroyed body leaves an empty slot until the next
+    // pass over them compacts the list, so a teardown of many bodies stays linear.
+    std::vector<std::unique_ptr<Body>> bodies;
+    std::size_t emptySlots = 0;
     std::unordered_map<const GameObject*, Body*> byObject;
     // Enabled but left out of the world: in the UI layer, or with a shape that cannot be used.
     std::vector<Collider*> parked;
@@ -254,6 +307,7 @@ struct Physics::Impl final : b2ContactListener {
     std::vector<SolidPair> touching;
     double accumulator = 0;
     std::uint64_t stepCount = 0;
+    std::vector<b2Fixture*> fanCandidates;  // kept between fans so a frame allocates nothing
 
     // ---- contact callbacks: inside Box2D, so they only record
 
@@ -382,6 +436,7 @@ struct Physics::Impl final : b2ContactListener {
         def.userData.pointer = reinterpret_cast<uintptr_t>(b.get());
         b->body = world.CreateBody(&def);
         Body* raw = b.get();
+        raw->slot = bodies.size();
         bodies.push_back(std::move(b));
         byObject[&obj] = raw;
         return raw;
@@ -390,7 +445,15 @@ struct Physics::Impl final : b2ContactListener {
     void destroyBody(Body* b) {
         world.DestroyBody(b->body);
         byObject.erase(b->object);
-        std::erase_if(bodies, [&](const std::unique_ptr<Body>& p) { return p.get() == b; });
+        bodies[b->slot].reset();
+        ++emptySlots;
+    }
+
+    void compactBodies() {
+        if (emptySlots == 0) return;
+        std::erase(bodies, nullptr);
+        for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = i;
+        emptySlots = 0;
     }
 
     b2Fixture* createFixture(Body& b, Collider& c, const Geometry& g) {
@@ -590,11 +653,12 @@ struct Physics::Impl final : b2ContactListener {
             else
                 ++i;
         }
-        for (std::size_t i = 0; i < bodies.size();) {
-            Body* b = bodies[i].get();
-            if (prepare(*b)) ++i;  // else it left the world and the next one moved up
-        }
+        compactBodies();
+        // A body may leave the world while it is prepared; bodies made meanwhile are prepared too.
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            if (Body* b = bodies[i].get()) prepare(*b);
         world.Step(kStep, kVelocityIterations, kPositionIterations);
+        compactBodies();
         for (auto& b : bodies) finish(*b);
         deliverQueued();
         deliverStays();
@@ -607,6 +671,7 @@ Physics::Physics(Engine&) : impl_(std::make_unique<Impl>()) {}
 
 Physics::~Physics() {
     // Colliders outlive the world only when the engine goes: they must not reach back into it.
+    impl_->compactBodies();
     for (auto& b : impl_->bodies)
         for (Collider* c : b->colliders) {
             c->physics_ = nullptr;
@@ -655,9 +720,11 @@ void Physics::frame(float scaledDt) {
     }
     if (m.accumulator >= kStep) m.accumulator = 0;  // too far behind: drop the rest
     if (steps == 0) return;
+    m.compactBodies();
     for (auto& b : m.bodies) b->travelled = b2Vec2(0.f, 0.f);
     for (int i = 0; i < steps; ++i) m.step();
     const float perSecond = 1.f / (static_cast<float>(steps) * kStep);
+    m.compactBodies();  // contacts delivered after the last step may have ended bodies
     for (auto& b : m.bodies)
         if (Rigidbody* rb = b->rigidbody.get())
             rb->velocity_ = Vec3(b->travelled.x, 0.f, b->travelled.y) * perSecond;
@@ -666,22 +733,59 @@ void Physics::frame(float scaledDt) {
 bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
                       std::uint32_t layerMask) const {
     const b2Vec2 from = planar(origin);
-    b2Vec2 dir = planar(direction);
-    const float len = dir.Length();
-    if (!(len > 1e-12f) || !finite(dir) || !finite(from) || !(maxDistance > 0.f)) return false;
-    const float reach = std::min(maxDistance, kMaxRayLength);
-    dir *= 1.f / len;
+    const std::optional<Ray> ray = rayFor(from, direction, maxDistance);
+    if (!ray) return false;
     ClosestHit closest(from, layerMask);
-    impl_->world.RayCast(&closest, from, from + reach * dir);
+    impl_->world.RayCast(&closest, ray->input.p1, ray->input.p2);
     if (!closest.collider) return false;
-    if (hit) {
-        hit->collider = closest.collider;
-        hit->gameObject = &closest.collider->gameObject();
-        hit->point = Vec3(closest.point.x, origin.y, closest.point.y);
-        hit->normal = Vec3(closest.normal.x, 0.f, closest.normal.y);
-        hit->distance = closest.fraction * reach;
-    }
+    fillHit(hit, closest.collider, closest.point, closest.normal, closest.fraction, ray->reach,
+            origin.y);
     return true;
+}
+
+int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, float maxDistance,
+                        RaycastHit* hits, std::uint32_t layerMask) const {
+    const b2Vec2 from = planar(origin);
+    std::optional<Ray> rays[kMaxFanRays];
+    count = std::clamp(count, 0, kMaxFanRays);
+    b2AABB bounds{from, from};
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        hits[i] = RaycastHit{};
+        rays[i] = rayFor(from, directions[i], maxDistance);
+        if (!rays[i]) continue;
+        any = true;
+        bounds.lowerBound = b2Min(bounds.lowerBound, rays[i]->input.p2);
+        bounds.upperBound = b2Max(bounds.upperBound, rays[i]->input.p2);
+    }
+    if (!any) return 0;
+    std::vector<b2Fixture*>& candidates = impl_->fanCandidates;
+    candidates.clear();
+    FanCandidates query(from, layerMask, candidates);
+    impl_->world.QueryAABB(&query, bounds);
+
+    int hitCount = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!rays[i]) continue;
+        b2Fixture* best = nullptr;
+        b2RayCastOutput bestOut{};
+        for (b2Fixture* f : candidates) {
+            b2RayCastOutput out;
+            // Boxes, circles and polygons are shapes of one child.
+            if (f->RayCast(&out, rays[i]->input, 0) && (!best || out.fraction < bestOut.fraction)) {
+                best = f;
+                bestOut = out;
+            }
+        }
+        if (!best) continue;
+        ++hitCount;
+        const Ray& r = *rays[i];
+        // The point as the world's ray cast computes it, so both calls agree to the bit.
+        const b2Vec2 point = (1.f - bestOut.fraction) * r.input.p1 + bestOut.fraction * r.input.p2;
+        fillHit(&hits[i], colliderOf(best), point, bestOut.normal, bestOut.fraction, r.reach,
+                origin.y);
+    }
+    return hitCount;
 }
 
 // ---- Collider and Rigidbody hooks

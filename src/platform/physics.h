@@ -114,6 +114,8 @@ class Physics {
     static constexpr int kMaxStepsPerFrame = 8;
     // A script move longer than this within one step places the body instead of sweeping it.
     static constexpr float kPlacementDistance = 2.f;
+    // The most rays one raycastFan() call casts; more are left out.
+    static constexpr int kMaxFanRays = 16;
 
     // Runs the physics steps that `scaledDt` of game time calls for (0..N steps of kStep) and
     // delivers the contacts of each step after it. Exits of colliders switched off since the last
@@ -127,6 +129,13 @@ class Physics {
     // where they were enabled).
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
                  std::uint32_t layerMask = kAllLayers) const;
+
+    // The closest hit of each ray of a fan sharing one origin, as raycast() finds it for each ray
+    // on its own, with one broad-phase query for the whole fan: colliders rays skip are dropped
+    // before any shape is tested, and the start is tested once per collider, not once per hit.
+    // hits[i] is cleared when ray i hits nothing. Returns how many rays hit.
+    int raycastFan(const Vec3& origin, const Vec3* directions, int count, float maxDistance,
+                   RaycastHit* hits, std::uint32_t layerMask = kAllLayers) const;
 
     int bodyCount() const;
 

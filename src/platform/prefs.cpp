@@ -123,6 +123,13 @@ PrefStore::~PrefStore() {
 }
 
 void PrefStore::close() {
+    if (db_) commit();
+    if (const auto lost = unsavedKeys(); !lost.empty())
+        Log("prefs: " + std::to_string(lost.size()) + " unsaved values were lost when the store " +
+            path_ + " closed");
+    pending_.clear();
+    clearAll_ = false;
+    failing_ = false;
     finalize(select_);
     finalize(upsert_);
     finalize(delete_);
@@ -150,6 +157,12 @@ bool PrefStore::open(const std::string& path) {
         close();
         if (!moveAside(reason)) return false;
         result = openConnection(reason);
+    }
+    if (result == OpenResult::Foreign) {
+        close();
+        Log("prefs: " + path + " holds another program's database (" + reason +
+            "); it is left as it is and progress is not saved");
+        return false;
     }
     if (result != OpenResult::Ok) {
         close();
@@ -194,8 +207,24 @@ PrefStore::OpenResult PrefStore::openConnection(std::string& reason) {
         return OpenResult::Damaged;
     }
 
-    // A prefs table of another shape means this is some other program's database; it is
-    // recognised before anything (even the journal mode) is written to the file.
+    // Tables other than prefs, or a prefs table of another shape, mean this is some other
+    // program's database; it is recognised before anything (even the journal mode) is written.
+    sqlite3_stmt* tables = nullptr;
+    rc = sqlite3_prepare_v2(db_,
+                            "SELECT name FROM sqlite_schema WHERE name <> 'prefs' AND"
+                            " name NOT LIKE 'sqlite_%' ORDER BY name LIMIT 1",
+                            -1, &tables, nullptr);
+    if (rc != SQLITE_OK) return classify(rc);
+    rc = sqlite3_step(tables);
+    if (rc == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(tables, 0));
+        reason =
+            std::string("it holds \"") + (name ? name : "") + "\", which this store never makes";
+    }
+    sqlite3_finalize(tables);
+    if (rc == SQLITE_ROW) return OpenResult::Foreign;
+    if (rc != SQLITE_DONE) return classify(rc);
+
     sqlite3_stmt* columns = nullptr;
     rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &columns, nullptr);
     if (rc != SQLITE_OK) return classify(rc);
@@ -207,7 +236,7 @@ PrefStore::OpenResult PrefStore::openConnection(std::string& reason) {
     if (rc != SQLITE_DONE) return classify(rc);
     if (!names.empty() && names != std::set<std::string>{"key", "kind", "value"}) {
         reason = "its prefs table is not a preference table";
-        return OpenResult::Damaged;
+        return OpenResult::Foreign;
     }
 
     sqlite3_stmt* mode = nullptr;
@@ -286,7 +315,8 @@ void PrefStore::logSqlError(const std::string& what) const {
 const PrefStore::Row& PrefStore::row(const std::string& key) const {
     static const Row kAbsent;
     if (auto it = rows_.find(key); it != rows_.end()) return it->second;
-    if (!db_) return kAbsent;
+    // After an uncommitted deleteAll() the file still holds what is gone.
+    if (!db_ || clearAll_) return kAbsent;
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(select_);
     Row r;
@@ -356,74 +386,88 @@ std::string PrefStore::getString(const std::string& key) const {
     return r ? r->text : std::string();
 }
 
-sqlite3_stmt* PrefStore::beginWrite(const std::string& key, Kind kind) {
-    rows_.erase(key);  // read again from the file after the write, whatever it gives
-    if (!db_) return nullptr;
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(upsert_, 2, kindName(static_cast<int>(kind)), -1, SQLITE_STATIC);
-    return upsert_;
-}
-
-bool PrefStore::commitWrite(const std::string& key) {
-    const int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (rc == SQLITE_DONE) return true;
-    logSqlError("writing key \"" + key + "\"");
-    return false;
+bool PrefStore::write(const std::string& key, Row r) {
+    rows_[key] = r;
+    pending_[key] = std::move(r);
+    return db_ && !failing_;
 }
 
 bool PrefStore::setInt(const std::string& key, int value) {
-    sqlite3_stmt* s = beginWrite(key, Kind::Int);
-    if (!s) {
-        logSqlError("writing key \"" + key + "\"");
-        return false;
-    }
-    sqlite3_bind_int(s, 3, value);
-    return commitWrite(key);
+    return write(key, Row{true, "int", SQLITE_INTEGER, value, static_cast<double>(value), {}});
 }
 
 bool PrefStore::setFloat(const std::string& key, float value) {
-    sqlite3_stmt* s = beginWrite(key, Kind::Float);
-    if (!s) {
-        logSqlError("writing key \"" + key + "\"");
-        return false;
-    }
-    sqlite3_bind_double(s, 3, value);
-    return commitWrite(key);
+    return write(key, Row{true, "float", SQLITE_FLOAT, 0, value, {}});
 }
 
 bool PrefStore::setString(const std::string& key, const std::string& value) {
-    sqlite3_stmt* s = beginWrite(key, Kind::String);
-    if (!s) {
-        logSqlError("writing key \"" + key + "\"");
-        return false;
-    }
-    sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return commitWrite(key);
+    return write(key, Row{true, "string", SQLITE_TEXT, 0, 0, value});
 }
 
 bool PrefStore::deleteKey(const std::string& key) {
-    if (!db_) {
-        logSqlError("deleting key \"" + key + "\"");
-        return false;
-    }
-    rows_.erase(key);
-    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(delete_);
-    sqlite3_reset(delete_);
-    if (rc == SQLITE_DONE) return true;
-    logSqlError("deleting key \"" + key + "\"");
-    return false;
+    return write(key, Row{});
 }
 
 bool PrefStore::deleteAll() {
     rows_.clear();
-    const int rc = db_ ? sqlite3_step(deleteAll_) : SQLITE_MISUSE;
-    if (db_) sqlite3_reset(deleteAll_);
-    if (rc == SQLITE_DONE) return true;
-    logSqlError("deleting all keys");
+    pending_.clear();
+    clearAll_ = true;
+    return db_ && !failing_;
+}
+
+bool PrefStore::writeRow(const std::string& key, const Row& r) {
+    sqlite3_stmt* s = r.present ? upsert_ : delete_;
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (r.present) {
+        sqlite3_bind_text(s, 2, r.kind.c_str(), -1, SQLITE_TRANSIENT);
+        if (r.type == SQLITE_INTEGER)
+            sqlite3_bind_int64(s, 3, r.i);
+        else if (r.type == SQLITE_FLOAT)
+            sqlite3_bind_double(s, 3, r.d);
+        else
+            sqlite3_bind_text(s, 3, r.text.data(), static_cast<int>(r.text.size()),
+                              SQLITE_TRANSIENT);
+    }
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc == SQLITE_DONE;
+}
+
+bool PrefStore::commit() {
+    if (pending_.empty() && !clearAll_) return true;
+    std::string error = "the store is not open";
+    if (db_) {
+        bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok && clearAll_) {
+            ok = sqlite3_step(deleteAll_) == SQLITE_DONE;
+            sqlite3_reset(deleteAll_);
+        }
+        for (auto it = pending_.begin(); ok && it != pending_.end(); ++it)
+            ok = writeRow(it->first, it->second);
+        if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok) {
+            pending_.clear();
+            clearAll_ = false;
+            if (failing_) Log("prefs: progress is saved again to " + path_);
+            failing_ = false;
+            return true;
+        }
+        error = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    // One line per failing run; the values stay in pending_ for the next commit.
+    if (!failing_)
+        Log("prefs: progress could not be saved to " + path_ + ": " + error + "; " +
+            std::to_string(unsavedKeys().size()) + " values are kept and written again later");
+    failing_ = true;
     return false;
+}
+
+std::vector<std::string> PrefStore::unsavedKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, r] : pending_) keys.push_back(key);
+    return keys;
 }
 
 bool PrefStore::getFlag(const std::string& key) const {
@@ -494,6 +538,10 @@ bool g_opened = false;
 PrefStore& Prefs() {
     if (!g_opened) setPrefsPath(defaultPrefsPath());
     return gameStore();
+}
+
+void commitPrefs() {
+    if (g_opened) gameStore().commit();
 }
 
 bool setPrefsPath(const std::string& path) {

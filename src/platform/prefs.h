@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,9 +14,16 @@ struct sqlite3_stmt;
 namespace qb {
 
 // The preference store: a persistent map from a text key to an integer, a float or a string,
-// kept in one SQLite file (WAL journal, synchronous=FULL). Every write is one autocommit
-// statement, so a value is on disk when its setter returns and survives the process being
-// killed right afterwards.
+// kept in one SQLite file (WAL journal, synchronous=FULL).
+//
+// Writes are gathered in memory and reach the file together when commit() runs: one transaction
+// and one sync for all of them. The engine commits the game's store at the end of every frame,
+// so a frame waits on at most one sync and every write of a frame is on disk before the next
+// frame starts. Reads see a write at once, committed or not. close() commits what is left.
+//
+// A commit that fails (disk full, the store not open) keeps every unsaved value in memory, where
+// reads still find it, and the next commit writes it again. saveFailing() tells the game so it
+// can tell the player; one log line marks the start of a failing run and one its end.
 //
 // Reading never fails: an absent key reads as 0, 0.0f, "" or an empty array. An entry stored
 // under another kind (getInt on a string entry, for example) also reads as absent; the first
@@ -30,11 +38,12 @@ namespace qb {
 // Reads are kept in memory until the key is written or deleted, or the store reopened: one game
 // process owns its store, so reads never pay for a query after the first.
 //
-// open() checks the file. A file that is not a database, fails the integrity check or holds a
-// foreign `prefs` table is moved aside to "<path>.damaged-<UTC time>" (with its -wal/-shm
-// companions), one log line says where, and a fresh store starts at the path. Other failures
-// (no permission, locked) leave the file alone: open() returns false, reads give absent values
-// and writes return false.
+// open() checks the file. A file that is not a database or fails the integrity check is moved
+// aside to "<path>.damaged-<UTC time>" (with its -wal/-shm companions), one log line says
+// where, and a fresh store starts at the path. A sound database that belongs to another program
+// (tables other than this store's, or a `prefs` table of another shape) is refused and left
+// exactly as it is. Refusals and other failures (no permission, locked) make open() return
+// false; reads then give absent values or what was written since, and commits fail.
 class PrefStore {
   public:
     PrefStore() = default;
@@ -60,8 +69,8 @@ class PrefStore {
     bool deleteKey(const std::string& key);
     bool deleteAll();
 
-    // Setters return true once the value is stored; false (with a log line) only when the
-    // store cannot write, so a caller never takes a lost write for a saved one.
+    // Setters return false when the store is not open or its last commit failed: the value is
+    // kept and read back all the same, and written by a later commit when the store can.
     bool getFlag(const std::string& key) const;
     bool setFlag(const std::string& key, bool value);
     bool setFlagArray(const std::string& key, const std::vector<bool>& flags);
@@ -69,18 +78,22 @@ class PrefStore {
     bool setIntArray(const std::string& key, const std::vector<int>& values);
     std::vector<int> getIntArray(const std::string& key) const;
 
+    // Writes every value set or deleted since the last commit in one transaction. Nothing to
+    // write is a success.
+    bool commit();
+    bool saveFailing() const { return failing_; }
+    // Keys written or deleted and not yet on disk, in key order.
+    std::vector<std::string> unsavedKeys() const;
+
     // Runs SQLite's full integrity check on the open store.
     bool checkIntegrity() const;
 
   private:
     enum class Kind { Int, Float, String };
-    enum class OpenResult { Ok, Damaged, Failed };
+    enum class OpenResult { Ok, Damaged, Foreign, Failed };
 
     OpenResult openConnection(std::string& reason);
     bool moveAside(const std::string& reason);
-    // A write binds key and kind, the setter binds the value (parameter 3), then commitWrite.
-    sqlite3_stmt* beginWrite(const std::string& key, Kind kind);
-    bool commitWrite(const std::string& key);
     // A stored entry as read from the file. Reads are served from these until the key is
     // written or deleted, so per-frame flag checks cost a lookup, not a query.
     struct Row {
@@ -92,6 +105,9 @@ class PrefStore {
         std::string text;
     };
     const Row& row(const std::string& key) const;
+    // Setters and deletes: the row is read back at once and waits in pending_ for commit().
+    bool write(const std::string& key, Row r);
+    bool writeRow(const std::string& key, const Row& r);
     enum class Found { Absent, OtherKind, Yes };
     static Found found(const Row& r, Kind kind);
     // Scalar getters: the entry of key in the wanted kind (null otherwise), logging a mistyped
@@ -105,6 +121,11 @@ class PrefStore {
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+    // Uncommitted writes by key; an entry that is not present is a delete. clearAll_ marks a
+    // deleteAll() that comes before them.
+    std::map<std::string, Row> pending_;
+    bool clearAll_ = false;
+    bool failing_ = false;
     mutable std::set<std::string> mistypedLogged_;
     mutable std::unordered_map<std::string, Row> rows_;
 };
@@ -119,6 +140,8 @@ std::optional<std::vector<int>> decodeIntArray(std::string_view text, std::strin
 // The store the game uses. Opened lazily at defaultPrefsPath() unless setPrefsPath() opened
 // another one first.
 PrefStore& Prefs();
+// Commits the game's store if it was opened; the engine calls it at the end of every frame.
+void commitPrefs();
 // Opens the game's store at path (for a --prefs option or store.path setting, and for tests).
 bool setPrefsPath(const std::string& path);
 // $XDG_DATA_HOME/quobblet/prefs.sqlite, else $HOME/.local/share/quobblet/prefs.sqlite, else

@@ -253,8 +253,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     report["host_calls"] = std::move(hostCalls);
     for (const SimExtension& ext : extensions)
         if (ext.addToReport) ext.addToReport(simRun, report);
+    // A run whose saves failed played all the same, but must not pass for one that saved.
+    const bool saved = !Prefs().saveFailing();
+    report["progress_saved"] = saved;
+    if (!saved) report["unsaved_keys"] = Prefs().unsavedKeys();
     out << jsonText(report) << "\n";
-    return 0;
+    if (saved) return 0;
+    err << "quobblet-sim: progress could not be saved to " << Prefs().path() << "\n";
+    return 3;
 }
 
 }  // namespace

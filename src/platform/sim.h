@@ -57,7 +57,8 @@ void registerSimExtension(SimExtension extension);
 
 // The runner's command line (argv[0] is the program). Exit code 0 with the report on stdout; 2
 // for bad arguments, a bad script, a script step that cannot be applied or an unknown scene,
-// with the reason on stderr; 1 for an internal error.
+// with the reason on stderr; 3 with the report when saved values could not be written to the
+// store; 1 for an internal error.
 int runSim(int argc, char** argv);
 // The same with the arguments after the program name, given streams and extensions (tests).
 int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

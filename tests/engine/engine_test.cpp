@@ -147,6 +147,63 @@ class Ticker : public Behaviour {
     int called = 0;
 };
 
+// Keeps a ref to the sibling made before it and counts it alive when its own destroy hook runs.
+class SiblingWatch : public Behaviour {
+  public:
+    Ref<GameObject> before;
+    int* seenAlive = nullptr;
+    void onDestroy() override {
+        if (before) ++*seenAlive;
+    }
+};
+
+// Many children going with their parent, as a level's do when it is unloaded: each one's hook sees
+// the siblings destroyed before it as gone, and nothing they left behind runs again.
+TEST(Lifecycle, ChildrenGoingTogetherLeaveNoRoutineCallOrRefBehind) {
+    const struct {
+        const char* name;
+        void (*remove)(Engine&);
+    } ways[] = {
+        {"scene unload", [](Engine& e) { e.loadSceneNow("empty"); }},
+        {"destroyed parent",
+         [](Engine& e) {
+             e.destroy(e.find("root"));
+             e.step(kFrame);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Engine e;
+        int seenAlive = 0;
+        std::vector<Ref<Ticker>> tickers;
+        e.registerScene("level", [&](Engine& en) {
+            GameObject* root = en.createObject("root");
+            GameObject* before = nullptr;
+            for (int i = 0; i < 50; ++i) {
+                GameObject* c = en.createObject("c" + std::to_string(i), root);
+                auto* w = c->addComponent<SiblingWatch>();
+                w->before = before;
+                w->seenAlive = &seenAlive;
+                tickers.emplace_back(c->addComponent<Ticker>());
+                before = c;
+            }
+        });
+        e.registerScene("empty", [](Engine&) {});
+        e.loadSceneNow("level");
+        for (auto& t : tickers) {
+            t->startRoutine("frames", t->countFrames());
+            t->invokeRepeating("tick", 0.f, 0.01f);
+        }
+        e.step(kFrame);
+        ASSERT_GT(tickers[0]->called, 0);
+        way.remove(e);
+        EXPECT_EQ(seenAlive, 0) << "a destroy hook saw a sibling destroyed before it";
+        for (auto& t : tickers) EXPECT_FALSE(t);
+        EXPECT_EQ(e.objectCount(), 0u);
+        e.step(kFrame);  // routines and calls of the gone must not run (sanitizer runs see it)
+    }
+}
+
 struct RoutineCase {
     const char* name;
     std::function<void(Ticker&)> act;

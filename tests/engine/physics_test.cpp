@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -454,6 +455,84 @@ TEST_P(Raycasts, ClosestHitWithinReach) {
     EXPECT_EQ(hit.point.y, c.origin.y);
     EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-3f);
     EXPECT_NEAR(hit.normal.z, c.normal.z, 1e-3f);
+}
+
+// A fan must find, ray by ray, exactly what single rays find.
+void expectSameHit(const RaycastHit& fan, bool single, const RaycastHit& alone) {
+    ASSERT_EQ(fan.collider != nullptr, single);
+    if (!single) return;
+    EXPECT_EQ(fan.collider, alone.collider);
+    EXPECT_EQ(fan.gameObject, alone.gameObject);
+    EXPECT_EQ(fan.point, alone.point);
+    EXPECT_EQ(fan.normal, alone.normal);
+    EXPECT_EQ(fan.distance, alone.distance);
+}
+
+TEST_P(Raycasts, AFanFindsWhatEachOfItsRaysFindsAlone) {
+    const RayCase& c = GetParam();
+    // The case's ray among others: turned ones, the reverse, and one that is no ray at all.
+    const Vec3 dirs[] = {c.direction, -c.direction, glm::angleAxis(0.3f, kUp) * c.direction,
+                         Vec3(0.f), glm::angleAxis(-0.3f, kUp) * c.direction};
+    RaycastHit fan[std::size(dirs)];
+    const int hits = engine.physics().raycastFan(c.origin, dirs, static_cast<int>(std::size(dirs)),
+                                                 c.maxDistance, fan, c.mask);
+    int expected = 0;
+    for (std::size_t i = 0; i < std::size(dirs); ++i) {
+        SCOPED_TRACE("ray " + std::to_string(i));
+        RaycastHit alone;
+        const bool single =
+            engine.physics().raycast(c.origin, dirs[i], c.maxDistance, &alone, c.mask);
+        expected += single;
+        expectSameHit(fan[i], single, alone);
+    }
+    EXPECT_EQ(hits, expected);
+}
+
+TEST_F(PhysicsTest, FansAgreeWithSingleRaysInACrowdedWorld) {
+    std::mt19937 rng(11);
+    auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    for (int i = 0; i < 120; ++i) {
+        const Vec3 at(uniform(-10.f, 10.f), 0.f, uniform(-10.f, 10.f));
+        const std::string name = "o" + std::to_string(i);
+        GameObject* o = nullptr;
+        switch (i % 3) {
+            case 0:
+                o = box(name, at, {uniform(0.1f, 2.f), 1.f, uniform(0.1f, 2.f)}, std::nullopt,
+                        i % 7 == 0, uniform(0.f, 360.f));
+                break;
+            case 1:
+                o = ball(name, at, uniform(0.1f, 1.f), std::nullopt, i % 5 == 0);
+                break;
+            default:
+                o = make(name, at, [](GameObject& g) {
+                    g.addComponent<PolygonCollider>()->points = {
+                        {-0.4f, -0.3f}, {0.5f, -0.2f}, {0.1f, 0.6f}};
+                });
+        }
+        if (i % 11 == 0) o->setLayer(kIgnoreRaycastLayer);
+        if (i % 13 == 0) o->setLayer(8);
+    }
+    frames(1);
+    int hitsSeen = 0;
+    for (int f = 0; f < 300; ++f) {
+        const Vec3 origin(uniform(-11.f, 11.f), 0.5f, uniform(-11.f, 11.f));
+        Vec3 dirs[5];
+        for (Vec3& d : dirs) d = Vec3(uniform(-1.f, 1.f), 0.f, uniform(-1.f, 1.f));
+        const float reach = uniform(0.5f, 8.f);
+        const std::uint32_t mask = f % 4 == 0 ? ~(1u << 8) : kAllLayers;
+        RaycastHit fan[5];
+        engine.physics().raycastFan(origin, dirs, 5, reach, fan, mask);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE("fan " + std::to_string(f) + " ray " + std::to_string(i));
+            RaycastHit alone;
+            const bool single = engine.physics().raycast(origin, dirs[i], reach, &alone, mask);
+            hitsSeen += single;
+            expectSameHit(fan[i], single, alone);
+        }
+    }
+    EXPECT_GT(hitsSeen, 300);  // the world is crowded enough to test hits, not only misses
 }
 
 constexpr std::uint32_t kAll = kAllLayers;

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_limit.h"
 #include "platform/base64.h"
 #include "platform/log.h"
 #include "temp_dir.h"
@@ -309,6 +310,7 @@ TEST_F(PrefStoreTest, ReadsFollowEveryWriteDeleteAndReopen) {
     // Another store on the same file writes; reopening reads what the file holds.
     ASSERT_TRUE(store.setInt("rateus", 0));
     EXPECT_EQ(store.getInt("rateus"), 0);
+    ASSERT_TRUE(store.commit());
     {
         PrefStore other;
         ASSERT_TRUE(other.open(path));
@@ -325,6 +327,7 @@ TEST(PrefStoreOpen, CreatesMissingFoldersAndServesTheGameStore) {
     EXPECT_EQ(Prefs().path(), path);
     EXPECT_TRUE(Prefs().setInt("Total_Stars", 9));
     EXPECT_TRUE(fs::exists(path));
+    commitPrefs();
     PrefStore other;
     ASSERT_TRUE(other.open(path));
     EXPECT_EQ(other.getInt("Total_Stars"), 9);
@@ -341,7 +344,7 @@ TEST(PrefStoreOpen, DefaultPathIsInTheUserDataFolder) {
     EXPECT_EQ(defaultPrefsPath(), "/home/tester/.local/share/quobblet/prefs.sqlite");
 }
 
-TEST(PrefStoreOpen, AStoreThatCannotOpenReportsFailedWritesAndLeavesFilesAlone) {
+TEST(PrefStoreOpen, AStoreThatCannotOpenKeepsWritesInMemoryAndLeavesFilesAlone) {
     SetLogEcho(false);
     ClearLog();
     test::TempDir dir;
@@ -352,8 +355,16 @@ TEST(PrefStoreOpen, AStoreThatCannotOpenReportsFailedWritesAndLeavesFilesAlone) 
     EXPECT_FALSE(store.setFlag("isMute", true));
     EXPECT_FALSE(store.setInt("Total_cash", 5));
     EXPECT_FALSE(store.setFlagArray("isLevelUnock1", {true}));
-    EXPECT_FALSE(store.getFlag("isMute"));
-    EXPECT_EQ(store.getInt("Total_cash"), 0);
+    // The game plays on with what it wrote, and knows none of it is saved.
+    EXPECT_TRUE(store.getFlag("isMute"));
+    EXPECT_EQ(store.getInt("Total_cash"), 5);
+    EXPECT_FALSE(store.saveFailing());
+    EXPECT_FALSE(store.commit());
+    EXPECT_TRUE(store.saveFailing());
+    EXPECT_EQ(store.unsavedKeys(),
+              (std::vector<std::string>{"Total_cash", "isLevelUnock1", "isMute"}));
+    EXPECT_FALSE(store.commit());
+    EXPECT_EQ(logLinesWith("could not be saved").size(), 1u);
     EXPECT_FALSE(logLinesWith("not-a-folder").empty());
     EXPECT_EQ(test::readBytes(dir.file("not-a-folder")), "plain file");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
@@ -413,15 +424,6 @@ TEST(PrefStoreDamage, ADamagedFileIsMovedAsideWithItsBytesAndAFreshStoreStarts) 
              test::writeBytes(p, bytes);
          },
          false},
-        {"foreign prefs table",
-         [](const std::string& p) {
-             sqlite3* db = nullptr;
-             sqlite3_open(p.c_str(), &db);
-             sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, data BLOB)", nullptr, nullptr,
-                          nullptr);
-             sqlite3_close(db);
-         },
-         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -477,6 +479,110 @@ TEST(PrefStoreDamage, ASecondDamageKeepsTheFirstCopy) {
     SetLogEcho(true);
 }
 
+// ---- Another program's database ----
+
+TEST(PrefStoreForeign, AnotherProgramsDatabaseIsRefusedAndLeftAsItIs) {
+    SetLogEcho(false);
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"other tables",
+         "CREATE TABLE photos (id INTEGER PRIMARY KEY, data BLOB);"
+         "INSERT INTO photos VALUES (1, x'00ff')"},
+        {"prefs table of another shape",
+         "CREATE TABLE prefs (name TEXT, data BLOB);"
+         "INSERT INTO prefs VALUES ('a', x'01')"},
+        {"our table beside others",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL);"
+         "CREATE VIEW totals AS SELECT count(*) FROM prefs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string path = dir.file("prefs.sqlite");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string original = test::readBytes(path);
+        ClearLog();
+
+        PrefStore store;
+        EXPECT_FALSE(store.open(path));
+        store.setInt("Total_cash", 7);
+        EXPECT_FALSE(store.commit());
+        EXPECT_TRUE(store.saveFailing());
+        store.close();
+        EXPECT_TRUE(test::readBytes(path) == original) << "the database was changed";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << "files were added or moved";
+        EXPECT_FALSE(logLinesWith("another program's database").empty());
+    }
+    SetLogEcho(true);
+}
+
+// ---- Commits ----
+
+TEST_F(PrefStoreTest, WritesReachTheFileTogetherAtTheCommit) {
+    PrefStore reader;
+    ASSERT_TRUE(store.setInt("Total_cash", 5));
+    ASSERT_TRUE(store.setFlag("isMute", true));
+    ASSERT_TRUE(store.setInt("gone", 1));
+    ASSERT_TRUE(store.commit());
+    ASSERT_TRUE(store.setInt("Total_cash", 6));
+    ASSERT_TRUE(store.deleteKey("gone"));
+    EXPECT_EQ(store.unsavedKeys(), (std::vector<std::string>{"Total_cash", "gone"}));
+    ASSERT_TRUE(reader.open(path));
+    EXPECT_EQ(reader.getInt("Total_cash"), 5);
+    EXPECT_TRUE(reader.hasKey("gone"));
+    ASSERT_TRUE(store.commit());
+    EXPECT_TRUE(store.unsavedKeys().empty());
+    ASSERT_TRUE(reader.open(path));
+    EXPECT_EQ(reader.getInt("Total_cash"), 6);
+    EXPECT_FALSE(reader.hasKey("gone"));
+    EXPECT_TRUE(reader.getFlag("isMute"));
+
+    // A cleared store reads empty at once and on disk only after the commit.
+    ASSERT_TRUE(store.deleteAll());
+    ASSERT_TRUE(store.setInt("after", 1));
+    EXPECT_FALSE(store.hasKey("isMute"));
+    EXPECT_TRUE(store.hasKey("after"));
+    ASSERT_TRUE(reader.open(path));
+    EXPECT_TRUE(reader.hasKey("isMute"));
+    ASSERT_TRUE(store.commit());
+    ASSERT_TRUE(reader.open(path));
+    EXPECT_FALSE(reader.hasKey("isMute"));
+    EXPECT_TRUE(reader.hasKey("after"));
+}
+
+TEST_F(PrefStoreTest, AFailedCommitKeepsTheValuesAndWritesThemWhenItCan) {
+    ASSERT_TRUE(store.setInt("Total_cash", 10));
+    ASSERT_TRUE(store.commit());
+    const std::string big(300000, 'x');  // more than the file may grow by
+    {
+        test::FileSizeLimit full(fs::file_size(path) + 16384);
+        ASSERT_TRUE(store.setInt("Total_cash", 1080));
+        ASSERT_TRUE(store.setString("big", big));
+        EXPECT_FALSE(store.commit());
+        EXPECT_TRUE(store.saveFailing());
+        EXPECT_FALSE(store.setFlag("isMute", true));  // the caller learns it is not saved
+        EXPECT_FALSE(store.commit());
+        EXPECT_EQ(store.getInt("Total_cash"), 1080);
+        EXPECT_EQ(store.unsavedKeys(), (std::vector<std::string>{"Total_cash", "big", "isMute"}));
+    }
+    EXPECT_EQ(logLinesWith("could not be saved").size(), 1u);
+    EXPECT_TRUE(store.commit());
+    EXPECT_FALSE(store.saveFailing());
+    EXPECT_EQ(logLinesWith("saved again").size(), 1u);
+    store.close();
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("Total_cash"), 1080);
+    EXPECT_EQ(store.getString("big"), big);
+    EXPECT_TRUE(store.getFlag("isMute"));
+    EXPECT_TRUE(store.checkIntegrity());
+}
+
 // ---- Durability ----
 
 int valueFor(int round, std::uint32_t i) {
@@ -485,27 +591,32 @@ int valueFor(int round, std::uint32_t i) {
 std::string keyFor(int round, std::uint32_t i) {
     return "r" + std::to_string(round) + ".k" + std::to_string(i);
 }
+// Frame f of a round writes keys firstKey(f) up to firstKey(f + 1): two to six of them.
+std::uint32_t firstKey(std::uint32_t frame) {
+    return frame * 4 + (frame * frame) % 3;
+}
 
-// The child writes keys until it is killed, telling the parent after each write returned.
+// The child writes frames until it is killed, telling the parent after each frame's commit.
 [[noreturn]] void writeUntilKilled(const std::string& path, int round, int reportFd) {
     PrefStore store;
     if (!store.open(path)) _exit(2);
-    for (std::uint32_t i = 0;; ++i) {
-        const bool ok = i % 4 == 3 ? store.setString(keyFor(round, i), std::to_string(i))
-                                   : store.setInt(keyFor(round, i), valueFor(round, i));
-        if (!ok) _exit(3);
-        if (write(reportFd, &i, sizeof i) != sizeof i) _exit(4);
+    for (std::uint32_t f = 0;; ++f) {
+        for (std::uint32_t i = firstKey(f); i < firstKey(f + 1); ++i)
+            i % 4 == 3 ? store.setString(keyFor(round, i), std::to_string(i))
+                       : store.setInt(keyFor(round, i), valueFor(round, i));
+        if (!store.commit()) _exit(3);
+        if (write(reportFd, &f, sizeof f) != sizeof f) _exit(4);
     }
 }
 
-TEST(PrefStoreDurability, EveryReportedWriteSurvivesSigkill) {
+TEST(PrefStoreDurability, EveryCommittedFrameSurvivesSigkillAndNoFrameIsHalfWritten) {
     SetLogEcho(false);
     test::TempDir dir;
     const std::string path = dir.file("prefs.sqlite");
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::vector<std::uint32_t> reported;  // writes done per round
+    std::vector<std::uint32_t> reported;  // frames committed per round
 
     for (int round = 0; round < 6; ++round) {
         int fds[2];
@@ -518,7 +629,7 @@ TEST(PrefStoreDurability, EveryReportedWriteSurvivesSigkill) {
         }
         close(fds[1]);
         std::uint32_t done = 0, index = 0;
-        // Kill at a random point after the first completed write.
+        // Kill at a random point after the first committed frame.
         ASSERT_EQ(read(fds[0], &index, sizeof index), static_cast<ssize_t>(sizeof index));
         done = index + 1;
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
@@ -532,20 +643,26 @@ TEST(PrefStoreDurability, EveryReportedWriteSurvivesSigkill) {
             done = index + 1;
         }
         close(fds[0]);
-        reported.push_back(done);
 
         PrefStore store;
         ClearLog();
         ASSERT_TRUE(store.open(path));
         EXPECT_TRUE(LogLines().empty()) << LogLines()[0];
         EXPECT_TRUE(store.checkIntegrity());
+        // The frame being written when the kill came is all there or not at all.
+        const std::uint32_t last = firstKey(done + 1) - 1;
+        if (store.hasKey(keyFor(round, last))) ++done;
+        reported.push_back(done);
         for (int r = 0; r <= round; ++r) {
-            for (std::uint32_t i = 0; i < reported[r]; ++i) {
+            for (std::uint32_t i = 0; i < firstKey(reported[r] + 1); ++i) {
                 const std::string key = keyFor(r, i);
-                if (i % 4 == 3)
+                if (i >= firstKey(reported[r])) {
+                    ASSERT_FALSE(store.hasKey(key)) << key << " of a frame never committed";
+                } else if (i % 4 == 3) {
                     ASSERT_EQ(store.getString(key), std::to_string(i)) << key;
-                else
+                } else {
                     ASSERT_EQ(store.getInt(key), valueFor(r, i)) << key;
+                }
             }
         }
     }

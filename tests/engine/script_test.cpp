@@ -7,10 +7,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "file_limit.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/host_activity.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/script.h"
 #include "platform/sim.h"
 #include "platform/ui_build.h"
@@ -421,6 +423,28 @@ TEST_F(SimTest, ReportListsTheCallsIntoTheHostActivity) {
               nlohmann::json({"set_AppId(\"4821\")", "setAdLayout(1, 0)", "hideAds(false)"}));
     ASSERT_EQ(run({"--frames", "2"}), 0) << err_.str();
     EXPECT_EQ(report()["host_calls"], nlohmann::json::array());
+}
+
+TEST_F(SimTest, SavesThatCannotBeWrittenAreReportedWithTheirKeysAndExitThree) {
+    SimExtension ext;
+    ext.isOver = [](SimRun& run) {
+        if (run.frame == 1) Prefs().setString("big", std::string(300000, 'x'));
+        return false;
+    };
+    const std::string store = (dir_ / "prefs.sqlite").string();
+    {
+        test::FileSizeLimit full(65536);
+        EXPECT_EQ(run({"--scene", "demo", "--frames", "3", "--prefs", store}, {ext}), 3);
+    }
+    EXPECT_NE(err_.str().find("progress could not be saved to " + store), std::string::npos)
+        << err_.str();
+    EXPECT_EQ(report()["progress_saved"], false);
+    EXPECT_EQ(report()["unsaved_keys"], nlohmann::json::array({"big"}));
+
+    ASSERT_EQ(run({"--scene", "demo", "--frames", "3", "--prefs", store}, {ext}), 0) << err_.str();
+    EXPECT_EQ(report()["progress_saved"], true);
+    EXPECT_FALSE(report().contains("unsaved_keys"));
+    Prefs().close();
 }
 
 }  // namespace
