@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Generates every sound clip of the game: assets/audio/<clip>.wav (mono, 22050 Hz, 16-bit) and
+"""Generates every sound clip of the game: assets/audio/<clip>.wav (mono, 22050 Hz, 16-bit; the
+music loops in 4-bit IMA ADPCM) and
 assets/audio/clips.json (clip name -> length in seconds, read by the engine so that "is playing"
 lasts as long as the clip).
 
@@ -337,54 +338,58 @@ def laser_open():
     return out
 
 
-# ---- music: 4 bars at 128 beats a minute (7.5 s), every tail wrapped over the loop point
+# ---- music: 24 bars at 128 beats a minute (45 s) in four sections, every tail wrapped over the
+# loop point so the end runs into the start without a seam.
+#
+#   A  bars 0-7    the theme twice, the second time with its answer
+#   B  bars 8-15   a contrasting progression with a tune built on its chords
+#   C  bars 16-19  a breakdown: no snare, a soft arpeggio over held bass notes
+#   A' bars 20-23  the theme again, ending on a snare fill that leads back to bar 0
 
 
 BPM = 128.0
 BEAT = 60.0 / BPM
-BARS = 4
+BARS = 24
 LOOP = BEAT * 4 * BARS
 
+SECTION_A = range(0, 8)
+SECTION_B = range(8, 16)
+SECTION_C = range(16, 20)
+SECTION_A2 = range(20, 24)
 
-def drums(out, hats_per_beat, swing, seed, snap=True):
-    steps = int(4 * BARS * hats_per_beat)
-    for i in range(steps):
-        at = i * BEAT / hats_per_beat
-        if i % 2 == 1:
-            at += swing * BEAT / hats_per_beat
-        accent = 0.12 if i % hats_per_beat == 0 else 0.07
-        noise(out, at, 0.05, accent, decay=0.012, highpass=6000, seed=seed + i, loop=True)
-    for beat in range(4 * BARS):
-        if beat % 4 == 0 or beat % 4 == 2:
-            tone(out, beat * BEAT, 0.25, 120.0, "sine", 0.45, freq_end=48.0, decay=0.07, loop=True)
-        if snap and beat % 2 == 1:
-            noise(out, beat * BEAT, 0.12, 0.22, decay=0.03, lowpass=5000, highpass=900,
-                  seed=seed + 500 + beat, loop=True)
+MINOR = (0, 3, 7, 12)
+MAJOR = (0, 4, 7, 12)
 
 
-def bassline(out, notes, gain=0.5):
-    """notes: (beat, length in beats, note)."""
-    for beat, length, n in notes:
-        tone(out, beat * BEAT, length * BEAT * 0.95, note_freq(n), "saw", gain, attack=0.004,
-             decay=0.22, lowpass=700, loop=True)
-        tone(out, beat * BEAT, length * BEAT * 0.95, note_freq(n) / 2, "sine", gain * 0.6,
-             attack=0.004, decay=0.3, loop=True)
+def hz(n):
+    return note_freq(n) if isinstance(n, str) else n
 
 
-def melody(out, notes, kind="tri", gain=0.22, vib=0.004):
-    for beat, length, n in notes:
-        tone(out, beat * BEAT, length * BEAT, note_freq(n), kind, gain, attack=0.01,
-             release=0.06, vibrato=vib, lowpass=3000, loop=True)
-
-
-def walking(root_notes, pattern):
-    """A bar per root: the pattern's steps (beat, length, semitone offset) above each root."""
-    notes = []
-    for bar, root in enumerate(root_notes):
-        f = note_freq(root)
-        for beat, length, semis in pattern:
-            notes.append((bar * 4 + beat, length, f * 2 ** (semis / 12.0)))
-    return notes
+def drums(out, bars, hats_per_beat, swing, seed, snap=True, kick=True, fill_bar=None):
+    for bar in bars:
+        for i in range(4 * hats_per_beat):
+            at = (bar * 4 + i / hats_per_beat) * BEAT
+            if i % 2 == 1:
+                at += swing * BEAT / hats_per_beat
+            accent = 0.12 if i % hats_per_beat == 0 else 0.07
+            noise(out, at, 0.05, accent, decay=0.012, highpass=6000, seed=seed + bar * 64 + i,
+                  loop=True)
+        for beat in range(4):
+            at = (bar * 4 + beat) * BEAT
+            if kick and beat % 2 == 0:
+                tone(out, at, 0.25, 120.0, "sine", 0.45, freq_end=48.0, decay=0.07, loop=True)
+            elif not kick and beat == 0:
+                tone(out, at, 0.25, 120.0, "sine", 0.3, freq_end=48.0, decay=0.07, loop=True)
+            if bar == fill_bar and beat >= 2:
+                continue
+            if snap and beat % 2 == 1:
+                noise(out, at, 0.12, 0.22, decay=0.03, lowpass=5000, highpass=900,
+                      seed=seed + 5000 + bar * 4 + beat, loop=True)
+        if bar == fill_bar:
+            # Eight snare hits over the last two beats, growing louder into the loop point.
+            for k in range(8):
+                noise(out, (bar * 4 + 2 + k / 4.0) * BEAT, 0.1, 0.1 + 0.02 * k, decay=0.025,
+                      lowpass=5000, highpass=900, seed=seed + 9000 + k, loop=True)
 
 
 def bass_hz(out, notes, gain=0.5):
@@ -395,51 +400,152 @@ def bass_hz(out, notes, gain=0.5):
              decay=0.28, loop=True)
 
 
-def music_menu():
+def walking(first_bar, root_notes, pattern):
+    """A bar per root from first_bar on: the pattern's steps (beat, length, semitones) above it."""
+    notes = []
+    for i, root in enumerate(root_notes):
+        f = hz(root)
+        for beat, length, semis in pattern:
+            notes.append(((first_bar + i) * 4 + beat, length, f * 2 ** (semis / 12.0)))
+    return notes
+
+
+def melody(out, first_bar, notes, kind="tri", gain=0.22, vib=0.004):
+    for beat, length, n in notes:
+        tone(out, (first_bar * 4 + beat) * BEAT, length * BEAT, hz(n), kind, gain, attack=0.01,
+             release=0.06, vibrato=vib, lowpass=3000, loop=True)
+
+
+def chord_tune(first_bar, chords, seed, octave=2.0):
+    """A tune for the B section: one phrase per bar on the chord's tones, a fixed rhythm per bar
+    and a seeded walk over the tones, landing on the root at the end of every second bar."""
+    rnd = random.Random(seed)
+    rhythms = [[(0, 1), (1, 0.5), (1.5, 0.5), (2, 1.5)],
+               [(0, 0.5), (0.5, 0.5), (1, 1), (2.5, 0.5), (3, 1)],
+               [(0, 1.5), (1.5, 0.5), (2, 1), (3, 0.5), (3.5, 0.5)],
+               [(0, 0.5), (1, 0.5), (1.5, 1.5), (3, 1)]]
+    notes = []
+    at = 1
+    for i, (root, quality) in enumerate(chords):
+        f = hz(root) * octave
+        steps = rhythms[(i + seed) % len(rhythms)]
+        for k, (beat, length) in enumerate(steps):
+            at = max(0, min(len(quality) - 1, at + rnd.choice((-1, 1, 1, 2, -2))))
+            semis = quality[at]
+            if k == len(steps) - 1 and i % 2 == 1:
+                semis = 12
+            notes.append((i * 4 + beat, length, f * 2 ** (semis / 12.0)))
+    return [(first_bar * 4 + b, l, f) for b, l, f in notes]
+
+
+def arpeggio(out, first_bar, chords, gain=0.09):
+    """Soft sine sixteenths up and down each chord, an octave and a half over the root."""
+    order = (0, 1, 2, 3, 2, 1, 2, 3)
+    for i, (root, quality) in enumerate(chords):
+        f = hz(root) * 3.0
+        for k in range(16):
+            semis = quality[order[k % len(order)]]
+            tone(out, ((first_bar + i) * 4 + k / 4.0) * BEAT, BEAT * 0.3, f * 2 ** (semis / 12.0),
+                 "sine", gain, attack=0.004, decay=0.12, loop=True)
+
+
+def held_bass(out, first_bar, roots, gain=0.4):
+    for i, root in enumerate(roots):
+        f = hz(root)
+        tone(out, (first_bar + i) * 4 * BEAT, 4 * BEAT * 0.95, f, "saw", gain * 0.6, attack=0.05,
+             release=0.4, lowpass=400, loop=True)
+        tone(out, (first_bar + i) * 4 * BEAT, 4 * BEAT * 0.95, f / 2, "sine", gain, attack=0.05,
+             release=0.4, loop=True)
+
+
+def song(drum_args, chords_a, bass_pattern, theme, answer, chords_b, bass_pattern_b, lead,
+         seed, bass_gain=0.5):
+    """The four sections from a track's material: `theme` is 16 beats over chords_a, `answer`
+    replaces its last 8 beats the second time, the B tune grows from chords_b; chords are
+    (root, quality) a bar each."""
+    roots_a = [r for r, _ in chords_a]
+    hats, swing = drum_args
+    kind, gain, vib = lead
     out = buf(LOOP)
-    drums(out, 2, 0.3, 100, snap=True)
-    bass_hz(out, walking(["C3", "Ab2", "F2", "G2"],
-                         [(0, 1, 0), (1, 0.5, 7), (1.5, 0.5, 12), (2, 1, 10), (3, 1, 7)]))
-    melody(out, [(0, 1.5, "G4"), (1.5, 0.5, "Eb5"), (2, 1, "D5"), (3, 1, "C5"),
+    drums(out, SECTION_A, hats, swing, seed)
+    drums(out, SECTION_B, hats, swing, seed + 1)
+    drums(out, SECTION_C, hats, swing, seed + 2, snap=False, kick=False)
+    drums(out, SECTION_A2, hats, swing, seed + 3, fill_bar=SECTION_A2[-1])
+
+    bass_hz(out, walking(0, roots_a * 2, bass_pattern), bass_gain)
+    bass_hz(out, walking(8, [r for r, _ in chords_b], bass_pattern_b), bass_gain)
+    held_bass(out, 16, roots_a)
+    bass_hz(out, walking(20, roots_a, bass_pattern), bass_gain)
+
+    melody(out, 0, theme, kind, gain, vib)
+    melody(out, 4, [n for n in theme if n[0] < 8] + [(b + 8, l, n) for b, l, n in answer], kind,
+           gain, vib)
+    melody(out, 8, chord_tune(0, chords_b, seed), kind, gain * 0.9, vib)
+    arpeggio(out, 16, chords_a)
+    melody(out, 20, theme, kind, gain, vib)
+    return out
+
+
+def music_menu():
+    return song((2, 0.3), [("C3", MINOR), ("Ab2", MAJOR), ("F2", MINOR), ("G2", MAJOR)],
+                [(0, 1, 0), (1, 0.5, 7), (1.5, 0.5, 12), (2, 1, 10), (3, 1, 7)],
+                [(0, 1.5, "G4"), (1.5, 0.5, "Eb5"), (2, 1, "D5"), (3, 1, "C5"),
                  (4, 1.5, "Eb5"), (5.5, 0.5, "C5"), (6, 2, "Ab4"),
                  (8, 1, "F4"), (9, 0.5, "Ab4"), (9.5, 0.5, "C5"), (10, 2, "Eb5"),
-                 (12, 1, "D5"), (13, 1, "B4"), (14, 2, "G4")], "tri", 0.24)
-    return out
+                 (12, 1, "D5"), (13, 1, "B4"), (14, 2, "G4")],
+                [(0, 1, "Ab4"), (1, 1, "C5"), (2, 2, "F5"), (4, 1, "Eb5"), (5, 1, "D5"),
+                 (6, 2, "C5")],
+                [("Eb3", MAJOR), ("Bb2", MAJOR), ("C3", MINOR), ("Ab2", MAJOR),
+                 ("F2", MINOR), ("C3", MINOR), ("Ab2", MAJOR), ("G2", MAJOR)],
+                [(0, 1, 0), (1, 1, 7), (2, 1, 12), (3, 1, 7)],
+                ("tri", 0.24, 0.004), 100)
 
 
 def music_level(track):
-    out = buf(LOOP)
     if track == 1:
-        # Tiptoe: a creeping chromatic bass in D minor, a sparse pizzicato tune.
-        drums(out, 2, 0.25, 200)
-        bass_hz(out, walking(["D2", "D2", "Bb1", "A1"],
-                             [(0, 0.5, 0), (1, 0.5, 0), (1.5, 0.5, 1), (2, 0.5, 3), (3, 0.5, 2),
-                              (3.5, 0.5, 1)]))
-        melody(out, [(0.5, 0.5, "A4"), (1.5, 0.5, "A4"), (2, 1, "F4"), (4.5, 0.5, "A4"),
+        # Tiptoe: a creeping chromatic bass in D minor, a sparse pizzicato tune; B moves to F.
+        return song((2, 0.25), [("D2", MINOR), ("D2", MINOR), ("Bb1", MAJOR), ("A1", MAJOR)],
+                    [(0, 0.5, 0), (1, 0.5, 0), (1.5, 0.5, 1), (2, 0.5, 3), (3, 0.5, 2),
+                     (3.5, 0.5, 1)],
+                    [(0.5, 0.5, "A4"), (1.5, 0.5, "A4"), (2, 1, "F4"), (4.5, 0.5, "A4"),
                      (5.5, 0.5, "Bb4"), (6, 1.5, "A4"), (8.5, 0.5, "F4"), (9.5, 0.5, "G4"),
                      (10, 1, "D4"), (12, 0.5, "E4"), (12.5, 0.5, "F4"), (13, 0.5, "G4"),
-                     (13.5, 0.5, "A4"), (14, 2, "C#5")], "pulse", 0.16)
-    elif track == 2:
-        # Heist: E minor, a bouncing octave bass and a lurking tune, shuffled hats.
-        drums(out, 3, 0.0, 300)
-        bass_hz(out, walking(["E2", "G2", "A2", "B1"],
-                             [(0, 0.5, 0), (0.5, 0.5, 12), (1.5, 0.5, 0), (2, 0.5, 12),
-                              (3, 0.5, 10), (3.5, 0.5, 7)]))
-        melody(out, [(0, 1, "B4"), (1, 0.5, "G4"), (1.5, 0.5, "A4"), (2, 1, "B4"),
+                     (13.5, 0.5, "A4"), (14, 2, "C#5")],
+                    [(0.5, 0.5, "D5"), (1.5, 0.5, "C5"), (2, 1, "A4"), (4, 0.5, "G4"),
+                     (4.5, 0.5, "F4"), (5, 0.5, "E4"), (6, 2, "D4")],
+                    [("F2", MAJOR), ("C2", MAJOR), ("G2", MINOR), ("A1", MAJOR),
+                     ("Bb1", MAJOR), ("F2", MAJOR), ("G2", MINOR), ("A1", MAJOR)],
+                    [(0, 0.5, 0), (1, 0.5, 7), (2, 0.5, 0), (2.5, 0.5, 12), (3, 0.5, 7)],
+                    ("pulse", 0.16, 0.004), 200)
+    if track == 2:
+        # Heist: E minor, a bouncing octave bass and a lurking tune, shuffled hats; B climbs.
+        return song((3, 0.0), [("E2", MINOR), ("G2", MAJOR), ("A2", MINOR), ("B1", MAJOR)],
+                    [(0, 0.5, 0), (0.5, 0.5, 12), (1.5, 0.5, 0), (2, 0.5, 12), (3, 0.5, 10),
+                     (3.5, 0.5, 7)],
+                    [(0, 1, "B4"), (1, 0.5, "G4"), (1.5, 0.5, "A4"), (2, 1, "B4"),
                      (4, 1, "D5"), (5, 1, "B4"), (6, 2, "G4"), (8, 1, "C5"), (9, 0.5, "B4"),
                      (9.5, 0.5, "A4"), (10, 2, "E4"), (12, 1, "F#4"), (13, 1, "A4"),
-                     (14, 2, "D#5")], "tri", 0.24)
-    else:
-        # Getaway: A minor, driving eighths and a tense high line.
-        drums(out, 4, 0.0, 400)
-        bass_hz(out, walking(["A1", "F2", "D2", "E2"],
-                             [(b / 2.0, 0.5, 0 if b % 2 == 0 else 12) for b in range(8)]), 0.45)
-        melody(out, [(0, 0.5, "E5"), (0.5, 0.5, "A5"), (1, 1, "G5"), (2, 0.5, "E5"),
-                     (2.5, 1.5, "C5"), (4, 0.5, "F5"), (4.5, 0.5, "A5"), (5, 1, "G5"),
-                     (6, 2, "F5"), (8, 0.5, "D5"), (8.5, 0.5, "F5"), (9, 1, "E5"), (10, 2, "A4"),
-                     (12, 0.5, "B4"), (12.5, 0.5, "C5"), (13, 0.5, "D5"), (13.5, 0.5, "E5"),
-                     (14, 2, "G#5")], "pulse", 0.14, vib=0.006)
-    return out
+                     (14, 2, "D#5")],
+                    [(0, 1, "C5"), (1, 1, "B4"), (2, 1, "A4"), (3, 1, "F#4"), (4, 2, "G4"),
+                     (6, 2, "E4")],
+                    [("C2", MAJOR), ("D2", MAJOR), ("B1", MINOR), ("E2", MINOR),
+                     ("A1", MINOR), ("C2", MAJOR), ("F#2", MINOR), ("B1", MAJOR)],
+                    [(0, 0.5, 0), (0.5, 0.5, 12), (2, 0.5, 7), (2.5, 0.5, 12)],
+                    ("tri", 0.24, 0.004), 300)
+    # Getaway: A minor, driving eighths and a tense high line; B rides on F, G and C.
+    return song((4, 0.0), [("A1", MINOR), ("F2", MAJOR), ("D2", MINOR), ("E2", MAJOR)],
+                [(b / 2.0, 0.5, 0 if b % 2 == 0 else 12) for b in range(8)],
+                [(0, 0.5, "E5"), (0.5, 0.5, "A5"), (1, 1, "G5"), (2, 0.5, "E5"),
+                 (2.5, 1.5, "C5"), (4, 0.5, "F5"), (4.5, 0.5, "A5"), (5, 1, "G5"),
+                 (6, 2, "F5"), (8, 0.5, "D5"), (8.5, 0.5, "F5"), (9, 1, "E5"), (10, 2, "A4"),
+                 (12, 0.5, "B4"), (12.5, 0.5, "C5"), (13, 0.5, "D5"), (13.5, 0.5, "E5"),
+                 (14, 2, "G#5")],
+                [(0, 0.5, "F5"), (0.5, 0.5, "E5"), (1, 1, "D5"), (2, 1, "C5"), (3, 1, "B4"),
+                 (4, 2, "C5"), (6, 2, "A4")],
+                [("F2", MAJOR), ("G2", MAJOR), ("C2", MAJOR), ("A1", MINOR),
+                 ("D2", MINOR), ("G2", MAJOR), ("C2", MAJOR), ("E2", MAJOR)],
+                [(b / 2.0, 0.5, 0 if b % 4 < 2 else 7) for b in range(8)],
+                ("pulse", 0.14, 0.006), 400, bass_gain=0.45)
 
 
 CLIPS = {
@@ -476,17 +582,98 @@ CLIPS = {
 LOOPS = {"siren", "music_menu", "music_level1", "music_level2", "music_level3"}
 
 
+# The music is stored as IMA ADPCM (4 bits a sample, a quarter of the size), which the game's WAV
+# loader reads. Each block starts with a sample and a step index, then two samples a byte. A loop
+# is a whole number of blocks, so no padding ever plays at the loop point.
+IMA_STEPS = [
+    7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41, 45, 50, 55, 60, 66,
+    73, 80, 88, 97, 107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371, 408,
+    449, 494, 544, 598, 658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066,
+    2272, 2499, 2749, 3024, 3327, 3660, 4026, 4428, 4871, 5358, 5894, 6484, 7132, 7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794,
+    32767]
+IMA_INDEX = [-1, -1, -1, -1, 2, 4, 6, 8]
+ADPCM_BLOCK = 1016  # bytes: a 4-byte header and 1012 bytes of nibbles
+ADPCM_SAMPLES = 2025  # samples a block: the header's one and two per byte
+
+
+def to_pcm(samples):
+    return [int(max(-1.0, min(1.0, v)) * 32767) for v in samples]
+
+
+
+def ima_encode(pcm):
+    out = bytearray()
+    index = 0
+    for b in range(0, len(pcm), ADPCM_SAMPLES):
+        block = pcm[b:b + ADPCM_SAMPLES]
+        predicted = block[0]
+        out += struct.pack("<hBB", predicted, index, 0)
+        nibbles = []
+        for target in block[1:]:
+            step = IMA_STEPS[index]
+            diff = target - predicted
+            code = 0
+            if diff < 0:
+                code = 8
+                diff = -diff
+            delta = step >> 3
+            if diff >= step:
+                code |= 4
+                diff -= step
+                delta += step
+            if diff >= step >> 1:
+                code |= 2
+                diff -= step >> 1
+                delta += step >> 1
+            if diff >= step >> 2:
+                code |= 1
+                delta += step >> 2
+            predicted += -delta if code & 8 else delta
+            predicted = max(-32768, min(32767, predicted))
+            index = max(0, min(88, index + IMA_INDEX[code & 7]))
+            nibbles.append(code)
+        for k in range(0, len(nibbles), 2):
+            out.append(nibbles[k] | (nibbles[k + 1] << 4))
+    return bytes(out)
+
+
+def write_adpcm_wav(path, samples):
+    if len(samples) % ADPCM_SAMPLES:
+        raise ValueError(f"{path}: {len(samples)} samples is not a whole number of blocks")
+    data = ima_encode(to_pcm(samples))
+    fmt = struct.pack("<HHIIHHHH", 0x11, 1, RATE, RATE * ADPCM_BLOCK // ADPCM_SAMPLES,
+                      ADPCM_BLOCK, 4, 2, ADPCM_SAMPLES)
+    fact = struct.pack("<I", len(samples))
+    body = (b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"fact" +
+            struct.pack("<I", 4) + fact + b"data" + struct.pack("<I", len(data)) + data)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+
+
 def write_wav(path, samples):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
-        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, v)) * 32767)) for v in samples))
+        w.writeframes(b"".join(struct.pack("<h", v) for v in to_pcm(samples)))
 
 
 def wav_seconds(path):
-    with wave.open(path, "rb") as w:
-        return w.getnframes() / float(w.getframerate())
+    """Length of a PCM or IMA ADPCM file, from its header (the fact chunk for ADPCM)."""
+    with open(path, "rb") as f:
+        raw = f.read()
+    pos, rate, pcm_bytes, samples = 12, RATE, None, None
+    while pos + 8 <= len(raw):
+        tag, size = raw[pos:pos + 4], struct.unpack("<I", raw[pos + 4:pos + 8])[0]
+        if tag == b"fmt ":
+            rate = struct.unpack("<I", raw[pos + 12:pos + 16])[0]
+        elif tag == b"fact":
+            samples = struct.unpack("<I", raw[pos + 8:pos + 12])[0]
+        elif tag == b"data":
+            pcm_bytes = size
+        pos += 8 + size + (size & 1)
+    return (samples if samples is not None else pcm_bytes // 2) / float(rate)
 
 
 def main(argv):
@@ -503,7 +690,10 @@ def main(argv):
         normalize(samples, 0.7 if name in LOOPS else 0.8)
         if name not in LOOPS:
             fade_edges(samples)
-        write_wav(path, samples)
+        if name.startswith("music_"):
+            write_adpcm_wav(path, samples)
+        else:
+            write_wav(path, samples)
         made += 1
     lengths = {name: round(wav_seconds(os.path.join(out_dir, name + ".wav")), 4) for name in CLIPS}
     manifest = os.path.join(out_dir, "clips.json")

@@ -1,6 +1,7 @@
 #include "level/basic_types.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,11 @@
 #include "objects/AnimatedAtlas.h"
 #include "objects/ClosedDoorChangeToOpen.h"
 #include "objects/ComputerScreen.h"
+#include "objects/ExitArrowHelper.h"
 #include "objects/KeyRotator.h"
 #include "objects/door_gate.h"
 #include "objects/money_found.h"
+#include "objects/visual_effects.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -22,6 +25,10 @@ namespace qb {
 namespace {
 
 constexpr float kWallHeight = 1.2f;
+// The exit's hint arrow: its side, and its distance from the exit's face.
+constexpr float kExitArrowSide = 1.1f;
+constexpr float kExitArrowGap = 0.8f;
+constexpr float kExitTile = 0.5f;  // world units per chevron of the exit pad
 
 // A new child of the level root at the object's place on the floor, raised to `y` for drawing.
 GameObject* place(LevelBuild& b, const LevelObject& o, const std::string& fallbackName, float y) {
@@ -180,8 +187,50 @@ GameObject* buildExit(LevelBuild& b, const LevelObject& o) {
     GameObject* g = place(b, o, "exit", kWallHeight * 0.5f);
     g->setTag("exitdoor");
     g->transform().setLocalScale(Vec3(s.x, kWallHeight, s.y));
-    addRenderer(g, Mesh::Box, "exit");
+    // One chevron tile per half unit of the pad, pointing along the exit's own +z.
+    auto* pad = addRenderer(g, Mesh::Box, "exit");
+    pad->material.textureScale = s / kExitTile;
     g->addComponent<BoxCollider>();  // solid: the burglar's collision rule completes the level
+
+    // A soft light over the pad that flickers.
+    GameObject* glow = b.engine().createObject("exit_glow", g);
+    glow->transform().setLocalPosition(Vec3(0.f, 0.52f, 0.f));
+    auto* light = addRenderer(glow, Mesh::Quad, "exit_glow");
+    light->material.transparent = true;
+    light->material.unlit = true;
+    glow->addComponent<MatAlphaRandomizer>();
+
+    // The hint arrow lies on the burglar's side of the exit and points through it, whichever
+    // wall the exit is in. The burglar may come later in the map, hence the deferred
+    // step.
+    b.defer(o, [&b, g, s, pad, name = g->name()] {
+        const Transform* burglar = b.root()->transform().find("_Player");
+        if (!burglar) return;  // not a playable level: nothing to point from
+        const float yaw = glm::radians(g->transform().localEulerAngles().y);
+        // The exit's thin side faces the rooms on either side of its wall.
+        const Vec3 across = s.x >= s.y ? Vec3(std::sin(yaw), 0.f, std::cos(yaw))
+                                       : Vec3(std::cos(yaw), 0.f, -std::sin(yaw));
+        const Vec3 at = g->transform().localPosition();
+        const Vec3 toBurglar = burglar->localPosition() - at;
+        const Vec3 out = glm::dot(toBurglar, across) > 0.f ? -across : across;
+        const float depth = std::min(s.x, s.y);
+        // Pictures point up (+z) at yaw 0, and a yaw turns them clockwise seen from above.
+        const float outYaw = glm::degrees(std::atan2(out.x, out.z));
+        // The exit itself turns to face out, on the same footprint, so its chevrons point
+        // through the wall too.
+        g->transform().setLocalEulerAngles(Vec3(0.f, outYaw, 0.f));
+        g->transform().setLocalScale(Vec3(std::max(s.x, s.y), kWallHeight, depth));
+        pad->material.textureScale = Vec2(std::max(s.x, s.y), depth) / kExitTile;
+        GameObject* arrow = b.engine().createObject(name + "_arrow", b.root());
+        const Vec3 p = at - out * (depth * 0.5f + kExitArrowGap);
+        arrow->transform().setLocalPosition(Vec3(p.x, 0.06f, p.z));
+        arrow->transform().setLocalEulerAngles(Vec3(0.f, outYaw, 0.f));
+        arrow->transform().setLocalScale(Vec3(kExitArrowSide, 1.f, kExitArrowSide));
+        auto* r = addRenderer(arrow, Mesh::Quad, "exit_arrow");
+        r->material.transparent = true;
+        r->material.unlit = true;
+        arrow->addComponent<ExitArrowHelper>();
+    });
     return g;
 }
 

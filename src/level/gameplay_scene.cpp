@@ -10,10 +10,13 @@
 #include "level/scenes.h"
 #include "menus/load_levels.h"
 #include "menus/ui_style.h"
+#include "objects/visual_effects.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
+#include "player/ChangePadSize.h"
+#include "player/TouchCamera.h"
 #include "shell/rate_us.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
@@ -26,7 +29,7 @@ namespace {
 
 using namespace style;
 
-void buildHud(Engine& e, GameObject* root, level_controller& lc) {
+void buildHud(Engine& e, GameObject* root, level_controller& lc, GameObject* camera) {
     GameObject* timerIcon = makeSprite(e, root, "timer_icon", anchor::kTop, Vec2(-46.f, -30.f),
                                        Vec2(38.f), "timer_icon");
     addAnimator(timerIcon, AnimClip::Blink, false);
@@ -42,6 +45,8 @@ void buildHud(Engine& e, GameObject* root, level_controller& lc) {
                                   Vec2(30.f), "coin_icon_mirrored");
     coin->transform().setLocalScale(Vec3(-1.25f, 1.25f, 1.f));
     addAnimator(coin, AnimClip::Pulse, false);
+    // The world point under the coin, where a taken pickup's coin flies.
+    e.createObject("dollar")->addComponent<FollowHudWidget>()->widget = coin;
     GameObject* money = makeLabel(e, root, "currentMoney", anchor::kTopLeft, Vec2(104.f, -30.f),
                                   Vec2(100.f, 36.f), "0", 28.f, palette::kGold);
     money->getComponent<Label>()->align = TextAlign::Left;
@@ -64,6 +69,14 @@ void buildHud(Engine& e, GameObject* root, level_controller& lc) {
         makeTouchJoystick(e, root, "Left Pad", anchor::kBottomLeft, Vec2(127.f, 117.f), 134.f);
     pad->setTag("rightPad");
     pad->transform().find("knob")->gameObject().setTag("rightJoy");
+    // The pad's picture is placed by its pixel rectangle, which follows the screen on both axes.
+    pad->getComponent<Sprite>()->setEnabled(false);
+    pad->addComponent<ScreenPicture>();
+    pad->addComponent<ChangePadSize>();
+
+    // Beside the key icon: opens the look-around view.
+    makeButton(e, root, "look_btn", anchor::kTopLeft, Vec2(250.f, -30.f), Vec2(44.f), camera,
+               "look_btn", "btn_look");
 
     GameObject* cash = makeSprite(e, root, "total_money_bg", anchor::kTop, Vec2(0.f, -70.f),
                                   Vec2(190.f, 42.f), "panel", palette::kPanel);
@@ -300,6 +313,26 @@ void buildIntroCover(Engine& e, GameObject* root) {
               palette::kText);
 }
 
+// The look-around view: a see-through cover that keeps taps off the HUD while the fingers drag the
+// camera, with the back button and a hint in the bottom-right corner. The cover hangs from the
+// screen's bottom-right corner and reaches far to the left, so it covers every screen shape and its
+// corner is the screen's.
+void buildDragView(Engine& e, GameObject* root, GameObject* camera) {
+    GameObject* view =
+        makeWidget(e, root, "Panel_dragView", anchor::kBottomRight, Vec2(0.f), kFullScreen);
+    view->getComponent<Widget>()->pivot = anchor::kBottomRight;
+    setDepth(view, kDepthModal);
+    makeHitBox(view);
+    makeButton(e, view, "BackBu", anchor::kBottomRight, Vec2(-56.f, 56.f), Vec2(72.f), camera,
+               "BackBu", "btn_back");
+    GameObject* hint = makeSprite(e, view, "hint_bg", anchor::kBottomRight, Vec2(-250.f, 56.f),
+                                  Vec2(300.f, 44.f), "panel", palette::kPanel);
+    makeLabel(e, hint, "hint", anchor::kCentre, Vec2(0.f), Vec2(290.f, 36.f), "Drag to look around",
+              20.f, palette::kText);
+    camera->getComponent<drag_view>()->view = view;
+    view->setActive(false);
+}
+
 void buildLevelError(Engine& e, GameObject* root) {
     GameObject* p = panel(e, root, "level_error_panel", Vec2(560.f, 260.f), kDepthError);
     title(e, p, "title", "This level could not be loaded", -30.f, palette::kDanger, 26.f);
@@ -310,7 +343,7 @@ void buildLevelError(Engine& e, GameObject* root) {
     p->setActive(false);
 }
 
-void buildWorld(Engine& e) {
+GameObject* buildWorld(Engine& e) {
     GameObject* cam = e.createObject("Camera1");
     cam->setTag("MainCamera");
     // Looking straight down; the level content places the camera over its map.
@@ -329,16 +362,35 @@ void buildWorld(Engine& e) {
     sc->audioSources = {sfx->addComponent<AudioSource>(), sfx->addComponent<AudioSource>()};
     sc->bgAudio = music;
 
+    // The drag camera of the look-around view; off until the view opens.
+    // At sensitivity 1 the floor follows the finger on a 720-pixel-high screen.
+    auto* drag = cam->addComponent<TouchCamera>();
+    drag->MoveSensitivityX = drag->MoveSensitivityY = 1.f;
+    drag->setEnabled(false);
+    cam->addComponent<cameraMovement>();
+    cam->addComponent<drag_view>()->touchCamera = drag;
+
+    // A white plane over the view that clears in the first second of the level.
+    GameObject* fade = e.createObject("FadePlane");
+    fade->transform().setLocalScale(Vec3(4000.f, 1.f, 4000.f));
+    auto* fadeLook = fade->addComponent<MeshRenderer>();
+    fadeLook->mesh = Mesh::Quad;
+    fadeLook->material.texture = "white";
+    fadeLook->material.transparent = true;
+    fadeLook->material.unlit = true;
+    fade->addComponent<FadePlane>();
+
     // Holders of the tutorial colliders that the first tutorial's level puts in place.
     e.createObject("collider_tut");
     e.createObject("collider_tut_key");
+    return cam;
 }
 
 }  // namespace
 
 void registerGameplayScene(Engine& engine) {
     engine.registerScene(kGameplayScene, [](Engine& e) {
-        buildWorld(e);
+        GameObject* camera = buildWorld(e);
 
         GameObject* root = e.createObject("UI Root");
         auto* lc = root->addComponent<level_controller>();
@@ -348,7 +400,7 @@ void registerGameplayScene(Engine& engine) {
         root->addComponent<PowerLooks>();
         root->addComponent<SaveNotice>();
 
-        buildHud(e, root, *lc);
+        buildHud(e, root, *lc, camera);
         buildPowers(e, root, *hud);
         GameObject* shade = makeSprite(e, root, "bg_black", anchor::kCentre, Vec2(0.f), kFullScreen,
                                        "black", palette::kShade);
@@ -361,6 +413,7 @@ void registerGameplayScene(Engine& engine) {
         buildMenus(e, root, *lc);
         buildIntroCover(e, root);
         buildSelectControl(e, root);
+        buildDragView(e, root, camera);
         buildLevelError(e, root);
     });
 }

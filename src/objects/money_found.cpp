@@ -39,6 +39,9 @@ void money_found::onCollisionEnter(Collider& other) {
     for (const char* child : {"img", "coin_particle"})
         if (Transform* t = transform().find(child)) t->gameObject().setActive(true);
     if (auto* r = gameObject().getComponent<MeshRenderer>()) r->setEnabled(false);
+    // A coin flies from here toward the HUD's money, above the walls.
+    const Vec3 at = transform().position();
+    engine().instantiate("dollar_fly", Vec3(at.x, 1.5f, at.z));
     GamePlayScript::currentGamePlayMoney += value();
     isMoneyTook = true;
     startRoutine("money_counting", money_counting());

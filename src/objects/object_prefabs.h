@@ -16,8 +16,9 @@ class DestroyAfter : public Behaviour {
     Routine life();
 };
 
-// Registers "key_particle", a golden burst where a key was taken, gone after about a second, and
-// "ScoreEffect", the sparks of an extra-time use (the HUD removes it).
+// Registers "key_particle", a golden burst where a key was taken, gone after about a second,
+// "dollar_fly", a coin flipping as it flies toward the HUD's money, and "ScoreEffect", the sparks
+// and spinning ring of an extra-time use (the HUD removes it).
 void registerObjectPrefabs(Engine& engine);
 
 }  // namespace qb

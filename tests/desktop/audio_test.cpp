@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/components.h"
 #include "platform/desktop/audio.h"
@@ -137,6 +139,50 @@ TEST_F(AudioTest, AMissingClipLogsOnceAndPlaysNothing) {
                   lines.begin(), lines.end(),
                   [](const std::string& l) { return l.find("no_such_clip") != std::string::npos; }),
               1);
+}
+
+// The music loops as SDL decodes them: long enough not to wear over a level, with sections
+// (the second half is not the first again), and joined without a click at the loop point.
+TEST(MusicLoops, LastAtLeast45SecondsChangeAlongTheWayAndJoinSeamlessly) {
+    for (const char* clip : {"music_menu", "music_level1", "music_level2", "music_level3"}) {
+        SCOPED_TRACE(clip);
+        const std::string path = std::string(QB_SOURCE_DIR "/assets/audio/") + clip + ".wav";
+        SDL_AudioSpec spec;
+        Uint8* raw = nullptr;
+        Uint32 bytes = 0;
+        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &raw, &bytes), nullptr) << SDL_GetError();
+        ASSERT_EQ(spec.format, AUDIO_S16SYS);
+        ASSERT_EQ(spec.channels, 1);
+        const auto* s = reinterpret_cast<const Sint16*>(raw);
+        const std::size_t n = bytes / 2;
+        EXPECT_GE(static_cast<double>(n) / spec.freq, 45.0);
+
+        // Loudness of each 1.875-second bar: a loop of one repeated section would give a second
+        // half equal to the first; the breakdown makes some bars clearly quieter than others.
+        const std::size_t bar = static_cast<std::size_t>(spec.freq * 1.875);
+        std::vector<double> energy;
+        for (std::size_t b = 0; b + bar <= n; b += bar) {
+            double e = 0;
+            for (std::size_t i = b; i < b + bar; ++i) e += double(s[i]) * s[i];
+            energy.push_back(e / bar);
+        }
+        ASSERT_GE(energy.size(), 24u);
+        const auto [lo, hi] = std::minmax_element(energy.begin(), energy.end());
+        EXPECT_LT(*lo, *hi * 0.7);
+        double diff = 0, total = 0;
+        for (std::size_t i = 0; i < n / 2; ++i) {
+            diff += std::abs(double(s[i]) - s[i + n / 2]);
+            total += std::abs(double(s[i]));
+        }
+        EXPECT_GT(diff, total * 0.3);
+
+        // The step from the last sample to the first is no larger than the steps inside it.
+        std::vector<int> steps;
+        for (std::size_t i = 1; i < n; ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
+        std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
+        EXPECT_LE(std::abs(s[0] - s[n - 1]), steps[steps.size() * 99 / 100]);
+        SDL_FreeWAV(raw);
+    }
 }
 
 }  // namespace

@@ -449,9 +449,33 @@ Picture exitPad() {
     };
     c.fill([&](Vec2 p) { return chevron(p + Vec2(0.f, 0.03f)); }, withAlpha(kGreenDark, 0.8f));
     c.fill(chevron, kWhite);
+    // Laid out by the exit's own texture scale, so the chevrons turn with the exit.
     Picture pic{128, 128, c.premultipliedRows()};
-    pic.worldTile = 0.5f;
+    pic.repeats = true;
     return pic;
+}
+
+// The exit's hint arrow: a bright green arrow pointing up the picture, with a dark edge so it
+// reads on every floor.
+Picture exitArrow() {
+    Canvas c(128, 128);
+    const auto arrow = [](Vec2 p) {
+        const float shaft = sdBox(p, Vec2(0.5f, 0.33f), Vec2(0.1f, 0.2f), 0.02f);
+        const std::vector<Vec2> head = {{0.5f, 0.92f}, {0.86f, 0.52f}, {0.14f, 0.52f}};
+        return std::min(shaft, sdPolygon(p, head) - 0.02f);
+    };
+    outlined(c, arrow, vertical(shade(kGreen, 1.35f), kGreen), 0.035f, kGreenDark);
+    return {128, 128, c.premultipliedRows()};
+}
+
+// A soft green light, brightest in the middle; its alpha flickers.
+Picture exitGlow() {
+    Canvas c(64, 64);
+    c.paintAll([](Vec2 p) {
+        const float d = glm::length((p - Vec2(0.5f)) * 2.f);
+        return withAlpha(shade(kGreen, 1.5f), 0.55f * clamp01(1.f - d * d));
+    });
+    return {64, 64, c.premultipliedRows()};
 }
 
 Picture gateBars() {
@@ -803,6 +827,13 @@ float glyphBack(Vec2 p) {
     return glyphNext(Vec2(1.f - p.x, p.y));
 }
 
+// An open eye: look around.
+float glyphEye(Vec2 p) {
+    const Vec2 q = (p - Vec2(0.5f, 0.52f)) * Vec2(1.f, 1.9f);
+    const float lid = std::abs(glm::length(q) - 0.24f) - 0.035f;
+    return std::min(lid, sdCircle(p, Vec2(0.5f, 0.52f), 0.085f));
+}
+
 float glyphGear(Vec2 p) {
     const Vec2 at(0.5f, 0.52f);
     float d = sdCircle(p, at, 0.16f);
@@ -997,11 +1028,13 @@ Picture burglarPortrait() {
     return pic;
 }
 
-Picture padPicture() {
+// The joystick's base; while a finger is on it the ring lights up blue.
+Picture padPicture(bool pressed) {
     Canvas c(128, 128);
-    c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f), 0.48f); }, withAlpha(kInk, 0.35f));
+    c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f), 0.48f); },
+           pressed ? withAlpha(kBlueDark, 0.5f) : withAlpha(kInk, 0.35f));
     c.fill([](Vec2 p) { return std::abs(sdCircle(p, Vec2(0.5f), 0.455f)) - 0.015f; },
-           withAlpha(kWhite, 0.6f));
+           pressed ? withAlpha(kBlue, 0.95f) : withAlpha(kWhite, 0.6f));
     c.fill([](Vec2 p) { return std::abs(sdCircle(p, Vec2(0.5f), 0.28f)) - 0.008f; },
            withAlpha(kWhite, 0.2f));
     for (int i = 0; i < 4; ++i) {
@@ -1114,6 +1147,8 @@ const std::vector<Entry>& entries() {
         {"door_closed", doorClosed},
         {"door_open", doorOpen},
         {"exit", exitPad},
+        {"exit_arrow", exitArrow},
+        {"exit_glow", exitGlow},
         {"gate", gateBars},
         {"officer", officerBody},
         {"officer_cap", officerCap},
@@ -1138,6 +1173,7 @@ const std::vector<Entry>& entries() {
         {"btn_reload", [] { return roundButton(kBlue, kBlueDark, glyphReload); }},
         {"btn_next", [] { return roundButton(kGreen, kGreenDark, glyphNext); }},
         {"btn_pause", [] { return roundButton(kBlue, kBlueDark, glyphPause); }},
+        {"btn_look", [] { return roundButton(kBlue, kBlueDark, glyphEye); }},
         {"btn_play", [] { return roundButton(kGreen, kGreenDark, glyphPlay); }},
         {"btn_close", [] { return roundButton(kRed, kRedDark, glyphClose); }},
         {"btn_back", [] { return roundButton(kOrange, kOrangeDark, glyphBack); }},
@@ -1164,7 +1200,8 @@ const std::vector<Entry>& entries() {
         {"computer_desk", computerDesk},
         {"computer_screen", computerScreen},
         {"slider", sliderTrack},
-        {"pad", padPicture},
+        {"pad", [] { return padPicture(false); }},
+        {"pad_pressed", [] { return padPicture(true); }},
         {"knob", knobPicture},
         {"black", [] { return plain(rgb(0.f, 0.f, 0.f)); }},
         {"white", [] { return plain(rgb(1.f, 1.f, 1.f)); }},

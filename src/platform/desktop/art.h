@@ -14,6 +14,9 @@ struct Picture {
     // > 0: the picture repeats every `worldTile` world units over the faces it covers, so floors
     // and walls of any size keep their pattern's scale and join seamlessly.
     float worldTile = 0.f;
+    // The picture repeats over the mesh's own faces, as often as the material's texture scale
+    // says, so its pattern turns with the object.
+    bool repeats = false;
     // > 0: drawn as a nine-slice in the UI: corners of `sliceBorder` picture pixels keep the size
     // of `sliceVirtual` virtual pixels however large the widget is.
     float sliceBorder = 0.f;

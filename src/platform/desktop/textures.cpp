@@ -25,7 +25,7 @@ Texture Textures::upload(const art::Picture& pic) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Tiled pictures repeat; the others stop at their edge, so sprite-sheet frames never bleed.
-    const GLint wrap = pic.worldTile > 0.f ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    const GLint wrap = pic.worldTile > 0.f || pic.repeats ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return t;
