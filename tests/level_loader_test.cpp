@@ -633,6 +633,9 @@ const Typo kTypos[] = {
      "startingRotationY, rotationSpeed, direction, laserReach, isreached"},
     {"rotary_laser_corner", "reach",
      "startingRotationY, rotationSpeed, direction, laserReach, isreached"},
+    {"press_machine", "closespeed", "isAutomatic, startDelay, closeSpeed, openSpeed"},
+    {"noise_ring", "radius", "detectionRate, growSpeed"},
+    {"turret", "range", "detectionRange, isRotate"},
 };
 
 class UnknownProperties : public LoaderTest, public ::testing::WithParamInterface<Typo> {};

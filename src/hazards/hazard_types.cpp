@@ -6,8 +6,11 @@
 
 #include "hazards/CcCam.h"
 #include "hazards/DrawPathsInEditor.h"
+#include "hazards/MachineGun.h"
 #include "hazards/MovingLaser.h"
+#include "hazards/NoiseDetector.h"
 #include "hazards/PolicePathManager.h"
+#include "hazards/PressMachine.h"
 #include "hazards/RotaryLaser.h"
 #include "hazards/StaticLaser.h"
 #include "hazards/hazard_types.h"
@@ -37,6 +40,14 @@ constexpr Color kBeamTip{1.f, 0.45f, 0.3f, 1.f};
 constexpr Color kEmitterGrey{0.25f, 0.26f, 0.3f, 1.f};
 constexpr Color kRailGrey{0.45f, 0.46f, 0.5f, 0.9f};
 constexpr Color kOpenGreen{0.3f, 1.f, 0.45f, 1.f};
+constexpr Color kSteel{0.55f, 0.57f, 0.62f, 1.f};
+constexpr Color kDangerStrip{1.f, 0.85f, 0.2f, 0.55f};
+constexpr Color kWarnOrange{1.f, 0.45f, 0.1f, 1.f};
+constexpr Color kNoiseRing{0.35f, 0.8f, 1.f, 0.6f};
+constexpr Color kNoiseReach{0.35f, 0.8f, 1.f, 0.5f};
+constexpr Color kTurretGrey{0.36f, 0.38f, 0.42f, 1.f};
+constexpr Color kGunSight{1.f, 0.25f, 0.15f, 0.75f};
+constexpr Color kWindUpRed{1.f, 0.2f, 0.1f, 0.55f};
 
 constexpr float kCameraHeadHeight = 1.5f;  // above the walls, so the fan reads from above
 constexpr float kFlashlightHeight = 0.75f;
@@ -371,6 +382,143 @@ GameObject* buildRotaryLaser(LevelBuild& b, const LevelObject& o, bool corner) {
     return laser;
 }
 
+// ---- press machine
+
+constexpr float kWingThickness = 0.3f;
+constexpr float kWingHeight = 1.f;
+constexpr float kOuterDepth = 0.8f;  // the outer zones reach this far beyond each open side
+
+// A detector zone of the press: a trigger the burglar reports to, which rays pass through.
+GameObject* pressZone(GameObject* press, const std::string& name, const std::string& tag,
+                      const Vec3& at, const Vec3& size) {
+    GameObject* z = child(press, name, at);
+    z->setTag(tag);
+    z->setLayer(kIgnoreRaycastLayer);
+    auto* box = z->addComponent<BoxCollider>();
+    box->size = size;
+    box->isTrigger = true;
+    return z;
+}
+
+// The rectangle is the press: a wing stands across each end of its depth (its local z extent),
+// and the two slam together about its middle.
+GameObject* buildPressMachine(LevelBuild& b, const LevelObject& o) {
+    if (o.isPoint || o.isEllipse || !o.polyline.empty())
+        throw LevelError("a press machine is a rectangle: its wings close along its depth");
+    const float w = o.size.x, d = o.size.y;
+    if (w < 0.5f || w > 20.f || d < 1.5f || d > 20.f)
+        throw LevelError(
+            "a press machine is 0.5 to 20 units wide and 1.5 to 20 units deep (it is " +
+            levelNumberText(w) + " x " + levelNumberText(d) + ")");
+    GameObject* pressObj = root(b, nameOr(o, "press_machine"), o.position, o.yaw);
+    pressObj->addComponent<AudioSource>();
+    auto* press = pressObj->addComponent<PressMachine>();
+    press->isAutomatic = o.getBool("isAutomatic");
+    press->startDelay = o.getFloat("startDelay");
+    press->closeSpeed = o.getFloat("closeSpeed");
+    press->openSpeed = o.getFloat("openSpeed");
+
+    const float wingZ = 0.5f * (d - kWingThickness);
+    for (int side : {1, -1}) {
+        GameObject* wing = child(pressObj, side > 0 ? "leftWing" : "rightWing",
+                                 Vec3(0.f, 0.f, wingZ * static_cast<float>(side)));
+        wing->setTag("pressWing");
+        wing->addComponent<Rigidbody>()->type = BodyType::Kinematic;
+        auto* box = wing->addComponent<BoxCollider>();
+        box->size = Vec3(w, 1.f, kWingThickness);
+        box->isTrigger = true;
+        part(wing, "plate", Mesh::Box, kSteel, "press_wing", Vec3(0.f, kWingHeight * 0.5f, 0.f),
+             Vec3(w, kWingHeight, kWingThickness));
+        (side > 0 ? press->leftWing : press->rightWing) = wing;
+    }
+    // The danger strip on the floor between the wings: diagonal bands that read without colour.
+    MeshRenderer* strip = part(pressObj, "danger_strip", Mesh::Quad, kDangerStrip, "press_danger",
+                               Vec3(0.f, 0.01f, 0.f), Vec3(w, 1.f, d - 2.f * kWingThickness));
+    strip->material.transparent = true;
+    press->warningLight = &glowPart(pressObj, "warning_light", Mesh::Sphere, kWarnOrange,
+                                    Vec3(0.f, kWingHeight + 0.25f, 0.f), Vec3(0.3f))
+                               ->gameObject();
+    press->innerPressDetector = pressZone(pressObj, "innerPressDetector", "innerPressWingDetector",
+                                          Vec3(0.f), Vec3(w, 1.f, d - 2.f * kWingThickness));
+    for (int side : {-1, 1})
+        press->outerPressDetector.emplace_back(
+            pressZone(pressObj, side < 0 ? "outerPressDetector_a" : "outerPressDetector_b",
+                      "outerPressWingDetector",
+                      Vec3((0.5f * w + 0.5f * kOuterDepth) * static_cast<float>(side), 0.f, 0.f),
+                      Vec3(kOuterDepth, 1.f, d)));
+    return pressObj;
+}
+
+// ---- noise ring
+
+// The ring ("circleDetector") is one unit across at scale 1; the detector scales it from 0.9. A
+// faint outline around it shows how wide it will grow at 60 frames a second.
+GameObject* buildNoiseRing(LevelBuild& b, const LevelObject& o) {
+    forbidShape(o, "noise ring");
+    const float rate = o.getFloat("detectionRate");
+    const float grow = o.getFloat("growSpeed");
+    GameObject* holder = root(b, nameOr(o, "noise_ring"), o.position, 0.f);
+    GameObject* reach = child(holder, "reach", Vec3(0.f, 0.012f, 0.f));
+    MeshRenderer* outline = mesh(reach, Mesh::Disc, kNoiseReach, "noise_reach",
+                                 Vec3(NoiseDetector::widenedSize(grow, 1.f / 60.f)));
+    outline->material.unlit = true;
+    outline->material.transparent = true;
+
+    GameObject* ring = child(holder, "circleDetector", Vec3(0.f, 0.02f, 0.f));
+    ring->setTag("circleDetector");
+    // Rays pass through it: a ring in front of a camera must not hide the burglar.
+    ring->setLayer(kIgnoreRaycastLayer);
+    MeshRenderer* r =
+        mesh(ring, Mesh::Disc, kNoiseRing, "noise_ring", Vec3(NoiseDetector::kMinSize));
+    r->material.unlit = true;
+    r->material.transparent = true;
+    auto* c = ring->addComponent<CircleCollider>();
+    c->radius = 0.5f;
+    c->isTrigger = true;
+    auto* nd = ring->addComponent<NoiseDetector>();
+    nd->detectionRate = rate;
+    nd->growSpeed = grow;
+    return holder;
+}
+
+// ---- turret
+
+constexpr float kGunHeight = 0.5f;
+constexpr float kMuzzleAhead = 0.55f;  // the muzzle stands clear of the base, so bullets leave it
+
+GameObject* buildTurret(LevelBuild& b, const LevelObject& o) {
+    forbidShape(o, "turret");
+    GameObject* turret = root(b, nameOr(o, "turret"), o.position, o.yaw);
+    turret->addComponent<AudioSource>();
+    // Solid, but sight rays and beams pass it, as they pass the other hazards' bases.
+    turret->setLayer(kIgnoreRaycastLayer);
+    turret->addComponent<CircleCollider>()->radius = 0.3f;
+    part(turret, "base", Mesh::Cylinder, kTurretGrey, "turret_base", Vec3(0.f, 0.15f, 0.f),
+         Vec3(0.6f, 0.3f, 0.6f));
+    part(turret, "body", Mesh::Box, kTurretGrey, "turret_body", Vec3(0.f, kGunHeight, 0.05f),
+         Vec3(0.4f, 0.3f, 0.45f));
+    part(turret, "barrel", Mesh::Cylinder, kMountGrey, "", Vec3(0.f, kGunHeight, 0.35f),
+         Vec3(0.1f, 0.1f, 0.4f));
+    GameObject* muzzle = child(turret, "gunShootPoint", Vec3(0.f, kGunHeight, kMuzzleAhead));
+    GameObject* flash = child(turret, "gunNozzleFire", Vec3(0.f, kGunHeight, kMuzzleAhead));
+    glowPart(flash, "flash", Mesh::Sphere, kWarnOrange, Vec3(0.f), Vec3(0.2f));
+    GameObject* sight = child(turret, "sight", Vec3(0.f));
+    GameObject* windUp = child(turret, "windUp", Vec3(0.f, 0.31f, 0.f));
+    MeshRenderer* disc =
+        part(windUp, "disc", Mesh::Disc, kWindUpRed, "turret_windup", Vec3(0.f), Vec3(1.f));
+    disc->material.unlit = true;
+    disc->material.transparent = true;
+
+    auto* gun = turret->addComponent<MachineGun>();
+    gun->gunShootPoint = muzzle;
+    gun->gunNozzleFire = flash;
+    gun->detectionRange = o.getFloat("detectionRange");
+    gun->isRotate = o.getBool("isRotate");
+    gun->sightLine = line(sight, 0.03f, kGunSight, kGunSight);
+    gun->windUp = windUp;
+    return turret;
+}
+
 }  // namespace
 
 void registerHazardTypes() {
@@ -409,6 +557,19 @@ void registerHazardTypes() {
     registerLevelObjectType(
         "rotary_laser_corner",
         {rotary, [](LevelBuild& b, const LevelObject& o) { return buildRotaryLaser(b, o, true); }});
+    // Stroke rates are per second: a stroke lasts 1 / rate seconds, so at most an hour.
+    constexpr PropRange kRate = above(1.0 / kMaxSeconds, 1000);
+    registerLevelObjectType(
+        "press_machine",
+        {{flagProp("isAutomatic", true), numberProp("startDelay", 0.f, kWait),
+          numberProp("closeSpeed", 4.f, kRate), numberProp("openSpeed", 0.2f, kRate)},
+         buildPressMachine});
+    registerLevelObjectType("noise_ring", {{numberProp("detectionRate", 5.f, kWait),
+                                            numberProp("growSpeed", 1.f, atLeast(0, 1000))},
+                                           buildNoiseRing});
+    registerLevelObjectType(
+        "turret",
+        {{numberProp("detectionRange", 5.f, kReach), flagProp("isRotate", false)}, buildTurret});
 }
 
 }  // namespace qb

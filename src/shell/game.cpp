@@ -1,5 +1,6 @@
 #include "shell/game.h"
 
+#include "hazards/MachineGun.h"
 #include "hazards/hazard_types.h"
 #include "level/basic_types.h"
 #include "level/level_loader.h"
@@ -23,6 +24,7 @@ void registerGame(Engine& engine) {
     registerHazardTypes();
     registerLevelLoader(engine);
     registerObjectPrefabs(engine);
+    registerHazardPrefabs(engine);
     registerGameplayScene(engine);
     registerHomeScene(engine);
     registerEngineScene(engine);

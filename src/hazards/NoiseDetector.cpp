@@ -1,0 +1,49 @@
+#include "hazards/NoiseDetector.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "state/GamePlayScript.h"
+
+namespace qb {
+
+float NoiseDetector::widenedSize(float growSpeed, float frameTime) {
+    const float t = std::clamp(frameTime * growSpeed, 0.f, 1.f);
+    return kMinSize + (kMaxSize - kMinSize) * (t * t * (3.f - 2.f * t));
+}
+
+void NoiseDetector::start() {
+    gameplayscript = GamePlayScript::onUiRoot(engine());
+    minSize = kMinSize;
+    maxSize = kMaxSize;
+    isDetectingFlag = false;
+    silenced = false;
+    transform().setLocalScale(Vec3(minSize));
+    nextTime = detectionRate;
+}
+
+void NoiseDetector::update() {
+    if (GamePlayScript::levelCompleted_stop_movement || isDetectingFlag) return;
+    const GamePlayScript* gps = gameplayscript.get();
+    if (engine().clock().timeSinceLevelLoad > nextTime && !(gps && gps->isAllFreezePowerValueStart))
+        scaleManager();
+}
+
+void NoiseDetector::scaleManager() {
+    isDetectingFlag = true;
+    const GamePlayScript* gps = gameplayscript.get();
+    if (gps && gps->isNoisePowerValueStart) {
+        silenced = true;  // the ring keeps its size for the rest of the level
+        return;
+    }
+    const float size = widenedSize(growSpeed, engine().clock().deltaTime);
+    const Vec3 s = transform().localScale();
+    transform().setLocalScale(Vec3(size, s.y, size));
+}
+
+std::string NoiseDetector::hazardState() const {
+    if (silenced) return "silenced";
+    return isDetectingFlag ? "widened" : "small";
+}
+
+}  // namespace qb

@@ -1,0 +1,47 @@
+#pragma once
+// A noise detector: a flat ring on the floor whose trigger ("circleDetector") catches a burglar who
+// makes noise (the burglar judges the contact). It starts at scale 0.9 and, once per level at
+// detectionRate seconds after the level loaded, widens in one step by smooth-step(0.9, 5, frame
+// time x growSpeed). Freeze or the world freeze delays the step; the noise power running at that
+// moment cancels it for the level.
+#include <string>
+
+#include "hazards/hazard_readout.h"
+#include "platform/behaviour.h"
+
+namespace qb {
+
+class GamePlayScript;
+
+class NoiseDetector : public Behaviour, public HazardReadout {
+  public:
+    // ---- designer values
+    float detectionRate = 5.f;  // seconds after the level loaded at which the ring widens
+    float growSpeed = 1.f;      // factor on the frame time that sets how far it widens
+
+    static constexpr float kMinSize = 0.9f;
+    static constexpr float kMaxSize = 5.f;
+
+    // The ring's scale after a widening step taken in a frame of `frameTime` seconds.
+    static float widenedSize(float growSpeed, float frameTime);
+
+    void start() override;
+    void update() override;
+    void scaleManager();
+
+    // ---- read-outs for tests and the runner's dumps
+    bool detecting() const { return isDetectingFlag; }
+    // "noise_ring"; "small", "widened" or "silenced" (the noise power cancelled the step).
+    std::string hazardType() const override { return "noise_ring"; }
+    std::string hazardState() const override;
+
+  private:
+    float minSize = kMinSize;
+    float maxSize = kMaxSize;
+    bool isDetectingFlag = false;
+    bool silenced = false;
+    float nextTime = 0.f;
+    Ref<GamePlayScript> gameplayscript;
+};
+
+}  // namespace qb

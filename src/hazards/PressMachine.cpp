@@ -1,0 +1,165 @@
+#include "hazards/PressMachine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "hazards/hazard_sfx.h"
+#include "platform/engine.h"
+#include "state/GamePlayScript.h"
+
+namespace qb {
+
+namespace {
+
+float smoothStep(float from, float to, float t) {
+    t = std::clamp(t, 0.f, 1.f);
+    return from + (to - from) * (t * t * (3.f - 2.f * t));
+}
+
+float localZ(const Ref<GameObject>& g) {
+    return g ? g->transform().localPosition().z : 0.f;
+}
+
+void setLocalZ(const Ref<GameObject>& g, float z, const Vec3& keep) {
+    if (g) g->transform().setLocalPosition(Vec3(keep.x, keep.y, z));
+}
+
+void setActive(const Ref<GameObject>& g, bool on) {
+    if (g && g->activeSelf() != on) g->setActive(on);
+}
+
+}  // namespace
+
+void PressMachine::awake() {
+    isPlayerBetweenMyWings = false;
+    isPlayerOutsideMyWings = false;
+    halt = false;
+    isClosing = true;
+    defineMethod("secondPress", [this] { secondPress(); });
+    defineMethod("delayOfNextPressflag", [this] { delayOfNextPressflag(); });
+}
+
+void PressMachine::start() {
+    startRoutine("Start", startRoutineBody());
+}
+
+Routine PressMachine::startRoutineBody() {
+    playerCaught = false;
+    gameplayscript = GamePlayScript::onUiRoot(engine());
+    distanceOfWings = wingsLocalDistance();
+    leftPressPoint = localZ(leftWing) - distanceOfWings * 0.5f + wingWidth * 0.5f;
+    rightPressPoint = localZ(rightWing) + distanceOfWings * 0.5f - wingWidth * 0.5f;
+    leftWingOrigin = localZ(leftWing);
+    rightWingOrigin = localZ(rightWing);
+    nextCloseAt = engine().clock().time + startDelay;
+    co_await WaitSeconds{startDelay};
+    startFlag = true;
+}
+
+float PressMachine::wingsLocalDistance() const {
+    if (!leftWing || !rightWing) return 0.f;
+    return glm::distance(leftWing->transform().localPosition(),
+                         rightWing->transform().localPosition());
+}
+
+void PressMachine::update() {
+    muteHazardSource(gameObject());
+    showWarning();
+    if (GamePlayScript::levelCompleted_stop_movement) return;
+    if (isAutomatic && startFlag && !isPressingFlag && !halt) {
+        isPressingFlag = true;
+        startRoutine("press", press());
+    }
+    calculateWingsDistance();
+    updateTriggersStatus();
+}
+
+void PressMachine::calculateWingsDistance() {
+    if (!playerCaught) distanceOfWings = wingsLocalDistance();
+    if (distanceOfWings <= kCatchGap && isPlayerBetweenMyWings && isClosing && !playerCaught) {
+        GamePlayScript::isLevelOver = true;
+        playerCaught = true;
+        halt = true;
+        playHazardSfx(gameObject(), slamSfx);
+    }
+}
+
+void PressMachine::updateTriggersStatus() {
+    setActive(innerPressDetector, isClosing);
+    for (const Ref<GameObject>& outer : outerPressDetector) setActive(outer, !isClosing);
+}
+
+Routine PressMachine::press() {
+    return strokeRoutine(true);
+}
+
+void PressMachine::secondPress() {
+    startRoutine("secondPress", strokeRoutine(false));
+}
+
+void PressMachine::delayOfNextPressflag() {
+    isPressingFlag = false;
+}
+
+Routine PressMachine::strokeRoutine(bool closingStroke) {
+    stroke = closingStroke ? Stroke::Closing : Stroke::Opening;
+    const float speed = closingStroke ? closeSpeed : openSpeed;
+    const float leftFrom = closingStroke ? leftWingOrigin : leftPressPoint;
+    const float leftTo = closingStroke ? leftPressPoint : leftWingOrigin;
+    const float rightFrom = closingStroke ? rightWingOrigin : rightPressPoint;
+    const float rightTo = closingStroke ? rightPressPoint : rightWingOrigin;
+    const Vec3 leftKeep = leftWing ? leftWing->transform().localPosition() : Vec3(0.f);
+    const Vec3 rightKeep = rightWing ? rightWing->transform().localPosition() : Vec3(0.f);
+    float p = 0.f;
+    while (p < 1.f && !halt) {
+        const GamePlayScript* gps = gameplayscript.get();
+        // Freeze holds the stroke, and so does the world freeze: a stroke that went on under an
+        // end panel or the pause could still close on the burglar.
+        const bool held = (gps && gps->isAllFreezePowerValueStart) ||
+                          GamePlayScript::levelCompleted_stop_movement;
+        if (!held) {
+            p += speed * engine().clock().deltaTime;
+            isClosing = closingStroke;
+            setLocalZ(leftWing, smoothStep(leftFrom, leftTo, p), leftKeep);
+            setLocalZ(rightWing, smoothStep(rightFrom, rightTo, p), rightKeep);
+        }
+        co_await NextFrame{};
+    }
+    stroke = Stroke::None;
+    if (halt) co_return;  // caught: the wings stay where they stopped
+    if (closingStroke) {
+        invoke("secondPress", kShutTime);
+    } else {
+        invoke("delayOfNextPressflag", kOpenWait);
+        nextCloseAt = engine().clock().time + kOpenWait;
+    }
+}
+
+void PressMachine::showWarning() {
+    const double now = engine().clock().time;
+    // Due when the wings stand open: before the first press, or in the wait after an opening.
+    const bool open = stroke == Stroke::None && (!isPressingFlag || !isClosing);
+    const bool due =
+        !halt && isAutomatic && open && nextCloseAt >= 0.0 && nextCloseAt - now <= kWarnTime;
+    // The light blinks five times a second, so the warning reads by its motion as well.
+    warnOn = due && std::fmod(now, 0.2) < 0.1;
+    if (GameObject* light = warningLight.get())
+        if (auto* r = light->getComponent<MeshRenderer>()) r->setEnabled(warnOn);
+}
+
+std::string PressMachine::hazardState() const {
+    if (playerCaught) return "caught";
+    if (!isAutomatic) return "idle";
+    if (!startFlag) return "waiting";
+    switch (stroke) {
+        case Stroke::Closing:
+            return "closing";
+        case Stroke::Opening:
+            return "opening";
+        case Stroke::None:
+            break;
+    }
+    return isClosing ? "shut" : "open";
+}
+
+}  // namespace qb
