@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "flow_fixture.h"
+#include "hazards/MachineGun.h"
 #include "menus/GPGSIds.h"
+#include "platform/physics.h"
 
 namespace qb::test {
 namespace {
@@ -293,6 +295,27 @@ TEST_F(LevelFlow, TheWorldMovesOnlyWhenEveryHolderHasLetGo) {
     EXPECT_TRUE(G::worldHolders->heldBy("panel"));
     G::releaseWorldAll();
     EXPECT_FALSE(G::levelCompleted_stop_movement);
+}
+
+TEST_F(LevelFlow, ABulletArrivingAfterTheExitLeavesTheLevelCompletedAndBankedOnce) {
+    registerHazardPrefabs(engine);
+    enterPlayedLevel(1, 13);
+    GameObject* burglar = find("_Player");
+    {
+        Engine::BuildScope scope(engine);
+        burglar->addComponent<Rigidbody>()->type = BodyType::Dynamic;
+        burglar->addComponent<CircleCollider>()->radius = 0.3f;
+    }
+    const Vec3 at = burglar->transform().position();
+    // A bullet a unit and a half away and flying at the burglar: it would land in 0.12 s.
+    ASSERT_NE(engine.instantiate("bullet", at + Vec3(0, 0, -1.5f)), nullptr);
+    frames(1);
+    const int cash = prefs().getInt("Total_cash");
+    completeLevel(700, 30);
+    seconds(2.f);
+    EXPECT_FALSE(active("Panel_failPrompt"));
+    EXPECT_FALSE(MachineGun::isHit);
+    EXPECT_EQ(prefs().getInt("Total_cash"), cash + controller().level_money_achieved);
 }
 
 // ---- completion

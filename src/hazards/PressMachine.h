@@ -52,7 +52,7 @@ class PressMachine : public Behaviour, public HazardReadout {
     void updateTriggersStatus();
 
     // ---- read-outs for tests, the runner's dumps and the desktop
-    float wingsDistance() const { return distanceOfWings; }
+    float wingsDistance() const { return wingsLocalDistance(); }  // where the wings are now
     bool closing() const { return isClosing; }
     bool halted() const { return halt; }
     bool warning() const { return warnOn; }
