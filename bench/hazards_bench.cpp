@@ -1,5 +1,6 @@
-// Frame cost of a level full of watchers: N cameras, or N officers walking their routes with
-// their flashlights, built from a map by the real level types, with the game state on "UI Root".
+// Frame cost of a level full of hazards: N cameras, N officers walking their routes with their
+// flashlights, N turrets or N noise rings, built from a map by the real level types, with the game
+// state on "UI Root".
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -157,6 +158,29 @@ void BM_FrameWithOfficers(benchmark::State& state) {
     frames(state, level);
 }
 BENCHMARK(BM_FrameWithOfficers)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+void BM_FrameWithTurrets(benchmark::State& state) {
+    // Each turret turns on its own heading; with no burglar in the map each casts its drawn sight.
+    Level level(static_cast<int>(state.range(0)), [](int id, float x, float y) {
+        return json{{"id", id},
+                    {"type", "turret"},
+                    {"point", true},
+                    {"x", x},
+                    {"y", y},
+                    {"rotation", (id * 37) % 360},
+                    {"properties", json::array({property("detectionRange", 5.f)})}};
+    });
+    frames(state, level);
+}
+BENCHMARK(BM_FrameWithTurrets)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+void BM_FrameWithNoiseRings(benchmark::State& state) {
+    Level level(static_cast<int>(state.range(0)), [](int id, float x, float y) {
+        return json{{"id", id}, {"type", "noise_ring"}, {"point", true}, {"x", x}, {"y", y}};
+    });
+    frames(state, level);
+}
+BENCHMARK(BM_FrameWithNoiseRings)->Arg(1000);
 
 // The frame cost of each shipped level of mode 1 (its hazards, walls and pickups), one second in.
 void BM_FrameOfShippedLevel(benchmark::State& state) {

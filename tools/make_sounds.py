@@ -233,6 +233,26 @@ def death_gun():
     return out
 
 
+def fire():
+    # A turret's burst: three sharp cracks 0.15 s apart, as its bullets leave.
+    out = buf(0.5)
+    for i in range(3):
+        at = 0.15 * i
+        noise(out, at, 0.12, 0.8, decay=0.025, lowpass=6000, seed=21 + i)
+        tone(out, at, 0.1, 180.0, "square", 0.35, freq_end=70.0, decay=0.03, lowpass=2500)
+    return out
+
+
+def press_slam():
+    # Steel plates slamming shut: a low thud with a clang over it.
+    out = buf(0.6)
+    tone(out, 0.0, 0.4, 70.0, "sine", 0.9, freq_end=40.0, decay=0.12)
+    noise(out, 0.0, 0.2, 0.6, decay=0.04, lowpass=2500, seed=31)
+    tone(out, 0.0, 0.55, 620.0, "tri", 0.25, decay=0.18)
+    tone(out, 0.0, 0.55, 931.0, "sine", 0.15, decay=0.12)
+    return out
+
+
 def death_laser():
     out = buf(0.5)
     tone(out, 0.0, 0.48, 1800.0, "saw", 0.35, freq_end=180.0, release=0.1, vibrato=0.08,
@@ -572,6 +592,8 @@ CLIPS = {
     "talk2": lambda: talk(2),
     "talk3": lambda: talk(3),
     "laserOpen": laser_open,
+    "fire": fire,
+    "pressSlam": press_slam,
     "music_menu": music_menu,
     "music_level1": lambda: music_level(1),
     "music_level2": lambda: music_level(2),
