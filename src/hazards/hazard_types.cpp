@@ -457,14 +457,16 @@ GameObject* buildNoiseRing(LevelBuild& b, const LevelObject& o) {
     forbidShape(o, "noise ring");
     const float rate = o.getFloat("detectionRate");
     const float grow = o.getFloat("growSpeed");
-    GameObject* holder = root(b, nameOr(o, "noise_ring"), o.position, 0.f);
-    GameObject* reach = child(holder, "reach", Vec3(0.f, 0.012f, 0.f));
-    MeshRenderer* outline = mesh(reach, Mesh::Disc, kNoiseReach, "noise_reach",
-                                 Vec3(NoiseDetector::widenedSize(grow, 1.f / 60.f)));
+    const std::string name = nameOr(o, "noise_ring");
+    GameObject* reach = root(b, name + "_reach", o.position, 0.f);
+    MeshRenderer* outline =
+        part(reach, "outline", Mesh::Disc, kNoiseReach, "noise_reach", Vec3(0.f, 0.012f, 0.f),
+             Vec3(NoiseDetector::widenedSize(grow, 1.f / 60.f)));
     outline->material.unlit = true;
     outline->material.transparent = true;
 
-    GameObject* ring = child(holder, "circleDetector", Vec3(0.f, 0.02f, 0.f));
+    GameObject* ring = root(b, name, o.position, 0.f);
+    ring->transform().setLocalPosition(Vec3(o.position.x, 0.02f, o.position.z));
     ring->setTag("circleDetector");
     // Rays pass through it: a ring in front of a camera must not hide the burglar.
     ring->setLayer(kIgnoreRaycastLayer);
@@ -478,7 +480,7 @@ GameObject* buildNoiseRing(LevelBuild& b, const LevelObject& o) {
     auto* nd = ring->addComponent<NoiseDetector>();
     nd->detectionRate = rate;
     nd->growSpeed = grow;
-    return holder;
+    return ring;
 }
 
 // ---- turret
