@@ -39,9 +39,12 @@ void MachineGun::start() {
 
 void MachineGun::update() {
     muteHazardSource(gameObject());
-    // The burglar is looked up again whenever the last one is gone; a level without one leaves
-    // the turret watching nothing.
-    if (!victim || !victim->activeInHierarchy()) victim = engine().findWithTag("Player");
+    // The burglar is looked up again when the last one is gone, at most once a second: a search
+    // goes through every object, and a level without a burglar leaves the turret watching nothing.
+    if ((!victim || !victim->activeInHierarchy()) && engine().clock().time >= nextLookupAt) {
+        victim = engine().findWithTag("Player");
+        nextLookupAt = engine().clock().time + kLookupInterval;
+    }
     const GamePlayScript* gps = gameplayscript.get();
     const bool frozen = worldFrozen() || (gps && gps->isAllFreezePowerValueStart);
     GameObject* v = victim.get();

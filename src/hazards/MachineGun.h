@@ -77,6 +77,8 @@ class MachineGun : public Behaviour, public HazardReadout {
     const float canSeeTimeLimit = kCanSeeTimeLimit;
     int cnt = 0;
     bool inRange = false;
+    static constexpr double kLookupInterval = 1.0;
+    double nextLookupAt = 0.0;  // when a missing burglar is looked for again
 };
 
 class Bullet : public Behaviour {
