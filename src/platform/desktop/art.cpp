@@ -599,6 +599,76 @@ Picture laserBeam() {
     return {32, 32, c.premultipliedRows()};
 }
 
+// ---- presses, noise rings, turrets: each danger reads by its pattern as well as its colour
+
+// Diagonal bands, light and dark, tinted by the material: the floor strip between press wings.
+Picture pressDanger() {
+    Canvas c(64, 64);
+    c.paintAll([](Vec2 p) {
+        const bool band = std::fmod((p.x + p.y) * 3.f + 6.f, 1.f) < 0.5f;
+        return withAlpha(shade(kWhite, band ? 1.f : 0.15f), band ? 0.95f : 0.8f);
+    });
+    Picture pic{64, 64, c.premultipliedRows()};
+    pic.worldTile = 0.5f;
+    return pic;
+}
+
+// Riveted steel with a row of teeth along its edge.
+Picture pressWing() {
+    Canvas c(128, 128);
+    c.paintAll([](Vec2 p) {
+        float k = 0.85f - 0.08f * noise(p, 8, 23);
+        if (std::fmod(p.x * 8.f, 1.f) < 0.5f && p.y < 0.18f) k = 0.35f;
+        return shade(kWhite, k);
+    });
+    for (int i = 0; i < 4; ++i)
+        outlined(
+            c, [=](Vec2 p) { return sdCircle(p, Vec2(0.14f + 0.24f * i, 0.6f), 0.05f); }, kWhite,
+            0.015f, rgb(0.45f, 0.45f, 0.5f));
+    return {128, 128, c.premultipliedRows()};
+}
+
+// Sound waves: three rings round a dot, so the ring reads as a listener without its colour.
+Picture noiseRing() {
+    Canvas c(128, 128);
+    for (float r : {0.46f, 0.33f, 0.2f})
+        c.fill([=](Vec2 p) { return std::abs(sdCircle(p, Vec2(0.5f), r)) - 0.025f; },
+               withAlpha(kWhite, 0.9f));
+    c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f), 0.12f); }, withAlpha(kWhite, 0.35f));
+    c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f), 0.05f); }, withAlpha(kWhite, 0.95f));
+    return {128, 128, c.premultipliedRows()};
+}
+
+// A dashed outline: how far the ring will widen.
+Picture noiseReach() {
+    Canvas c(128, 128);
+    c.fill(
+        [](Vec2 p) {
+            const Vec2 d = p - Vec2(0.5f);
+            const bool dash =
+                std::fmod(std::atan2(d.y, d.x) / 6.2831853f * 24.f + 24.f, 1.f) < 0.55f;
+            return dash ? std::abs(sdCircle(p, Vec2(0.5f), 0.47f)) - 0.018f : 1.f;
+        },
+        withAlpha(kWhite, 0.85f));
+    return {128, 128, c.premultipliedRows()};
+}
+
+// Wedges round a centre: the wind-up disc, growing under a turret while it has the burglar in
+// sight.
+Picture turretWindUp() {
+    Canvas c(128, 128);
+    for (int i = 0; i < 8; ++i) {
+        const float a = 6.2831853f * i / 8.f;
+        const Vec2 d(std::cos(a), std::sin(a));
+        c.fill(
+            [=](Vec2 p) {
+                return sdSegment(p, Vec2(0.5f) + d * 0.12f, Vec2(0.5f) + d * 0.44f, 0.05f);
+            },
+            withAlpha(kWhite, 0.9f));
+    }
+    return {128, 128, c.premultipliedRows()};
+}
+
 Picture startRing() {
     Canvas c(128, 128);
     c.glow([](Vec2 p) { return std::abs(sdCircle(p, Vec2(0.5f), 0.38f)) - 0.02f; },
@@ -1157,6 +1227,13 @@ const std::vector<Entry>& entries() {
         {"camera_lens", cameraLens},
         {"laser_emitter", laserEmitter},
         {"laser_beam", laserBeam},
+        {"press_wing", pressWing},
+        {"press_danger", pressDanger},
+        {"noise_ring", noiseRing},
+        {"noise_reach", noiseReach},
+        {"turret_base", [] { return plateWithBolts(0.08f); }},
+        {"turret_body", cameraBody},
+        {"turret_windup", turretWindUp},
         {"base", startRing},
         {"coin_icon", [] { return coinIcon(false); }},
         {"coin_icon_mirrored", [] { return coinIcon(true); }},
