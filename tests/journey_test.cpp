@@ -150,7 +150,7 @@ TEST_F(Journey, LevelButtonsShowStarsLocksAndLevelsNotShippedYet) {
     } cases[] = {{1, true, false, false, 3},  {2, true, false, false, 2},
                  {3, true, false, false, 1},  {5, true, false, false, 0},
                  {9, true, false, false, 0},  {10, true, false, false, 0},
-                 {12, true, false, false, 0}, {13, false, false, true, 0}};
+                 {12, true, false, false, 0}, {13, false, true, false, 0}};
     for (const auto& c : cases) {
         GameObject* b = levelButton(1, c.level);
         EXPECT_EQ(reacts(b), c.playable) << c.level;
@@ -161,6 +161,9 @@ TEST_F(Journey, LevelButtonsShowStarsLocksAndLevelsNotShippedYet) {
             shownStars += childAt(b, "unlock/str" + std::to_string(s))->activeSelf();
         EXPECT_EQ(shownStars, c.stars) << c.level;
     }
+    // Every level of mode 1 is shipped; mode 2's are still to come.
+    EXPECT_TRUE(childAt(levelButton(2, 1), "soon")->activeSelf());
+    EXPECT_FALSE(childAt(levelButton(1, 18), "soon")->activeSelf());
     // The star total grows to what the tables hold (7 is no star count) and the hint is on the
     // next level to play.
     EXPECT_EQ(prefs().getInt("Total_Stars"), 6);

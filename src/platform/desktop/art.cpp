@@ -653,6 +653,23 @@ Picture noiseReach() {
     return {128, 128, c.premultipliedRows()};
 }
 
+// A gun housing seen from above: vents along the back, a ringed port at the front.
+Picture turretBody() {
+    Canvas c(128, 128);
+    c.paintAll([](Vec2 p) {
+        float k = 0.88f - 0.06f * noise(p, 8, 29);
+        const float edge = std::min({p.x, p.y, 1.f - p.x, 1.f - p.y});
+        if (edge < 0.06f) k = 0.62f;
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(p.x - (0.2f + 0.2f * i)) < 0.03f && p.y < 0.35f && p.y > 0.12f) k = 0.4f;
+        return shade(kWhite, k);
+    });
+    c.fill([](Vec2 p) { return std::abs(sdCircle(p, Vec2(0.5f, 0.7f), 0.14f)) - 0.03f; },
+           rgb(0.5f, 0.5f, 0.55f));
+    c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f, 0.7f), 0.09f); }, rgb(0.2f, 0.2f, 0.23f));
+    return {128, 128, c.premultipliedRows()};
+}
+
 // Wedges round a centre: the wind-up disc, growing under a turret while it has the burglar in
 // sight.
 Picture turretWindUp() {
@@ -1232,7 +1249,7 @@ const std::vector<Entry>& entries() {
         {"noise_ring", noiseRing},
         {"noise_reach", noiseReach},
         {"turret_base", [] { return plateWithBolts(0.08f); }},
-        {"turret_body", cameraBody},
+        {"turret_body", turretBody},
         {"turret_windup", turretWindUp},
         {"base", startRing},
         {"coin_icon", [] { return coinIcon(false); }},
