@@ -141,6 +141,8 @@ TEST_P(WingContact, KillsWhateverPowerRuns) {
     place(Vec3(10, 0, 7.6f));  // onto the left wing
     frames(2);
     EXPECT_TRUE(GamePlayScript::isLevelOver);
+    auto* audio = the<PressMachine>()->gameObject().getComponent<AudioSource>();
+    EXPECT_EQ(audio->clip, "pressSlam") << "the slam is heard";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -283,6 +285,9 @@ TEST_P(RingContact, CatchesANoisyBurglarOnly) {
         frames(1);
     }
     EXPECT_EQ(GamePlayScript::isLevelOver.get(), c.caught);
+    NoiseDetector* nd = the<NoiseDetector>();
+    EXPECT_EQ(nd->heard(), c.caught);
+    EXPECT_EQ(nd->gameObject().getComponent<AudioSource>()->clip, c.caught ? "siren" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "hazards/hazard_sfx.h"
+#include "platform/components.h"
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
 
@@ -23,6 +25,7 @@ void NoiseDetector::start() {
 }
 
 void NoiseDetector::update() {
+    muteHazardSource(gameObject());
     if (GamePlayScript::levelCompleted_stop_movement || isDetectingFlag) return;
     const GamePlayScript* gps = gameplayscript.get();
     if (engine().clock().timeSinceLevelLoad > nextTime && !(gps && gps->isAllFreezePowerValueStart))
@@ -41,7 +44,14 @@ void NoiseDetector::scaleManager() {
     transform().setLocalScale(Vec3(size, s.y, size));
 }
 
+void NoiseDetector::heardBurglar() {
+    heardIt = true;
+    playHazardSfx(gameObject(), alarmSfx);
+    if (auto* pulse = gameObject().getComponent<ParticleBurst>()) pulse->play();
+}
+
 std::string NoiseDetector::hazardState() const {
+    if (heardIt) return "heard";
     if (silenced) return "silenced";
     return isDetectingFlag ? "widened" : "small";
 }

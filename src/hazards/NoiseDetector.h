@@ -16,8 +16,9 @@ class GamePlayScript;
 class NoiseDetector : public Behaviour, public HazardReadout {
   public:
     // ---- designer values
-    float detectionRate = 5.f;  // seconds after the level loaded at which the ring widens
-    float growSpeed = 1.f;      // factor on the frame time that sets how far it widens
+    float detectionRate = 5.f;       // seconds after the level loaded at which the ring widens
+    float growSpeed = 1.f;           // factor on the frame time that sets how far it widens
+    std::string alarmSfx = "siren";  // sounded when the ring hears the burglar
 
     static constexpr float kMinSize = 0.9f;
     static constexpr float kMaxSize = 5.f;
@@ -28,10 +29,14 @@ class NoiseDetector : public Behaviour, public HazardReadout {
     void start() override;
     void update() override;
     void scaleManager();
+    // The burglar's contact caught them here: the ring sounds its alarm and pulses (its
+    // ParticleBurst, when it has one), so this death looks and sounds like no other.
+    void heardBurglar();
 
     // ---- read-outs for tests and the runner's dumps
     bool detecting() const { return isDetectingFlag; }
-    // "noise_ring"; "small", "widened" or "silenced" (the noise power cancelled the step).
+    bool heard() const { return heardIt; }
+    // "noise_ring"; "heard", "small", "widened" or "silenced" (the noise power cancelled the step).
     std::string hazardType() const override { return "noise_ring"; }
     std::string hazardState() const override;
 
@@ -40,6 +45,7 @@ class NoiseDetector : public Behaviour, public HazardReadout {
     float maxSize = kMaxSize;
     bool isDetectingFlag = false;
     bool silenced = false;
+    bool heardIt = false;
     float nextTime = 0.f;
     Ref<GamePlayScript> gameplayscript;
 };

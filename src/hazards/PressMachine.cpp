@@ -80,8 +80,13 @@ void PressMachine::calculateWingsDistance() {
         GamePlayScript::isLevelOver = true;
         playerCaught = true;
         halt = true;
-        playHazardSfx(gameObject(), slamSfx);
+        wingHitBurglar();
     }
+}
+
+void PressMachine::wingHitBurglar() {
+    playHazardSfx(gameObject(), slamSfx);
+    if (auto* dust = gameObject().getComponent<ParticleBurst>()) dust->play();
 }
 
 void PressMachine::updateTriggersStatus() {

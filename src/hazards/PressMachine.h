@@ -50,6 +50,9 @@ class PressMachine : public Behaviour, public HazardReadout {
     void delayOfNextPressflag();
     void calculateWingsDistance();
     void updateTriggersStatus();
+    // The burglar ran into a wing: the machine slams and throws up dust (its ParticleBurst, when it
+    // has one). The wing's contact itself ends the level.
+    void wingHitBurglar();
 
     // ---- read-outs for tests, the runner's dumps and the desktop
     float wingsDistance() const { return wingsLocalDistance(); }  // where the wings are now

@@ -412,6 +412,12 @@ GameObject* buildPressMachine(LevelBuild& b, const LevelObject& o) {
             levelNumberText(w) + " x " + levelNumberText(d) + ")");
     GameObject* pressObj = root(b, nameOr(o, "press_machine"), o.position, o.yaw);
     pressObj->addComponent<AudioSource>();
+    auto* dust = pressObj->addComponent<ParticleBurst>();
+    dust->playOnAwake = false;
+    dust->count = 30;
+    dust->lifetime = 0.9f;
+    dust->speed = 1.8f;
+    dust->color = Color{0.8f, 0.78f, 0.72f, 1.f};
     auto* press = pressObj->addComponent<PressMachine>();
     press->isAutomatic = o.getBool("isAutomatic");
     press->startDelay = o.getFloat("startDelay");
@@ -477,6 +483,13 @@ GameObject* buildNoiseRing(LevelBuild& b, const LevelObject& o) {
     auto* c = ring->addComponent<CircleCollider>();
     c->radius = 0.5f;
     c->isTrigger = true;
+    ring->addComponent<AudioSource>();
+    auto* pulse = ring->addComponent<ParticleBurst>();
+    pulse->playOnAwake = false;
+    pulse->count = 28;
+    pulse->lifetime = 0.8f;
+    pulse->speed = 2.2f;
+    pulse->color = Color{0.45f, 0.85f, 1.f, 1.f};
     auto* nd = ring->addComponent<NoiseDetector>();
     nd->detectionRate = rate;
     nd->growSpeed = grow;

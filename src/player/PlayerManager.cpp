@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "hazards/NoiseDetector.h"
 #include "hazards/PressMachine.h"
 #include "objects/AnimatedAtlas.h"
 #include "platform/engine.h"
@@ -22,6 +23,7 @@ int touchesDown(const Input& in) {
     return n;
 }
 
+// The press machine a detector zone or a wing belongs to: its parent object.
 PressMachine* pressOfDetector(Collider& detector) {
     Transform* parent = detector.transform().parent();
     return parent ? parent->gameObject().getComponent<PressMachine>() : nullptr;
@@ -184,6 +186,7 @@ void PlayerManager::onTriggerEnter(Collider& other) {
         playRandomKeySfx();
     } else if (tag == "pressWing") {
         GamePlayScript::isLevelOver = true;
+        if (PressMachine* press = pressOfDetector(other)) press->wingHitBurglar();
     } else if (tag == "staticLaser") {
         if (gps && gps->isShieldPowerValueStart) return;
         if (effectsOn() && SoundController::_INSTANCE) SoundController::_INSTANCE->PlaydeathLaser();
@@ -191,7 +194,10 @@ void PlayerManager::onTriggerEnter(Collider& other) {
     } else if (tag == "circleDetector") {
         if (gps && gps->isNoisePowerValueStart) return;
         // A burglar standing still in the touch scheme makes no noise.
-        if (!playerIsSilent || GamePlayScript::isJoystick) GamePlayScript::isLevelOver = true;
+        if (!playerIsSilent || GamePlayScript::isJoystick) {
+            GamePlayScript::isLevelOver = true;
+            if (auto* ring = obj.getComponent<NoiseDetector>()) ring->heardBurglar();
+        }
     } else if (tag == "police") {
         if (gps && gps->isGluePowerValueStart) return;
         if (effectsOn() && SoundController::_INSTANCE)
