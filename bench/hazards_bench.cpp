@@ -194,7 +194,7 @@ void BM_FrameOfShippedLevel(benchmark::State& state) {
     for (auto _ : state) level.engine.step(1.f / 60.f);
     state.counters["objects"] = static_cast<double>(level.engine.objectCount());
 }
-BENCHMARK(BM_FrameOfShippedLevel)->DenseRange(1, 12);
+BENCHMARK(BM_FrameOfShippedLevel)->DenseRange(1, 18);
 
 }  // namespace
 }  // namespace qb

@@ -261,7 +261,9 @@ TEST_F(Machines, NoisePowerAtTheWideningMomentKeepsTheRingSmallForTheLevel) {
 
 struct RingCase {
     const char* what;
-    bool joystick, moving, noisePower, caught;
+    bool joystick, moving;
+    bool GamePlayScript::*power;  // running while the burglar steps in, or null
+    bool caught;
 };
 class RingContact : public Machines, public ::testing::WithParamInterface<RingCase> {};
 
@@ -276,7 +278,7 @@ TEST_P(RingContact, CatchesANoisyBurglarOnly) {
     run(1.f);
     ASSERT_FLOAT_EQ(the<NoiseDetector>()->transform().localScale().x, 5.f);
     ASSERT_FALSE(GamePlayScript::isLevelOver);
-    state->isNoisePowerValueStart = c.noisePower;
+    if (c.power) state->*c.power = true;
     place(Vec3(11.5f, 0, 6));
     // A walking burglar is noisy; the touch scheme's frame step marks a burglar without a finger
     // silent again, so the walk is kept up here frame by frame.
@@ -292,10 +294,18 @@ TEST_P(RingContact, CatchesANoisyBurglarOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ring, RingContact,
-    ::testing::Values(RingCase{"touch_still_passes", false, false, false, false},
-                      RingCase{"touch_moving_caught", false, true, false, true},
-                      RingCase{"joystick_still_caught", true, false, false, true},
-                      RingCase{"noise_power_passes", true, true, true, false}),
+    ::testing::Values(
+        RingCase{"touch_still_passes", false, false, nullptr, false},
+        RingCase{"touch_moving_caught", false, true, nullptr, true},
+        RingCase{"joystick_still_caught", true, false, nullptr, true},
+        RingCase{"noise_power_passes", true, true, &GamePlayScript::isNoisePowerValueStart, false},
+        RingCase{"glue_does_not_help", true, true, &GamePlayScript::isGluePowerValueStart, true},
+        RingCase{"shield_does_not_help", true, true, &GamePlayScript::isShieldPowerValueStart,
+                 true},
+        RingCase{"invisible_does_not_help", true, true, &GamePlayScript::isInvisiblePowerValueStart,
+                 true},
+        RingCase{"freeze_does_not_help", true, true, &GamePlayScript::isAllFreezePowerValueStart,
+                 true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---- zones and sight rays
@@ -321,6 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sight, ZonesInTheWay,
     ::testing::Values(
         ZoneCase{"noise_ring", ring(7.5f, 6, {tiledProp("detectionRate", "float", 600.0)})},
+        ZoneCase{"computer_zone", tiledPoint(10, "computer", 7.8f, 6, kMapH)},
         ZoneCase{"press_zones", tiledRect(10, "press_machine", 7.8f, 6, 1.f, 3.f, kMapH,
                                           {tiledProp("isAutomatic", "bool", false)})}),
     [](const auto& info) { return std::string(info.param.what); });
