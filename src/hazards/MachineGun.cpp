@@ -43,7 +43,9 @@ void MachineGun::update() {
     // goes through every object, and a level without a burglar leaves the turret watching nothing.
     if ((!victim || !victim->activeInHierarchy()) && engine().clock().time >= nextLookupAt) {
         victim = engine().findWithTag("Player");
-        nextLookupAt = engine().clock().time + kLookupInterval;
+        // Spread over the second by the object's id, so many turrets never search in one frame.
+        const double spread = static_cast<double>(gameObject().id() % 60) / 60.0;
+        nextLookupAt = engine().clock().time + kLookupInterval * (1.0 + spread);
     }
     const GamePlayScript* gps = gameplayscript.get();
     const bool frozen = worldFrozen() || (gps && gps->isAllFreezePowerValueStart);
