@@ -6,6 +6,7 @@
 #include "platform/handoff.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/reply_pacer.h"
 
 namespace qb {
 
@@ -587,6 +588,7 @@ void Engine::step(float unscaledDt) {
     input_.beginFrame();
     ui_.processInput();
     mainThreadQueue().drain();
+    replyPacer().handOver(clock_.frameCount, mainThreadQueue());
     physics_->frame(clock_.deltaTime);
     runStarts();
     runUpdates();

@@ -3,7 +3,8 @@
 // offers the clock, scenes, resources, finding, physics, input, the UI toolkit and the seeded
 // random generator.
 //
-// Frame order (step()): input; results handed back from other threads (handoff.h); physics steps,
+// Frame order (step()): input; results handed back from other threads
+// (handoff.h) and paced answers (reply_pacer.h); physics steps,
 // each followed by its contacts; starts of new behaviours; frame steps; resumed routines; due
 // scheduled calls; engine stand-in ticks; deferred destruction; a scene load asked for in this
 // frame; the commit of the frame's saved values. Drawing happens after step() returns.

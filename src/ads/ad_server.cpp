@@ -1,0 +1,132 @@
+#include "ads/ad_server.h"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <random>
+
+#include "platform/prefs.h"
+#include "platform/settings.h"
+
+namespace qb {
+namespace {
+
+// Where the install id is kept; made only once the player has agreed to the privacy notice.
+constexpr const char* kInstallIdKey = "adInstallId";
+
+std::string_view trim(std::string_view s) {
+    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string newInstallId() {
+    std::random_device rd;
+    std::uniform_int_distribution<int> nibble(0, 15);
+    std::string id;
+    for (int i = 0; i < 32; ++i) id += "0123456789abcdef"[nibble(rd)];
+    return id;
+}
+
+// The system language as an English word, from the locale the game runs in.
+std::string systemLanguage() {
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string locale;
+    for (const char* n : names)
+        if (const char* v = std::getenv(n); v && *v) {
+            locale = v;
+            break;
+        }
+    static const std::pair<const char*, const char*> kLanguages[] = {
+        {"en", "English"}, {"es", "Spanish"},    {"fr", "French"},  {"de", "German"},
+        {"it", "Italian"}, {"pt", "Portuguese"}, {"ru", "Russian"}, {"ja", "Japanese"},
+        {"zh", "Chinese"}, {"ko", "Korean"},     {"ar", "Arabic"},  {"hi", "Hindi"},
+        {"tr", "Turkish"}, {"nl", "Dutch"},      {"pl", "Polish"}};
+    const std::string code = locale.substr(0, 2);
+    for (const auto& [c, name] : kLanguages)
+        if (code == c) return name;
+    return "Unknown";
+}
+
+}  // namespace
+
+std::optional<int> parseCode(std::string_view text) {
+    text = trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::vector<int> parseCodeList(std::string_view reply) {
+    std::vector<int> codes;
+    for (;;) {
+        const std::size_t hash = reply.find('#');
+        const auto code = parseCode(reply.substr(0, hash));
+        if (!code) break;
+        codes.push_back(*code);
+        if (hash == std::string_view::npos) break;
+        reply.remove_prefix(hash + 1);
+    }
+    return codes;
+}
+
+InterReply parseInterReply(std::string_view reply) {
+    InterReply r;
+    const std::size_t last = reply.rfind('~');
+    if (last == std::string_view::npos) {
+        r.type = parseCode(reply);
+        return r;
+    }
+    r.type = parseCode(reply.substr(last + 1));
+    if (r.type) r.list = parseCodeList(reply.substr(0, reply.find('~')));
+    return r;
+}
+
+std::vector<int> filterCodes(const std::vector<int>& codes, const std::vector<int>& accepted) {
+    std::vector<int> kept;
+    for (int c : codes)
+        if (std::find(accepted.begin(), accepted.end(), c) != accepted.end()) kept.push_back(c);
+    return kept;
+}
+
+std::vector<std::pair<std::string, std::string>> configurationForm(const DeviceValues& v) {
+    return {{"id", v.deviceId},      {"AppId", v.appid}, {"appver", v.versionName},
+            {"osver", v.osVersion},  {"model", v.model}, {"appname", v.appname},
+            {"language", v.language}};
+}
+
+DeviceValues readDeviceValues() {
+    DeviceValues v;
+    PrefStore& p = Prefs();
+    v.deviceId = p.getString(kInstallIdKey);
+    if (v.deviceId.empty()) {
+        v.deviceId = newInstallId();
+        p.setString(kInstallIdKey, v.deviceId);
+    }
+    v.appid = GameSettings().getString("ads.app_id");
+    v.versionName = QB_VERSION;
+    utsname u{};
+    if (uname(&u) == 0) {
+        v.osVersion = std::string(u.sysname) + " " + u.release;
+        v.model = u.machine;
+    }
+    v.appname = "Quobblet";
+    v.language = systemLanguage();
+    return v;
+}
+
+}  // namespace qb
+
+namespace qb {
+bool deviceOnline() {
+    return GameSettings().getBool("ads.online", true);
+}
+}  // namespace qb
