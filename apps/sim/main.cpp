@@ -1,4 +1,4 @@
-#include "ads/ads_sim.h"
+#include "shell/sim_ads.h"
 #include "platform/sim.h"
 #include "shell/sim_levels.h"
 

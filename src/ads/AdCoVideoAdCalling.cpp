@@ -6,6 +6,7 @@
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
+#include "state/saved_keys.h"
 
 namespace qb {
 namespace {
@@ -24,8 +25,6 @@ GameObject* childAt(GameObject* parent, const std::string& path) {
 }
 
 }  // namespace
-
-bool AdCoVideoAdCalling::is_reward_btn = false;
 
 void AdCoVideoAdCalling::awake() {
     defineMethod("onVideoAddCalling", [this] { onVideoAddCalling(); });
@@ -89,13 +88,12 @@ void AdCoVideoAdCalling::onRewardRecieved() {
 // The confirm button: a second tap, or one with no reward on offer, adds nothing.
 void AdCoVideoAdCalling::videoOkyBtn() {
     PrefStore& p = Prefs();
-    const int cash = p.getInt("Total_cash") + amountForVideo;
-    p.setInt("Total_cash", cash);
+    const int cash = p.getInt(key::Total_cash) + amountForVideo;
+    p.setInt(key::Total_cash, cash);
     if (GameObject* lbl = homeCoinsLbl.get())
         if (auto* l = lbl->getComponent<Label>()) l->setText(std::to_string(cash));
     if (amountForVideo > 0)
-        AdEngine::events.push_back(std::to_string(engine().clock().frameCount) + ": cash +" +
-                                   std::to_string(amountForVideo) + " = " + std::to_string(cash));
+        noteAdEvent("cash +" + std::to_string(amountForVideo) + " = " + std::to_string(cash));
     amountForVideo = 0;
     if (GameObject* prompt = VideoAddCongoPrompt.get()) prompt->setActive(false);
 }
@@ -114,8 +112,8 @@ GameObject* makeRewardPrompt(Engine& e, GameObject* target) {
               "Congratulations!", 30.f, kGold);
     makeLabel(e, bg, "text", anchor::kCentre, Vec2(0.f, 40.f), Vec2(400.f, 30.f),
               "You earned cash for watching:", 20.f, kText);
-    makeLabel(e, bg, "videoAmount", anchor::kCentre, Vec2(0.f, -5.f), Vec2(200.f, 50.f), "0",
-              40.f, kGold);
+    makeLabel(e, bg, "videoAmount", anchor::kCentre, Vec2(0.f, -5.f), Vec2(200.f, 50.f), "0", 40.f,
+              kGold);
     GameObject* ok = makeButton(e, bg, "videoOkyBtn", anchor::kCentre, Vec2(0.f, -75.f),
                                 Vec2(160.f, 56.f), target, "videoOkyBtn", "button", "OK");
     ok->getComponent<Sprite>()->color = kGood;

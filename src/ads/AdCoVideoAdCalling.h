@@ -5,6 +5,7 @@
 // 50 cash to the saved "Total_cash" once.
 #include "platform/behaviour.h"
 #include "platform/object.h"
+#include "platform/shared.h"
 
 namespace qb {
 
@@ -12,7 +13,7 @@ class Engine;
 
 class AdCoVideoAdCalling : public Behaviour {
   public:
-    static bool is_reward_btn;  // the reward-video buttons are shown
+    static inline Shared<bool> is_reward_btn{false};  // the reward-video buttons are shown
 
     Ref<GameObject> AdCoButton;   // a button set in the scene
     Ref<GameObject> AdCoButton2;  // the home menu's, "adColonyBtn", found at run time

@@ -5,12 +5,13 @@
 #include "platform/engine.h"
 #include "platform/game_services.h"
 #include "platform/handoff.h"
+#include "platform/host_activity.h"
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/reply_pacer.h"
 #include "platform/settings.h"
-#include "shell/host_calls.h"
+#include "state/saved_keys.h"
 
 namespace qb {
 namespace {
@@ -31,7 +32,7 @@ std::string codes(const std::vector<int>& list) {
 
 bool consentGiven() {
     const PrefStore& p = Prefs();
-    return p.hasKey("isPrivacyPolicy") && !p.getFlag("isPrivacyPolicy");
+    return p.hasKey(key::isPrivacyPolicy) && !p.getFlag(key::isPrivacyPolicy);
 }
 
 }  // namespace
@@ -51,25 +52,40 @@ void AdNotification::raise() const {
     for (const auto& [id, fn] : copy) fn();
 }
 
-AdEngine* AdEngine::_instance = nullptr;
 const std::vector<int> AdEngine::BannersdkArray = {4, 5, 6};
 const std::vector<int> AdEngine::FullsdkArray = {1, 4, 5, 6};
 const std::vector<int> AdEngine::RewardedsdkArray = {1, 4, 6};
-AdNotification AdEngine::OnLoadingAd, AdEngine::OnAdLoaded, AdEngine::OnSorryPrompt,
-    AdEngine::OnInterLoadingAd, AdEngine::OnInterAdLoaded;
-bool AdEngine::is_ADC_Configured = false;
-bool AdEngine::startappReward = false;
-bool AdEngine::startappfullad = false;
-bool AdEngine::startappvideoad = false;
-std::vector<std::string> AdEngine::events;
+AdNotification& AdEngine::OnLoadingAd() {
+    static AdNotification n;
+    return n;
+}
+AdNotification& AdEngine::OnAdLoaded() {
+    static AdNotification n;
+    return n;
+}
+AdNotification& AdEngine::OnSorryPrompt() {
+    static AdNotification n;
+    return n;
+}
+AdNotification& AdEngine::OnInterLoadingAd() {
+    static AdNotification n;
+    return n;
+}
+AdNotification& AdEngine::OnInterAdLoaded() {
+    static AdNotification n;
+    return n;
+}
 
-void AdEngine::resetStatics() {
-    _instance = nullptr;
-    for (AdNotification* n :
-         {&OnLoadingAd, &OnAdLoaded, &OnSorryPrompt, &OnInterLoadingAd, &OnInterAdLoaded})
-        n->clear();
-    is_ADC_Configured = startappReward = startappfullad = startappvideoad = false;
-    events.clear();
+std::vector<std::string>& adEvents() {
+    static std::vector<std::string> events;
+    return events;
+}
+
+void noteAdEvent(const std::string& what) {
+    const long frame = AdEngine::_instance && AdEngine::_instance->hasObject()
+                           ? static_cast<long>(AdEngine::_instance->engine().clock().frameCount)
+                           : 0;
+    adEvents().push_back(std::to_string(frame) + ": " + what);
 }
 
 AdEngine& AdEngine::get() {
@@ -88,8 +104,7 @@ void AdEngine::setNetworks(std::unique_ptr<AdNetworks> networks) {
 }
 
 void AdEngine::note(const std::string& what) {
-    const long frame = hasObject() ? static_cast<long>(engine().clock().frameCount) : 0;
-    events.push_back(std::to_string(frame) + ": " + what);
+    noteAdEvent(what);
 }
 
 void AdEngine::awake() {
@@ -123,16 +138,17 @@ void AdEngine::begin() {
     accounts_ = adAccountsFromSettings();
     url = GameSettings().getString("ads.server") + kBlankCheckPath;
     const std::string marker = GameSettings().getString("ads.blank_marker");
-    request(kBlankCheckPath, false,
-            [this, marker](const HttpResult& r) { nativeAdBlank = r.ok && r.body == marker; });
+    request(kBlankCheckPath, false, [this, marker](const HttpResult& r) {
+        nativeAdBlank = r.ok && !marker.empty() && r.body == marker;
+    });
     Login();
     device = readDeviceValues();
-    if (std::string err = host::IntializeIntertital(); !err.empty())
+    if (std::string err = HostActivity::get().call("IntializeIntertital", {}); !err.empty())
         note("host IntializeIntertital failed: " + err);
     request(kBannerPath, true, [this](const HttpResult& r) { onBannerReply(r); });
     request(kInterPath, true, [this](const HttpResult& r) { onInterReply(r); });
     request(kRewardPath, true, [this](const HttpResult& r) { onVideoReply(r); });
-    host::hideAds(true);
+    HostActivity::get().call("hideAds", {true});
 }
 
 void AdEngine::request(const char* path, bool post, std::function<void(const HttpResult&)> done) {
@@ -329,7 +345,7 @@ void AdEngine::onNetEvent(const AdNetEvent& e) {
             } else if (e.kind == AdEventKind::ShowFailed) {
                 if (rewardedAd && e.ticket == rewardTicket_) {
                     rewardedAd = false;
-                    OnSorryPrompt.raise();
+                    OnSorryPrompt().raise();
                 }
             } else if (e.kind == AdEventKind::Closed) {
                 if (e.ticket == rewardTicket_) rewardTicket_ = 0;
@@ -354,7 +370,8 @@ void AdEngine::showCurrentBanner() {
             if (is_ADC_Configured) loadAd(4, AdFormat::Banner, bannerSearch_);
             break;
         case 5:
-            if (!nativeAdBlank && host::setAdLayout(0, 0).empty()) host::hideAds(false);
+            if (!nativeAdBlank && HostActivity::get().call("setAdLayout", {0, 0}).empty())
+                HostActivity::get().call("hideAds", {false});
             break;
         case 6:
             LoadBanner();
@@ -390,7 +407,7 @@ void AdEngine::Hide_Ads() {
     ++bannerSearch_;  // a banner still loading is not shown when it arrives
     for (std::uint64_t view : arrayList) networks_->dispose(4, AdFormat::Banner, view);
     arrayList.clear();
-    host::hideAds(true);
+    HostActivity::get().call("hideAds", {true});
     if (adView) {
         networks_->dispose(6, AdFormat::Banner, adView);
         adView = 0;
@@ -403,7 +420,7 @@ void AdEngine::fullAd() {
     ++fullAdCalls;
     if (!begun_) return;
     note("fullAd");
-    OnInterLoadingAd.raise();
+    OnInterLoadingAd().raise();
     fullAd_Inter();
 }
 
@@ -457,7 +474,7 @@ void AdEngine::startaap_requestIntertetial() {
 
 void AdEngine::showAfterResponse(bool show) {
     if (show) {
-        OnInterAdLoaded.raise();
+        OnInterAdLoaded().raise();
         switch (fullAdId) {
             case 6:
                 networks_->show(6, AdFormat::Interstitial, interstitialAd);
@@ -484,15 +501,15 @@ void AdEngine::showAfterResponse(bool show) {
         }
         CheckRequestFullad();
     } else {
-        OnInterAdLoaded.raise();
+        OnInterAdLoaded().raise();
     }
 }
 
 void AdEngine::showfullAds() {
     // The host shows its own ad now; the loading prompt must not stay over it.
-    OnInterAdLoaded.raise();
+    OnInterAdLoaded().raise();
     latest_[static_cast<int>(AdFormat::Interstitial)] = 0;
-    const std::string err = host::loadInterstital(is_alternate_ads);
+    const std::string err = HostActivity::get().call("loadInterstital", {is_alternate_ads});
     note(std::string("host interstitial ") + (is_alternate_ads ? "true" : "false") +
          (err.empty() ? "" : " failed: " + err));
     if (err.empty()) is_alternate_ads = !is_alternate_ads;
@@ -509,7 +526,7 @@ void AdEngine::videoAd() {
     ++videoAdCalls;
     if (hasObject()) note("videoAd");
     if (!begun_ || !deviceOnline()) {
-        OnSorryPrompt.raise();
+        OnSorryPrompt().raise();
         return;
     }
     if (videoadPriority.empty()) {
@@ -518,14 +535,14 @@ void AdEngine::videoAd() {
         if (startappvideoad)
             startAppVideoAd();
         else
-            OnSorryPrompt.raise();  // nothing to show: the player is told so
+            OnSorryPrompt().raise();  // nothing to show: the player is told so
         return;
     }
     rewardedAd = true;
     ++videoSearch_;
     rewardAdId = videoadPriority.front();
     videoAdPriorityIndex = 0;
-    OnLoadingAd.raise();
+    OnLoadingAd().raise();
     CheckRequestVideoad();
 }
 
@@ -563,7 +580,7 @@ void AdEngine::showVideo(int network) {
 
 void AdEngine::showVideoAfterResponse(bool show) {
     if (show) {
-        OnAdLoaded.raise();
+        OnAdLoaded().raise();
         showVideo(rewardAdId);
         return;
     }
@@ -573,12 +590,12 @@ void AdEngine::showVideoAfterResponse(bool show) {
         rewardAdId = videoadPriority[++videoAdPriorityIndex];
         CheckRequestVideoad();
     } else {
-        OnAdLoaded.raise();
+        OnAdLoaded().raise();
         // The sorry prompt answers the player's own request; a video in the interstitial slot
         // that could not be had shows nothing.
         if (rewardedAd) {
             rewardedAd = false;
-            OnSorryPrompt.raise();
+            OnSorryPrompt().raise();
         }
     }
 }
@@ -594,7 +611,7 @@ void AdEngine::intertetialvideoAd() {
         ++videoSearch_;
         rewardAdId = videoadPriority.front();
         videoAdPriorityIndex = 0;
-        OnLoadingAd.raise();
+        OnLoadingAd().raise();
         CheckfulladRequestVideoad();
     } else {
         startaap_requestIntertetial();
@@ -613,21 +630,21 @@ void AdEngine::CheckfulladVideoadResponse() {
     switch (rewardAdId) {
         case 6:
             if (isLoadedvideo) {
-                OnAdLoaded.raise();
+                OnAdLoaded().raise();
                 showVideo(6);
                 return;
             }
             break;
         case 4:
             if (Ad) {
-                OnAdLoaded.raise();
+                OnAdLoaded().raise();
                 showVideo(4);
                 return;
             }
             break;
         case 1:
             if (startappvideoad) {
-                OnAdLoaded.raise();
+                OnAdLoaded().raise();
                 showVideo(1);
                 return;
             }
@@ -640,7 +657,7 @@ void AdEngine::CheckfulladVideoadResponse() {
         rewardAdId = videoadPriority[++videoAdPriorityIndex];
         CheckfulladRequestVideoad();
     } else {
-        OnAdLoaded.raise();
+        OnAdLoaded().raise();
     }
 }
 

@@ -23,6 +23,7 @@
 #include "ads/ad_networks.h"
 #include "ads/ad_server.h"
 #include "platform/behaviour.h"
+#include "platform/shared.h"
 
 namespace qb {
 
@@ -41,20 +42,29 @@ class AdNotification {
     int next_ = 0;
 };
 
+// What the ad engine did, in order, as "FRAME: what" lines (the runner's report lists them).
+std::vector<std::string>& adEvents();
+void noteAdEvent(const std::string& what);
+
 class AdEngine : public Behaviour {
   public:
     // The one engine; an idle engine that only counts the calls while none is made.
-    static AdEngine* _instance;
+    static inline Shared<AdEngine*> _instance{nullptr};
     static AdEngine& get();
 
     // Codes each format accepts from the server.
     static const std::vector<int> BannersdkArray, FullsdkArray, RewardedsdkArray;
 
-    static AdNotification OnLoadingAd, OnAdLoaded, OnSorryPrompt, OnInterLoadingAd, OnInterAdLoaded;
-    static bool is_ADC_Configured, startappReward, startappfullad, startappvideoad;
-    // What the ad engine did, in order, "FRAME: what" (the runner's report).
-    static std::vector<std::string> events;
-    static void resetStatics();
+    // The notifications; only the ad prompts subscribe, while they are enabled.
+    static AdNotification& OnLoadingAd();
+    static AdNotification& OnAdLoaded();
+    static AdNotification& OnSorryPrompt();
+    static AdNotification& OnInterLoadingAd();
+    static AdNotification& OnInterAdLoaded();
+    static inline Shared<bool> is_ADC_Configured{false};
+    static inline Shared<bool> startappReward{false};   // a reward is due and not yet granted
+    static inline Shared<bool> startappfullad{false};   // a StartApp interstitial is loaded
+    static inline Shared<bool> startappvideoad{false};  // a StartApp video is loaded
 
     ~AdEngine() override;
 
@@ -73,6 +83,7 @@ class AdEngine : public Behaviour {
 
     // ---- state (read by tests and the report)
     bool begun() const { return begun_; }
+    bool hasObject() const { return awoken(); }  // false for the idle engine
     std::string url;
     DeviceValues device;
     std::vector<int> bannerPriority, fulladPriority, videoadPriority;
@@ -93,7 +104,6 @@ class AdEngine : public Behaviour {
         std::uint64_t search;  // the search it belongs to
         bool answered = false;
     };
-    bool hasObject() const { return awoken(); }
     void begin();
     void showCurrentBanner();
     void note(const std::string& what);

@@ -19,11 +19,11 @@ constexpr int kDepthPrompts = 150;
 
 GameObject* promptBox(Engine& e, GameObject* root, const std::string& name,
                       const std::string& text) {
-    GameObject* prompt = makeSprite(e, root, name, anchor::kCentre, Vec2(0.f), Vec2(2400.f, 480.f),
-                                    "black", kShade);
+    GameObject* prompt =
+        makeSprite(e, root, name, anchor::kCentre, Vec2(0.f), Vec2(2400.f, 480.f), "black", kShade);
     makeHitBox(prompt);  // nothing underneath takes a tap while it is up
-    GameObject* box = makeSprite(e, prompt, "box", anchor::kCentre, Vec2(0.f), Vec2(460.f, 190.f),
-                                 "panel", kBox);
+    GameObject* box =
+        makeSprite(e, prompt, "box", anchor::kCentre, Vec2(0.f), Vec2(460.f, 190.f), "panel", kBox);
     makeLabel(e, box, "text", anchor::kCentre, Vec2(0.f, 40.f), Vec2(420.f, 60.f), text, 26.f,
               kText);
     prompt->setActive(false);
@@ -45,8 +45,6 @@ void addProgress(Engine& e, GameObject* prompt, bool videoPrompt) {
 
 }  // namespace
 
-bool loadingScript::loadingpromtenable = false;
-
 void loadingScript::awake() {
     defineMethod("SorryOk", [this] { SorryOk(); });
 }
@@ -56,19 +54,19 @@ void loadingScript::start() {
 }
 
 void loadingScript::onEnable() {
-    ids_[0] = AdEngine::OnLoadingAd.subscribe([this] { EnableAdPrompt(); });
-    ids_[1] = AdEngine::OnAdLoaded.subscribe([this] { DisableAdPrompt(); });
-    ids_[2] = AdEngine::OnSorryPrompt.subscribe([this] { EnableSorryPrompt(); });
-    ids_[3] = AdEngine::OnInterLoadingAd.subscribe([this] { EnableInterAdPrompt(); });
-    ids_[4] = AdEngine::OnInterAdLoaded.subscribe([this] { DisableInterAdPrompt(); });
+    ids_[0] = AdEngine::OnLoadingAd().subscribe([this] { EnableAdPrompt(); });
+    ids_[1] = AdEngine::OnAdLoaded().subscribe([this] { DisableAdPrompt(); });
+    ids_[2] = AdEngine::OnSorryPrompt().subscribe([this] { EnableSorryPrompt(); });
+    ids_[3] = AdEngine::OnInterLoadingAd().subscribe([this] { EnableInterAdPrompt(); });
+    ids_[4] = AdEngine::OnInterAdLoaded().subscribe([this] { DisableInterAdPrompt(); });
 }
 
 void loadingScript::onDisable() {
-    AdEngine::OnLoadingAd.unsubscribe(ids_[0]);
-    AdEngine::OnAdLoaded.unsubscribe(ids_[1]);
-    AdEngine::OnSorryPrompt.unsubscribe(ids_[2]);
-    AdEngine::OnInterLoadingAd.unsubscribe(ids_[3]);
-    AdEngine::OnInterAdLoaded.unsubscribe(ids_[4]);
+    AdEngine::OnLoadingAd().unsubscribe(ids_[0]);
+    AdEngine::OnAdLoaded().unsubscribe(ids_[1]);
+    AdEngine::OnSorryPrompt().unsubscribe(ids_[2]);
+    AdEngine::OnInterLoadingAd().unsubscribe(ids_[3]);
+    AdEngine::OnInterAdLoaded().unsubscribe(ids_[4]);
 }
 
 void loadingScript::EnableAdPrompt() {
@@ -123,11 +121,11 @@ Routine LoadingAd::progress() {
         }
         elapsed += engine().clock().deltaTime;
         const float percentage = elapsed * 100.f / startTime;
-        if (GameObject* bar = loading.get()) bar->getComponent<Sprite>()->fillAmount =
-            percentage / 100.f;
+        if (GameObject* bar = loading.get())
+            bar->getComponent<Sprite>()->fillAmount = percentage / 100.f;
         if (GameObject* label = PERCENTAGE.get())
             label->getComponent<Label>()->setText(std::to_string(static_cast<int>(percentage)) +
-                                                   "%");
+                                                  "%");
         co_await NextFrame{};
     }
 }

@@ -6,6 +6,7 @@
 // player behind a prompt.
 #include "platform/behaviour.h"
 #include "platform/object.h"
+#include "platform/shared.h"
 
 namespace qb {
 
@@ -14,7 +15,7 @@ class Engine;
 class loadingScript : public Behaviour {
   public:
     // The video loading prompt is up; the home menu ignores the back key while it is set.
-    static bool loadingpromtenable;
+    static inline Shared<bool> loadingpromtenable{false};
 
     Ref<GameObject> LoadingPrompt, SorryPrompt, InterLoadingPrompt;
 
@@ -36,9 +37,9 @@ class loadingScript : public Behaviour {
 
 class LoadingAd : public Behaviour {
   public:
-    float startTime = 15.f;  // the prompt's lifetime, seconds of game time
-    Ref<GameObject> loading;     // the progress bar (its Sprite's fill)
-    Ref<GameObject> PERCENTAGE;  // its label
+    float startTime = 15.f;          // the prompt's lifetime, seconds of game time
+    Ref<GameObject> loading;         // the progress bar (its Sprite's fill)
+    Ref<GameObject> PERCENTAGE;      // its label
     bool clearsLoadingFlag = false;  // on the video prompt: a time-out clears loadingpromtenable
 
     void onEnable() override;

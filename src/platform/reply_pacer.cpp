@@ -27,35 +27,30 @@ void ReplyPacer::handOver(std::int64_t frame, HandOffQueue& queue, int maxWaitMs
     using Clock = std::chrono::steady_clock;
     const auto giveUp = Clock::now() + std::chrono::milliseconds(maxWaitMs);
     for (;;) {
+        // Headless: every answer due now must be in before any runs, so they run in ticket order
+        // whatever order the server answered in.
         bool missing = false;
-        std::vector<Task> due;
-        for (auto it = waiting_.begin(); it != waiting_.end();) {
-            if (it->second.due > frame) {
-                ++it;
-            } else if (it->second.in) {
-                due.push_back(std::move(it->second.task));
-                it = waiting_.erase(it);
-            } else {
-                missing = missing || frames_ > 0;
-                ++it;
-            }
-        }
-        for (Task& t : due) t();
-        if (!missing) return;
-        if (Clock::now() >= giveUp) {
-            for (auto it = waiting_.begin(); it != waiting_.end();) {
-                if (it->second.due <= frame && !it->second.in) {
-                    Log("no answer came for a paced request; it is dropped");
-                    it = waiting_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            return;
-        }
+        for (const auto& [ticket, w] : waiting_)
+            if (w.due <= frame && !w.in && frames_ > 0) missing = true;
+        if (!missing || Clock::now() >= giveUp) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         queue.drain();
     }
+    std::vector<Task> due;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (it->second.due > frame) {
+            ++it;
+        } else if (it->second.in) {
+            due.push_back(std::move(it->second.task));
+            it = waiting_.erase(it);
+        } else if (frames_ > 0) {
+            Log("no answer came for a paced request; it is dropped");
+            it = waiting_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Task& t : due) t();
 }
 
 ReplyPacer& replyPacer() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/ads.h"
 #include "platform/engine.h"
 #include "player/PlayerManager.h"
 #include "shell/game.h"
@@ -46,6 +47,7 @@ DesktopExtension desktopLevelExtension() {
         }
         registerGame(run.engine);
         setUpLocalGameServices();
+        installAds(run.engine);
         if (!run.options.scene.empty()) return true;
         // The game boots as a phone does; --mode/--level jump straight into a level.
         if (asked->mode == 0) {

@@ -1,4 +1,4 @@
-#include "ads/ads_sim.h"
+#include "shell/sim_ads.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,7 +37,7 @@ nlohmann::json adState(Engine& e) {
     j["inter_prompt"] = activeNamed(e, "AdLoading/InterLoadingPrompt");
     j["sorry_prompt"] = activeNamed(e, "AdLoading/SorryPrompt");
     j["reward_prompt"] = activeNamed(e, "AdReward/VideoAddCongoPrompt");
-    j["loadingpromtenable"] = loadingScript::loadingpromtenable;
+    j["loadingpromtenable"] = loadingScript::loadingpromtenable.get();
     if (auto* s = dynamic_cast<ScriptedAdNetworks*>(&ads.networks())) {
         j["full_screen"] = s->fullScreenShown();
         j["banners"] = s->bannersShown();
@@ -50,9 +50,7 @@ nlohmann::json adState(Engine& e) {
 void registerAdsSimExtension() {
     SimExtension ext;
     ext.setUp = [](SimRun& sim, std::string*) {
-        AdEngine::resetStatics();
-        loadingScript::loadingpromtenable = false;
-        AdCoVideoAdCalling::is_reward_btn = false;
+        adEvents().clear();
         mainThreadQueue().drain();
         replyPacer().clear();
         replyPacer().setFrames(GameSettings().getInt("sim.reply_frames", 30));
@@ -60,7 +58,7 @@ void registerAdsSimExtension() {
         return true;
     };
     ext.addToReport = [](SimRun& sim, nlohmann::json& report) {
-        report["ad_events"] = AdEngine::events;
+        report["ad_events"] = adEvents();
         report["ads"] = adState(sim.engine);
     };
     ext.addToDump = [](SimRun& sim, nlohmann::json& dump) { dump["ads"] = adState(sim.engine); };
