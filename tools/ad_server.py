@@ -6,6 +6,9 @@ that every post carries the seven form fields in their order, and logs each requ
 line. It listens on 127.0.0.1 only and stops by itself after --max-seconds.
 
     tools/ad_server.py --scenario S.json [--port 0] [--log requests.jsonl] [--max-seconds 300]
+                       [--cert CERT.pem --key KEY.pem]
+
+With --cert and --key it speaks https.
 
 It prints "listening on 127.0.0.1:PORT" once it is ready (port 0 picks a free port).
 
@@ -21,6 +24,7 @@ A path the scenario does not name gets 404.
 import argparse
 import json
 import socket
+import ssl
 import sys
 import threading
 import time
@@ -148,6 +152,8 @@ def main():
     ap.add_argument("--port", type=int, default=8765)
     ap.add_argument("--log", default="")
     ap.add_argument("--max-seconds", type=float, default=300.0)
+    ap.add_argument("--cert", default="")
+    ap.add_argument("--key", default="")
     args = ap.parse_args()
     with open(args.scenario, encoding="utf-8") as f:
         scenario = json.load(f)
@@ -155,6 +161,10 @@ def main():
         sys.exit("the scenario must be a JSON object from path to answer")
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     server.state = State(scenario, args.log)
     timer = threading.Timer(args.max_seconds, server.shutdown)
     timer.daemon = True
