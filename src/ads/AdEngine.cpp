@@ -254,16 +254,17 @@ std::uint64_t AdEngine::loadAd(int network, AdFormat format, std::uint64_t searc
     return ticket;
 }
 
-// The answer belongs to the request the engine waits on now, and is the first of its kind.
-bool AdEngine::current(const AdNetEvent& e) {
+// Whether the answer belongs to the request the engine waits on now. Only a ticket's first load
+// answer counts; a repeat of it is a duplicate.
+AdEngine::Answer AdEngine::classify(const AdNetEvent& e) {
     auto it = tickets_.find(e.ticket);
-    if (it == tickets_.end()) return false;
+    if (it == tickets_.end()) return Answer::Stale;
     if (e.kind == AdEventKind::Loaded || e.kind == AdEventKind::Failed) {
-        if (it->second.answered) return false;
+        if (it->second.answered) return Answer::Duplicate;
         it->second.answered = true;
     }
-    if (e.format == AdFormat::Banner) return true;  // banners are matched by their own fields
-    return latest_[static_cast<int>(e.format)] == e.ticket;
+    if (e.format == AdFormat::Banner) return Answer::Current;  // matched by the banner fields
+    return latest_[static_cast<int>(e.format)] == e.ticket ? Answer::Current : Answer::Stale;
 }
 
 void AdEngine::onNetEvent(const AdNetEvent& e) {
@@ -276,8 +277,12 @@ void AdEngine::onNetEvent(const AdNetEvent& e) {
         if (is_banner) showCurrentBanner();
         return;
     }
-    const bool isCurrent = current(e);
-    if (!isCurrent) {
+    const Answer answer = classify(e);
+    if (answer == Answer::Duplicate) {
+        note(what + " (dropped: a repeat)");
+        return;
+    }
+    if (answer == Answer::Stale) {
         note(what + " (dropped: not the current request)");
         // A StartApp interstitial that loads late stays ready for a later slot.
         if (e.format == AdFormat::Interstitial && e.network == 1 && e.kind == AdEventKind::Loaded &&

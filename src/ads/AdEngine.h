@@ -117,7 +117,8 @@ class AdEngine : public Behaviour {
                          int& id, int emptyId);
     std::uint64_t loadAd(int network, AdFormat format, std::uint64_t search);
     void onNetEvent(const AdNetEvent& e);
-    bool current(const AdNetEvent& e);
+    enum class Answer { Current, Duplicate, Stale };
+    Answer classify(const AdNetEvent& e);
 
     // banners
     void LoadBanner();
