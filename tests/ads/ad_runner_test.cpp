@@ -1,0 +1,132 @@
+// The headless runner with the ad engine against the loopback ad server: a level played with ads
+// lists what the engine did in its report, repeats exactly however fast the server answers, and
+// stays playable whatever the server does.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ad_fixture.h"
+#include "platform/prefs.h"
+#include "state/saved_keys.h"
+
+namespace qb::test {
+namespace {
+
+class AdRunner : public ::testing::Test {
+  protected:
+    // A store in which the player has accepted the privacy notice.
+    std::string consentedStore() {
+        const std::string path = dir_.file("prefs-" + std::to_string(++stores_) + ".sqlite");
+        PrefStore store;
+        EXPECT_TRUE(store.open(path));
+        store.setFlag(key::isPrivacyPolicy, false);
+        store.close();
+        return path;
+    }
+    std::string networksFile(const std::string& text) {
+        const std::string path = dir_.file("networks.txt");
+        std::ofstream(path) << text;
+        return path;
+    }
+    // Runs level 1 of mode 1 with its replay; the report.
+    nlohmann::json playLevel(const AdServer& server, const std::string& extra = "") {
+        const std::string cmd = std::string(QB_SIM) + " --mode 1 --level 1 --input " +
+                                QB_SOURCE_DIR "/assets/replays/Mode1/mode1_lvl1.txt --prefs " +
+                                consentedStore() + " --set ads.server=" + server.url() + " " +
+                                extra + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[4096];
+        while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+        const int status = p ? pclose(p) : -1;
+        EXPECT_EQ(status, 0) << out;
+        try {
+            return nlohmann::json::parse(out);
+        } catch (const std::exception&) {
+            ADD_FAILURE() << "no report: " << out;
+            return nlohmann::json::object();
+        }
+    }
+    // The events without their frame numbers, in order, that hold one of the texts.
+    static std::vector<std::string> picked(const nlohmann::json& report,
+                                           const std::vector<std::string>& texts) {
+        std::vector<std::string> out;
+        for (const std::string e : report.value("ad_events", nlohmann::json::array())) {
+            const std::string what = e.substr(e.find(": ") + 2);
+            for (const std::string& t : texts)
+                if (what.rfind(t, 0) == 0) out.push_back(what);
+        }
+        return out;
+    }
+
+    TempDir dir_;
+    int stores_ = 0;
+};
+
+TEST_F(AdRunner, LevelEndShowsBannerAndInterstitialInTheReport) {
+    AdServer server(adReplies("6#4", "6#4#1~1", "6#4"));
+    const std::string networks = networksFile(
+        "6 banner fail after=1\n4 configure after=0.2\n4 banner fill\n"
+        "6 inter fail after=0.5\n4 inter fail after=0.5\n1 inter fill after=0.5 watch=1\n");
+    const nlohmann::json r = playLevel(server, "--set ads.networks_script=" + networks);
+    EXPECT_EQ(r.value("outcome", ""), "completed");
+    EXPECT_EQ(r.value("stars", 0), 3);
+    EXPECT_EQ(picked(r, {"consent", "post ", "request ", "inter 1 shown"}),
+              (std::vector<std::string>{"consent: ads start", "post /sdk/banner.aspx",
+                                        "post /sdk/inter.aspx", "post /sdk/reward.aspx",
+                                        "request banner 6", "request inter 6", "request inter 4",
+                                        "request inter 1", "inter 1 shown"}));
+    EXPECT_EQ(r["ads"]["banner_list"], (nlohmann::json{6, 4}));
+    EXPECT_EQ(server.requests().size(), 4u);
+}
+
+TEST_F(AdRunner, SameRunWhateverTheServerSpeed) {
+    nlohmann::json fast = adReplies("6#4", "6#4#1~1", "6#4");
+    nlohmann::json slow = fast;
+    for (auto& [path, answer] : slow.items()) answer["delay"] = 0.4;
+    AdServer fastServer(fast), slowServer(slow);
+    const std::string networks = networksFile("6 banner fill\n6 inter fill after=0.5 watch=1\n");
+    const std::string set = "--set ads.networks_script=" + networks;
+    const nlohmann::json a = playLevel(fastServer, set), b = playLevel(slowServer, set);
+    ASSERT_FALSE(a["ad_events"].empty());
+    EXPECT_EQ(a["ad_events"], b["ad_events"]);
+    EXPECT_EQ(a["frames"], b["frames"]);
+    EXPECT_EQ(a["ads"], b["ads"]);
+}
+
+struct RunnerFault {
+    const char* name;
+    nlohmann::json answer;
+};
+
+class AdRunnerFaults : public AdRunner, public ::testing::WithParamInterface<RunnerFault> {};
+
+TEST_P(AdRunnerFaults, LevelStaysPlayable) {
+    const nlohmann::json& a = GetParam().answer;
+    AdServer server(nlohmann::json{{"/sdk/banner.aspx", a},
+                                   {"/sdk/inter.aspx", a},
+                                   {"/sdk/reward.aspx", a},
+                                   {"/android/jsads1.aspx", a}});
+    const nlohmann::json r = playLevel(server, "--set ads.timeout_ms=400");
+    EXPECT_EQ(r.value("outcome", ""), "completed");
+    EXPECT_EQ(r.value("stars", 0), 3);
+    EXPECT_EQ(r["ads"]["replies_in"], 4);
+    EXPECT_EQ(r["ads"]["banner_list"], nlohmann::json::array());
+    EXPECT_EQ(r["ads"]["inter_list"], nlohmann::json::array());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrix, AdRunnerFaults,
+    ::testing::Values(RunnerFault{"time_out", {{"body", "6#4~1"}, {"delay", 2}}},
+                      RunnerFault{"status_500", {{"body", "6#4~1"}, {"status", 500}}},
+                      RunnerFault{"garbage", {{"body", "\x7f\x01garbage"}}},
+                      RunnerFault{"ten_megabytes", {{"body", "6#"}, {"repeat", 10485760}}},
+                      RunnerFault{"slow_drip", {{"body", "6#4#5#1~1"}, {"drip", 0.2}}},
+                      RunnerFault{"dropped_connection", {{"drop", true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qb::test
