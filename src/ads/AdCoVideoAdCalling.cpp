@@ -47,7 +47,8 @@ void AdCoVideoAdCalling::update() {
             direct(b);
         }
     }
-    if (!homeCoinsLbl.get()) homeCoinsLbl = engine().find("coin_lbl");
+    if (!homeCoinsLbl.get())
+        homeCoinsLbl = engine().find(scene == "mode1" ? "total_money_bg/total_money" : "coin_lbl");
     is_reward_btn = true;  // the engine always offers the buttons
     showButtons(is_reward_btn);
     if (AdEngine::startappReward) {

@@ -426,7 +426,11 @@ void AdEngine::fullAd() {
     if (!begun_) return;
     note("fullAd");
     OnInterLoadingAd().raise();
+    interWaiting_ = false;
     fullAd_Inter();
+    // Nothing is on its way (no list, a slot type that shows nothing, a video slot that has its own
+    // prompt): the prompt comes down now instead of holding the end panel for its time-out.
+    if (!interWaiting_) OnInterAdLoaded().raise();
 }
 
 void AdEngine::fullAd_Inter() {
@@ -454,6 +458,7 @@ void AdEngine::showIntertetialAd() {
 }
 
 void AdEngine::CheckRequestFullad() {
+    interWaiting_ = fullAdId == 1 || fullAdId == 4 || fullAdId == 6;
     switch (fullAdId) {
         case 1:
             startaap_requestIntertetial();

@@ -144,7 +144,9 @@ class AdEngine : public Behaviour {
     std::unique_ptr<AdNetworks> networks_;
     // Cleared when the engine goes, so an answer still on its way finds nobody to act on.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::uint64_t latest_[3] = {};  // per format: the ticket the engine waits on
+    std::uint64_t latest_[3] = {};
+    bool interWaiting_ = false;  // the interstitial search waits on a network  // per format: the
+                                 // ticket the engine waits on
     AdAccounts accounts_;
     bool begun_ = false;
     bool consent_ = false;

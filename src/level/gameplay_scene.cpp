@@ -84,6 +84,12 @@ void buildHud(Engine& e, GameObject* root, level_controller& lc, GameObject* cam
     makeSprite(e, cash, "coin", anchor::kLeft, Vec2(26.f, 0.f), Vec2(28.f), "coin_icon");
     makeLabel(e, cash, "total_money", anchor::kCentre, Vec2(16.f, 0.f), Vec2(130.f, 36.f), "0",
               26.f, palette::kGold);
+    // The reward-video button sits with the cash it adds to, so it shows only at a level's end;
+    // the reward-video behaviour of the ads takes its click.
+    GameObject* video = makeButton(e, cash, "adcoBtn", anchor::kRight, Vec2(70.f, 0.f),
+                                   Vec2(116.f, 42.f), nullptr, "", "button", "Video +50");
+    video->getComponent<Sprite>()->color = palette::kGood;
+    video->getComponent<Label>()->fontSize = 18.f;
 }
 
 // A power button of the powers menu: its picture, the stock in a corner ("value") and a dark

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,18 +34,30 @@ class AdRunner : public ::testing::Test {
         std::ofstream(path) << text;
         return path;
     }
-    // Runs level 1 of mode 1 with its replay; the report.
-    nlohmann::json playLevel(const AdServer& server, const std::string& extra = "") {
-        const std::string cmd = std::string(QB_SIM) + " --mode 1 --level 1 --input " +
-                                QB_SOURCE_DIR "/assets/replays/Mode1/mode1_lvl1.txt --prefs " +
-                                consentedStore() + " --set ads.server=" + server.url() + " " +
+    // Level 1 of mode 1's replay with more steps after it.
+    std::string replayThen(const std::string& steps) {
+        std::ifstream in(QB_SOURCE_DIR "/assets/replays/Mode1/mode1_lvl1.txt");
+        std::stringstream text;
+        text << in.rdbuf() << "\n" << steps;
+        const std::string path = dir_.file("script-" + std::to_string(++stores_) + ".txt");
+        std::ofstream(path) << text.str();
+        return path;
+    }
+    // Runs level 1 of mode 1 with its replay (or the script given), on a store where the notice
+    // was accepted (or the one given); the report.
+    nlohmann::json playLevel(const AdServer& server, const std::string& extra = "",
+                             std::string script = "", std::string store = "") {
+        if (script.empty()) script = QB_SOURCE_DIR "/assets/replays/Mode1/mode1_lvl1.txt";
+        if (store.empty()) store = consentedStore();
+        const std::string cmd = std::string(QB_SIM) + " --mode 1 --level 1 --input " + script +
+                                " --prefs " + store + " --set ads.server=" + server.url() + " " +
                                 extra + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;
         char buf[4096];
         while (p && std::fgets(buf, sizeof buf, p)) out += buf;
         const int status = p ? pclose(p) : -1;
-        EXPECT_EQ(status, 0) << out;
+        EXPECT_EQ(status, 0) << cmd << "\n" << out;
         try {
             return nlohmann::json::parse(out);
         } catch (const std::exception&) {
@@ -81,6 +96,52 @@ TEST_F(AdRunner, LevelEndShowsBannerAndInterstitialInTheReport) {
                                         "request inter 1", "inter 1 shown"}));
     EXPECT_EQ(r["ads"]["banner_list"], (nlohmann::json{6, 4}));
     EXPECT_EQ(server.requests().size(), 4u);
+}
+
+TEST_F(AdRunner, NoRequestBeforeTheNoticeIsAccepted) {
+    AdServer server(adReplies("6#4", "6#4#1~1", "6#4"));
+    const nlohmann::json r = playLevel(server, "", "", dir_.file("fresh.sqlite"));
+    EXPECT_EQ(r.value("outcome", ""), "completed");
+    EXPECT_EQ(r["ad_events"], nlohmann::json::array());
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(r["host_calls"], nlohmann::json::array());
+}
+
+TEST_F(AdRunner, HostInterstitialAlternatesOverTwoLevelEnds) {
+    AdServer server(adReplies("", "4#5~1", ""));
+    const std::string networks = networksFile("4 configure\n4 inter fail\n4 inter fail\n");
+    // Level 1 completed, replayed from its completion panel and completed again.
+    const std::string script =
+        replayThen("wait_seconds 8\ntap Panel_levelComplete/btns/reload_btn\n" +
+                   std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(
+                                   QB_SOURCE_DIR "/assets/replays/Mode1/mode1_lvl1.txt")),
+                               {}));
+    const nlohmann::json r = playLevel(
+        server, "--after-end 10 --pref isSelectionPrompt=0 --set ads.networks_script=" + networks,
+        script);
+    std::vector<std::string> host;
+    for (const std::string c : r["host_calls"])
+        if (c.rfind("loadInterstital", 0) == 0) host.push_back(c);
+    EXPECT_EQ(host, (std::vector<std::string>{"loadInterstital(false)", "loadInterstital(true)"}));
+    EXPECT_EQ(picked(r, {"request inter"}),
+              (std::vector<std::string>{"request inter 4", "request inter 4"}));
+}
+
+// The confirm button closes the prompt with its first tap (a second tap has nothing to hit).
+TEST_F(AdRunner, RewardedVideoAddsFiftyOnceDespiteADuplicateReward) {
+    AdServer server(adReplies("", "", "6#4"));
+    const std::string networks = networksFile("6 video fill after=1 watch=2 dup\n");
+    const std::string set = "--after-end 8 --set ads.networks_script=" + networks;
+    const nlohmann::json plain = playLevel(server, set, replayThen("wait_seconds 1\n"));
+    const nlohmann::json watched = playLevel(
+        server, set,
+        replayThen("wait_seconds 1\ntap adcoBtn\nwait_seconds 4\n"
+                   "tap AdReward/VideoAddCongoPrompt/videoBg/videoOkyBtn\nwait_seconds 1\n"));
+    EXPECT_EQ(watched["prefs"]["Total_cash"].get<int>(),
+              plain["prefs"]["Total_cash"].get<int>() + 50);
+    EXPECT_EQ(picked(watched, {"video 6 reward", "reward due", "cash"}).size(), 4u)
+        << watched["ad_events"].dump();
+    EXPECT_FALSE(watched["ads"]["reward_prompt"]);
 }
 
 TEST_F(AdRunner, SameRunWhateverTheServerSpeed) {
