@@ -208,6 +208,19 @@ TEST_F(AdFlow, HostInterstitialAlternatesOverTwoLevelEnds) {
     EXPECT_FALSE(up("AdLoading/InterLoadingPrompt"));
 }
 
+TEST_F(AdFlow, VideoSlotAtALevelEndShowsAVideoThatEarnsNothing) {
+    start(adReplies("", "6#4~2", "6#4"), "6 video fill after=1 watch=2");
+    failALevel();
+    EXPECT_FALSE(up("AdLoading/InterLoadingPrompt"));  // the video prompt stands in for it
+    EXPECT_TRUE(up("AdLoading/LoadingPrompt"));
+    seconds(1.5);
+    EXPECT_EQ(scripted().fullScreenShown(), "Audience Network video");
+    seconds(2);
+    EXPECT_FALSE(eventsWith("video 6 reward").empty());
+    EXPECT_TRUE(eventsWith("reward due").empty());
+    EXPECT_FALSE(up("AdReward/VideoAddCongoPrompt"));
+}
+
 TEST_F(AdFlow, WatchedVideoPaysFiftyOnceDespiteADuplicateRewardAndADoubleTap) {
     start(adReplies("", "", "6#4"), "6 video fill after=1 watch=2 dup");
     Prefs().setInt(key::Total_cash, 120);
