@@ -87,7 +87,7 @@ class Handler(BaseHTTPRequestHandler):
         path = urllib.parse.urlsplit(self.path).path
         length = int(self.headers.get("Content-Length") or 0)
         raw = self.rfile.read(length).decode("utf-8", "replace") if length else ""
-        item = {"method": method, "path": path}
+        item = {"method": method, "path": path, "client_port": self.client_address[1]}
         problem = None
         if method == "POST":
             pairs, problem = check_form(raw)

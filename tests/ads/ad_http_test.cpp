@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "ad_fixture.h"
@@ -96,6 +97,32 @@ TEST(AdHttp, GarbageIsAReplyThatParsesToNothing) {
     const HttpResult r = fetch(req);
     EXPECT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(parseCodeList(r.body).empty());
+}
+
+// The server would keep a connection open for reuse. Each transfer closes its own instead, while
+// it is still there to hear of it, so a worker that stops later touches nothing left behind.
+TEST(AdHttp, EveryRequestClosesItsConnection) {
+    AdServer server(nlohmann::json{{kBlankCheckPath, {{"body", "ok"}}}});
+    {
+        HandOffQueue queue;
+        NetWorker worker(queue);
+        HttpRequest req;
+        req.url = server.url() + kBlankCheckPath;
+        for (int i = 0; i < 3; ++i) {
+            bool done = false;
+            httpRequest(
+                req, [&](const HttpResult& r) { done = r.ok; }, worker);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!done && std::chrono::steady_clock::now() < until) {
+                queue.drain();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ASSERT_TRUE(done);
+        }
+    }
+    std::set<int> ports;
+    for (const auto& r : server.requests()) ports.insert(r["client_port"].get<int>());
+    EXPECT_EQ(ports.size(), 3u);
 }
 
 TEST(AdHttp, HttpsPeerIsVerified) {
