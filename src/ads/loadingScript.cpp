@@ -13,6 +13,7 @@ constexpr Color kShade{0.f, 0.f, 0.f, 0.62f};
 constexpr Color kBox{0.13f, 0.15f, 0.23f, 0.97f};
 constexpr Color kText{0.96f, 0.97f, 1.f, 1.f};
 constexpr Color kBar{0.30f, 0.72f, 0.42f, 1.f};
+constexpr Color kTrack{0.25f, 0.28f, 0.36f, 1.f};
 constexpr Color kButton{0.22f, 0.56f, 0.86f, 1.f};
 // Over every scene's panels, under the ads themselves.
 constexpr int kDepthPrompts = 150;
@@ -32,8 +33,11 @@ GameObject* promptBox(Engine& e, GameObject* root, const std::string& name,
 
 void addProgress(Engine& e, GameObject* prompt, bool videoPrompt) {
     GameObject* box = &prompt->transform().find("box")->gameObject();
+    makeSprite(e, box, "track", anchor::kCentre, Vec2(0.f, -20.f), Vec2(360.f, 18.f), "panel",
+               kTrack);
     GameObject* bar = makeSprite(e, box, "loading", anchor::kCentre, Vec2(0.f, -20.f),
                                  Vec2(360.f, 18.f), "panel", kBar);
+    bar->getComponent<Sprite>()->fill = FillMethod::Horizontal;
     bar->getComponent<Sprite>()->fillAmount = 0.f;
     GameObject* pct = makeLabel(e, box, "PERCENTAGE", anchor::kCentre, Vec2(0.f, -55.f),
                                 Vec2(200.f, 30.f), "0%", 22.f, kText);
