@@ -1,7 +1,9 @@
 #include "ads/AdEngine.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/game_services.h"
 #include "platform/handoff.h"
@@ -141,8 +143,9 @@ void AdEngine::begin() {
     request(kBlankCheckPath, false, [this, marker](const HttpResult& r) {
         nativeAdBlank = r.ok && !marker.empty() && r.body == marker;
     });
-    Login();
+    signIn();
     device = readDeviceValues();
+    Device::get().setSleepTimeout(-1);
     if (std::string err = HostActivity::get().call("IntializeIntertital", {}); !err.empty())
         note("host IntializeIntertital failed: " + err);
     request(kBannerPath, true, [this](const HttpResult& r) { onBannerReply(r); });
@@ -183,13 +186,18 @@ void AdEngine::request(const char* path, bool post, std::function<void(const Htt
 }
 
 bool AdEngine::Login() {
+    ++loginCalls;
+    signIn();
+    return is_login;
+}
+
+void AdEngine::signIn() {
     is_login = false;
-    if (!consentGiven() || !hasObject()) return is_login;
+    if (!consentGiven() || !hasObject()) return;
     std::weak_ptr<bool> alive = alive_;
     GameServices::get().authenticate([this, alive](bool ok) {
         if (auto a = alive.lock(); a && *a) is_login = ok;
     });
-    return is_login;
 }
 
 // ---- configuration replies and the per-format initialisers
@@ -200,6 +208,7 @@ void AdEngine::prepareNetwork(int code) {
 }
 
 void AdEngine::onBannerReply(const HttpResult& r) {
+    bannerReplyIn_ = true;
     if (r.ok) bannerPriority = parseCodeList(r.body);
     if (bannerPriority.empty()) {
         bannerId = 5;
@@ -210,7 +219,8 @@ void AdEngine::onBannerReply(const HttpResult& r) {
         bannerId = bannerPriority[bannerPriorityIndex];
     note("banner list " + codes(bannerPriority) + ", network " + std::to_string(bannerId));
     prepareNetwork(bannerId);
-    if (is_banner) UnHide_Ads();
+    // The menu that asked for a banner before the list was in gets it now.
+    if (std::exchange(bannerAskedEarly_, false)) showCurrentBanner();
 }
 
 void AdEngine::initFullOrVideo(std::vector<int>& list, const std::vector<int>& accepted, int index,
@@ -364,6 +374,11 @@ void AdEngine::onNetEvent(const AdNetEvent& e) {
 void AdEngine::UnHide_Ads() {
     ++unhideCalls;
     if (!begun_) return;
+    note("UnHide_Ads");
+    if (!bannerReplyIn_) {
+        bannerAskedEarly_ = true;
+        return;
+    }
     showCurrentBanner();
 }
 
@@ -408,7 +423,9 @@ void AdEngine::showBanner() {
 void AdEngine::Hide_Ads() {
     ++hideCalls;
     if (!begun_) return;
+    note("Hide_Ads");
     is_banner = false;
+    bannerAskedEarly_ = false;
     ++bannerSearch_;  // a banner still loading is not shown when it arrives
     for (std::uint64_t view : arrayList) networks_->dispose(4, AdFormat::Banner, view);
     arrayList.clear();

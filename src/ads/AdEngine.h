@@ -79,7 +79,7 @@ class AdEngine : public Behaviour {
     void Hide_Ads();
     void fullAd();
     void videoAd();
-    int unhideCalls = 0, hideCalls = 0, fullAdCalls = 0, videoAdCalls = 0;
+    int loginCalls = 0, unhideCalls = 0, hideCalls = 0, fullAdCalls = 0, videoAdCalls = 0;
 
     // ---- state (read by tests and the report)
     bool begun() const { return begun_; }
@@ -105,6 +105,7 @@ class AdEngine : public Behaviour {
         bool answered = false;
     };
     void begin();
+    void signIn();
     void showCurrentBanner();
     void note(const std::string& what);
     void request(const char* path, bool post, std::function<void(const HttpResult&)> done);
@@ -145,8 +146,10 @@ class AdEngine : public Behaviour {
     // Cleared when the engine goes, so an answer still on its way finds nobody to act on.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::uint64_t latest_[3] = {};
-    bool interWaiting_ = false;  // the interstitial search waits on a network  // per format: the
-                                 // ticket the engine waits on
+    bool interWaiting_ = false;      // the interstitial search waits on a network
+    bool bannerReplyIn_ = false;     // the banner list has been answered (or failed)
+    bool bannerAskedEarly_ = false;  // a banner was asked for before that  // per format: the
+                                     // ticket the engine waits on
     AdAccounts accounts_;
     bool begun_ = false;
     bool consent_ = false;

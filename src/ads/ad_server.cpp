@@ -1,13 +1,12 @@
 #include "ads/ad_server.h"
 
-#include <sys/utsname.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <random>
 
+#include "platform/device.h"
 #include "platform/prefs.h"
 #include "platform/settings.h"
 
@@ -30,26 +29,6 @@ std::string newInstallId() {
     std::string id;
     for (int i = 0; i < 32; ++i) id += "0123456789abcdef"[nibble(rd)];
     return id;
-}
-
-// The system language as an English word, from the locale the game runs in.
-std::string systemLanguage() {
-    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::string locale;
-    for (const char* n : names)
-        if (const char* v = std::getenv(n); v && *v) {
-            locale = v;
-            break;
-        }
-    static const std::pair<const char*, const char*> kLanguages[] = {
-        {"en", "English"}, {"es", "Spanish"},    {"fr", "French"},  {"de", "German"},
-        {"it", "Italian"}, {"pt", "Portuguese"}, {"ru", "Russian"}, {"ja", "Japanese"},
-        {"zh", "Chinese"}, {"ko", "Korean"},     {"ar", "Arabic"},  {"hi", "Hindi"},
-        {"tr", "Turkish"}, {"nl", "Dutch"},      {"pl", "Polish"}};
-    const std::string code = locale.substr(0, 2);
-    for (const auto& [c, name] : kLanguages)
-        if (code == c) return name;
-    return "Unknown";
 }
 
 }  // namespace
@@ -113,13 +92,11 @@ DeviceValues readDeviceValues() {
     }
     v.appid = GameSettings().getString("ads.app_id");
     v.versionName = QB_VERSION;
-    utsname u{};
-    if (uname(&u) == 0) {
-        v.osVersion = std::string(u.sysname) + " " + u.release;
-        v.model = u.machine;
-    }
+    const Device& device = Device::get();
+    v.osVersion = device.osDescription();
+    v.model = device.model();
     v.appname = "Quobblet";
-    v.language = systemLanguage();
+    v.language = device.systemLanguage();
     return v;
 }
 
@@ -127,6 +104,6 @@ DeviceValues readDeviceValues() {
 
 namespace qb {
 bool deviceOnline() {
-    return GameSettings().getBool("ads.online", true);
+    return Device::get().internetReachable();
 }
 }  // namespace qb

@@ -55,7 +55,6 @@ DeviceValues readDeviceValues();
 }  // namespace qb
 
 namespace qb {
-// Whether the device has a network connection: the setting ads.online (the desktop has no radio
-// to ask; a phone build asks the platform).
+// Whether the device has a network connection (Device::internetReachable).
 bool deviceOnline();
 }  // namespace qb

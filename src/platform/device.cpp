@@ -1,5 +1,10 @@
 #include "platform/device.h"
 
+#include <sys/utsname.h>
+
+#include <cstdlib>
+#include <utility>
+
 namespace qb {
 
 namespace {
@@ -13,6 +18,35 @@ Device& Device::get() {
 
 void Device::install(Device* client) {
     g_device = client;
+}
+
+std::string Device::osDescription() const {
+    utsname u{};
+    return uname(&u) == 0 ? std::string(u.sysname) + " " + u.release : "";
+}
+
+std::string Device::model() const {
+    utsname u{};
+    return uname(&u) == 0 ? u.machine : "";
+}
+
+// From the locale the program runs in.
+std::string Device::systemLanguage() const {
+    std::string locale;
+    for (const char* n : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(n); v && *v) {
+            locale = v;
+            break;
+        }
+    static const std::pair<const char*, const char*> kLanguages[] = {
+        {"en", "English"}, {"es", "Spanish"},    {"fr", "French"},  {"de", "German"},
+        {"it", "Italian"}, {"pt", "Portuguese"}, {"ru", "Russian"}, {"ja", "Japanese"},
+        {"zh", "Chinese"}, {"ko", "Korean"},     {"ar", "Arabic"},  {"hi", "Hindi"},
+        {"tr", "Turkish"}, {"nl", "Dutch"},      {"pl", "Polish"}};
+    const std::string code = locale.substr(0, 2);
+    for (const auto& [c, name] : kLanguages)
+        if (code == c) return name;
+    return "Unknown";
 }
 
 }  // namespace qb

@@ -1,7 +1,8 @@
 #pragma once
 // What the game asks of the device it runs on: open a web or store address, quit, keep the screen
-// awake. A phone build installs its own client; this stand-in keeps every request so runs and tests
-// can see them, and the desktop's client acts on the ones a desktop can.
+// awake, and what the device tells about itself (system, model, language, connection). A phone
+// build installs its own client; this stand-in keeps every request so runs and tests can see them,
+// and the desktop's client acts on the ones a desktop can.
 #include <string>
 #include <vector>
 
@@ -18,7 +19,17 @@ class Device {
     // -1 keeps the screen on for good.
     virtual void setSleepTimeout(int timeout) { sleepTimeout = timeout; }
 
+    // The operating system's description ("Linux 6.1.0"), the device model, and the system
+    // language as an English word ("English", "Spanish"; "Unknown" when it cannot tell).
+    virtual std::string osDescription() const;
+    virtual std::string model() const;
+    virtual std::string systemLanguage() const;
+    // Whether the device has a network connection (the desktop cannot tell; the stand-in says
+    // `reachable`).
+    virtual bool internetReachable() const { return reachable; }
+
     std::vector<std::string> openedUrls;
+    bool reachable = true;
     bool quitRequested = false;
     int sleepTimeout = 0;
 };

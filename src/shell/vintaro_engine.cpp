@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "ads/AdEngine.h"
+#include "ads/ads.h"
 #include "menus/ui_style.h"
 #include "platform/components.h"
 #include "platform/device.h"
@@ -135,6 +136,8 @@ void registerEngineScene(Engine& engine) {
         v->Panel_rate_us = buildRateUsPanel(e, shell, shell, kDepthPrompt + 2);
         v->Panel_rate_us->setActive(false);
         v->rate_us_Feedback_prompt = childAt(shell, "rate_us_Feedback_prompt");
+        // The ad engine, the reward-video behaviour and the ad prompts live as long as the shell.
+        installAds(e);
     });
 }
 

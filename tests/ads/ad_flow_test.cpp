@@ -15,6 +15,7 @@
 #include "ads/ad_networks.h"
 #include "ads/ads.h"
 #include "ads/loadingScript.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/game_services.h"
 #include "platform/handoff.h"
@@ -46,10 +47,12 @@ class AdFlow : public ::testing::Test {
         mainThreadQueue().drain();
         replyPacer().clear();
         replyPacer().setFrames(3);
-        GameSettings().applyOverrides({"ads.online=true", "ads.timeout_ms=10000"});
+        GameSettings().applyOverrides({"ads.timeout_ms=10000"});
+        Device::install(&device);
         registerGame(engine);
     }
     ~AdFlow() override {
+        Device::install(nullptr);
         if (HasFailure())
             for (const auto& e : adEvents()) std::cerr << "  | " << e << "\n";
         replyPacer().setFrames(0);
@@ -104,6 +107,7 @@ class AdFlow : public ::testing::Test {
     }
 
     TempDir dir_;
+    Device device;
     Engine engine;
     std::optional<AdServer> server;
 };
@@ -115,7 +119,8 @@ TEST_F(AdFlow, NothingLeavesBeforeConsentAndConsentStartsIt) {
     ads().fullAd();
     seconds(2);
     EXPECT_TRUE(server->requests().empty());
-    EXPECT_TRUE(recordingHostActivity().calls.empty());
+    for (const char* m : {"IntializeIntertital", "hideAds", "setAdLayout", "loadInterstital"})
+        EXPECT_TRUE(hostCalls(m).empty()) << m;
     EXPECT_EQ(GameServices::get().signIns, 0);
     EXPECT_FALSE(Prefs().hasKey("adInstallId"));
     EXPECT_FALSE(up("AdLoading/InterLoadingPrompt"));
@@ -129,10 +134,14 @@ TEST_F(AdFlow, NothingLeavesBeforeConsentAndConsentStartsIt) {
         paths.push_back(r["path"]);
         EXPECT_FALSE(r.contains("problem")) << r.dump();
     }
+    // The four go out together; the server may log them in any order.
+    std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{"/android/jsads1.aspx", "/sdk/banner.aspx",
                                                "/sdk/inter.aspx", "/sdk/reward.aspx"}));
     // The id sent is this installation's random id, kept for the next start.
-    const std::string id = log[1]["fields"][0][1];
+    std::string id;
+    for (const auto& r : log)
+        if (r["path"] == "/sdk/banner.aspx") id = r["fields"][0][1];
     EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
     EXPECT_EQ(Prefs().getString("adInstallId"), id);
     EXPECT_EQ(hostCalls("IntializeIntertital").size(), 1u);
@@ -282,7 +291,7 @@ TEST_F(AdFlow, EveryVideoNetworkFailingEndsInTheSorryPrompt) {
 TEST_F(AdFlow, WithoutAConnectionOnlyTheSorryPromptShows) {
     start(adReplies("6", "6~1", "6"), "6 video fill");
     frames(10);
-    GameSettings().applyOverrides({"ads.online=false"});
+    device.reachable = false;
     ads().videoAd();
     frames(2);
     EXPECT_TRUE(up("AdLoading/SorryPrompt"));

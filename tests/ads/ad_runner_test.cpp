@@ -52,6 +52,9 @@ class AdRunner : public ::testing::Test {
         const std::string cmd = std::string(QB_SIM) + " --mode 1 --level 1 --input " + script +
                                 " --prefs " + store + " --set ads.server=" + server.url() + " " +
                                 extra + " 2>&1";
+        return runCommand(cmd);
+    }
+    nlohmann::json runCommand(const std::string& cmd) {
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;
         char buf[4096];
@@ -95,6 +98,39 @@ TEST_F(AdRunner, LevelEndShowsBannerAndInterstitialInTheReport) {
                                         "request banner 6", "request inter 6", "request inter 4",
                                         "request inter 1", "inter 1 shown"}));
     EXPECT_EQ(r["ads"]["banner_list"], (nlohmann::json{6, 4}));
+    EXPECT_EQ(server.requests().size(), 4u);
+}
+
+// A first launch through the boot scene: nothing is asked of the server while the privacy notice is
+// up; once it is accepted, the settings prompt's banner comes from Audience Network, fails, and 5
+// seconds later comes from AdColony.
+TEST_F(AdRunner, FirstLaunchAsksNothingBeforeConsentThenTheBannerFallsBack) {
+    AdServer server(adReplies("6#4", "4#1~1", "6#4"));
+    const std::string networks =
+        networksFile("6 banner fail after=1\n4 configure after=0.2\n4 banner fill after=0.5\n");
+    const std::string script = dir_.file("boot.txt");
+    std::ofstream(script)
+        << "screen 800 480\nwait_frames 2\nwait_seconds 3\ndump\n"
+           "tap accept_privacy\nwait_seconds 1\ntap setting_btn\nwait_seconds 9\ndump\n";
+    const std::string cmd = std::string(QB_SIM) + " --scene engine --input " + script +
+                            " --set ads.server=" + server.url() +
+                            " --set ads.networks_script=" + networks + " 2>&1";
+    const nlohmann::json r = runCommand(cmd);
+    ASSERT_EQ(r["dumps"].size(), 2u);
+    const long accepted = r["dumps"][0]["frame"];
+    EXPECT_EQ(r["dumps"][0]["scene"], "engine");
+    EXPECT_FALSE(r["dumps"][0]["ads"]["begun"]);
+    for (const std::string e : r["ad_events"]) EXPECT_GT(std::stol(e), accepted) << e;
+    EXPECT_EQ(r["dumps"][1]["scene"], "home");
+    EXPECT_EQ(r["dumps"][1]["ads"]["banners"], (nlohmann::json{"AdColony banner"}));
+    long failed = -1, retried = -1;
+    for (const std::string e : r["ad_events"]) {
+        if (e.find("banner 6 failed") != std::string::npos) failed = std::stol(e);
+        if (e.find("request banner 4") != std::string::npos) retried = std::stol(e);
+    }
+    ASSERT_GT(failed, 0);
+    EXPECT_GE(retried - failed, 300);
+    EXPECT_LE(retried - failed, 302);
     EXPECT_EQ(server.requests().size(), 4u);
 }
 
