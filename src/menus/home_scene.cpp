@@ -77,6 +77,9 @@ void buildHomePage(Engine& e, GameObject* root) {
     for (int i = 0; i < 7; ++i)
         makeButton(e, pg, row[i].name, anchor::kBottom, Vec2(-252.f + 84.f * i, 46.f), Vec2(64.f),
                    root, row[i].method, row[i].sprite);
+    // The rewarded video; the ads' reward-video behaviour takes its click.
+    textButton(e, pg, "adColonyBtn", Vec2(300.f, 190.f), Vec2(150.f, 50.f), "Video +50", nullptr,
+               "", palette::kGood);
 }
 
 void buildLevelPage(Engine& e, GameObject* root) {

@@ -134,6 +134,23 @@ TEST_F(AdRunner, FirstLaunchAsksNothingBeforeConsentThenTheBannerFallsBack) {
     EXPECT_EQ(server.requests().size(), 4u);
 }
 
+TEST_F(AdRunner, HomeMenuVideoButtonPaysFifty) {
+    AdServer server(adReplies("", "", "6"));
+    const std::string networks = networksFile("6 video fill after=1 watch=2\n");
+    const std::string script = dir_.file("home.txt");
+    std::ofstream(script)
+        << "screen 800 480\nwait_seconds 2\ntap adColonyBtn\nwait_seconds 4\n"
+           "tap AdReward/VideoAddCongoPrompt/videoBg/videoOkyBtn\nwait_frames 2\n";
+    const nlohmann::json r = runCommand(std::string(QB_SIM) + " --scene engine --input " + script +
+                                        " --prefs " + consentedStore() + " --pref Total_cash=100" +
+                                        " --set ads.server=" + server.url() +
+                                        " --set ads.networks_script=" + networks + " 2>&1");
+    EXPECT_EQ(r["scene"], "home");
+    EXPECT_EQ(r["prefs"]["Total_cash"], 150);
+    EXPECT_EQ(picked(r, {"request video", "reward due", "cash"}),
+              (std::vector<std::string>{"request video 6", "reward due", "cash +50 = 150"}));
+}
+
 TEST_F(AdRunner, NoRequestBeforeTheNoticeIsAccepted) {
     AdServer server(adReplies("6#4", "6#4#1~1", "6#4"));
     const nlohmann::json r = playLevel(server, "", "", dir_.file("fresh.sqlite"));
