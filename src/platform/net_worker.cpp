@@ -29,10 +29,6 @@ NetTransfer::NetTransfer() : easy_((initCurlOnce(), curl_easy_init())) {
     curl_easy_setopt(easy_, CURLOPT_SOCKOPTDATA, this);
     curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETFUNCTION, &NetTransfer::socketClosed);
     curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETDATA, this);
-    // The socket callbacks point at this transfer, so its connection must close with it: a
-    // connection kept for reuse would be closed later (at the latest when the worker stops) with a
-    // pointer to a transfer long gone.
-    curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
 }
 
 int NetTransfer::socketMade(void* self, curl_socket_t socket, curlsocktype) {
