@@ -20,6 +20,7 @@
 #include "platform/game_services.h"
 #include "platform/handoff.h"
 #include "platform/host_activity.h"
+#include "platform/local_game_services.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/reply_pacer.h"
@@ -27,6 +28,7 @@
 #include "platform/shared.h"
 #include "platform/ui.h"
 #include "shell/game.h"
+#include "shell/local_services.h"
 #include "state/GamePlayScript.h"
 #include "state/saved_keys.h"
 
@@ -50,9 +52,12 @@ class AdFlow : public ::testing::Test {
         GameSettings().applyOverrides({"ads.timeout_ms=10000"});
         Device::install(&device);
         registerGame(engine);
+        GameSettings().applyOverrides({"services.path=" + dir_.file("services.sqlite")});
+        setUpLocalGameServices();
     }
     ~AdFlow() override {
         Device::install(nullptr);
+        GameServices::install(nullptr);
         if (HasFailure())
             for (const auto& e : adEvents()) std::cerr << "  | " << e << "\n";
         replyPacer().setFrames(0);
@@ -121,7 +126,7 @@ TEST_F(AdFlow, NothingLeavesBeforeConsentAndConsentStartsIt) {
     EXPECT_TRUE(server->requests().empty());
     for (const char* m : {"IntializeIntertital", "hideAds", "setAdLayout", "loadInterstital"})
         EXPECT_TRUE(hostCalls(m).empty()) << m;
-    EXPECT_EQ(GameServices::get().signIns, 0);
+    EXPECT_EQ(localGameServices().signInRequests(), 0);
     EXPECT_FALSE(Prefs().hasKey("adInstallId"));
     EXPECT_FALSE(up("AdLoading/InterLoadingPrompt"));
 
