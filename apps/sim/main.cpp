@@ -1,5 +1,5 @@
-#include "shell/sim_ads.h"
 #include "platform/sim.h"
+#include "shell/sim_ads.h"
 #include "shell/sim_levels.h"
 
 int main(int argc, char** argv) {
