@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 
@@ -33,6 +35,40 @@ constexpr double kFrameTime = 1.0 / 60.0;
 // After a stall (a window drag, a slow frame) the game catches up at most this many frames and
 // lets the rest of the lost time go, rather than racing.
 constexpr int kMaxCatchUp = 5;
+
+// Set while the program's statics are made, before main: the nearest the program can tell of its
+// launch.
+const std::chrono::steady_clock::time_point kLaunch = std::chrono::steady_clock::now();
+
+// With --time-startup, where the time to the first frame goes: each mark closes a stage.
+class StartupTimes {
+  public:
+    explicit StartupTimes(bool on) : on_(on) {}
+    void mark(const char* stage) {
+        if (!on_) return;
+        const auto now = std::chrono::steady_clock::now();
+        stages_ += std::string(stages_.empty() ? "" : ", ") + stage + " " + ms(now - last_);
+        last_ = now;
+    }
+    void firstFrame() {
+        if (!on_) return;
+        mark("swap");
+        std::cerr << "quobblet: first frame after " << ms(last_ - kLaunch) << " ms (" << stages_
+                  << ")\n";
+        on_ = false;
+    }
+
+  private:
+    static std::string ms(std::chrono::steady_clock::duration d) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f",
+                      std::chrono::duration<double, std::milli>(d).count());
+        return text;
+    }
+    bool on_;
+    std::chrono::steady_clock::time_point last_ = kLaunch;
+    std::string stages_;
+};
 
 std::vector<DesktopExtension>& registry() {
     static std::vector<DesktopExtension> extensions;
@@ -114,6 +150,7 @@ int runDesktop(const std::vector<std::string>& args) {
         return 0;
     }
 
+    StartupTimes startup(opt.timeStartup);
     Settings& settings = GameSettings();
     if (!opt.settings.userFile.empty() && !settings.loadUser(opt.settings.userFile, true))
         return badUsage("the settings file " + opt.settings.userFile + " cannot be read");
@@ -153,12 +190,14 @@ int runDesktop(const std::vector<std::string>& args) {
     const std::string runArgs = (run.runArgs.empty() ? "--scene " + scene : run.runArgs) +
                                 " --seed " + std::to_string(seed);
 
+    startup.mark("set-up");
     // Touches come as touches and clicks as clicks, never one as the other as well.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         return failure(std::string("no window: SDL does not start: ") + SDL_GetError());
     Sdl sdl;
+    startup.mark("sdl");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -176,20 +215,25 @@ int runDesktop(const std::vector<std::string>& args) {
     sdl.window = SDL_CreateWindow("Quobblet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   std::max(width, 64), std::max(height, 64), flags);
     if (!sdl.window) return failure(std::string("no window: ") + SDL_GetError());
+    startup.mark("window");
     sdl.context = SDL_GL_CreateContext(sdl.window);
     if (!sdl.context) return failure(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_SetSwapInterval(!fixedRun && settings.getBool("display.vsync", true) ? 1 : 0);
     Log(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
         reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    startup.mark("context");
 
     Textures textures;
     TextCache text;
     text.init(settings.getString("text.font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     WorldDraw world(textures);
     UiDraw ui(textures, text);
+    startup.mark("font");
     if (!world.init() || !ui.init()) return failure("the shaders do not build (see the log)");
+    startup.mark("shaders");
     Audio audio;
     audio.open(QB_SOURCE_DIR "/assets/audio");
+    startup.mark("audio");
 
     Input& in = engine.input();
     int dw = 0, dh = 0;
@@ -213,6 +257,7 @@ int runDesktop(const std::vector<std::string>& args) {
     // Text input is on by default on the desktop; it follows the focus of a text field instead.
     SDL_StopTextInput();
     engine.loadSceneNow(scene);
+    startup.mark("scene");
 
     const float effects = std::clamp(settings.getFloat("audio.effects_volume", 1.f), 0.f, 1.f);
     long frames = 0;
@@ -289,6 +334,7 @@ int runDesktop(const std::vector<std::string>& args) {
             if (device.quitRequested) running = false;
         }
         audio.update(engine, effects);
+        startup.mark("steps");
 
         glViewport(0, 0, dw, dh);
         const float sw = static_cast<float>(in.screenWidth()),
@@ -296,10 +342,12 @@ int runDesktop(const std::vector<std::string>& args) {
         world.draw(engine, sw, sh);
         ui.draw(engine, sw, sh, Vec2(dw / sw, dh / sh));
         text.endFrame();
+        startup.mark("draw");
         if (!running && exitCode == 0 && !opt.screenshot.empty()) {
             if (!saveScreenshot(opt.screenshot, dw, dh, &error)) exitCode = failure(error);
         }
         SDL_GL_SwapWindow(sdl.window);
+        startup.firstFrame();
         if (!fixedRun) {
             // Without a working vsync (off, or a virtual display) drawing would spin as fast as
             // it can: never draw more often than the game steps.

@@ -12,6 +12,7 @@ const char* const kDesktopUsage =
     "  --replay FILE         play an input script instead of live input\n"
     "  --frames N            run N frames at 1/60 s each, as fast as possible, then exit\n"
     "  --screenshot FILE     with --frames: save the last frame as a PNG\n"
+    "  --time-startup        print the time from launch to the first frame on stderr\n"
     "  --prefs PATH          preference store to use\n"
     "  --settings FILE       settings file on top of the defaults\n"
     "  --set section.key=V   override one setting\n";
@@ -33,6 +34,10 @@ std::optional<DesktopOptions> parseDesktopArgs(std::vector<std::string> args, st
         }
         if (a == "--fullscreen") {
             o.fullscreen = true;
+            continue;
+        }
+        if (a == "--time-startup") {
+            o.timeStartup = true;
             continue;
         }
         const bool takesValue = a == "--scene" || a == "--seed" || a == "--width" ||

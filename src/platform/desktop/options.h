@@ -22,6 +22,7 @@ struct DesktopOptions {
     std::string screenshot;      // --screenshot FILE
     std::optional<long> frames;  // --frames N: run N frames, then exit
     SettingsArgs settings;       // --set, --settings, --prefs
+    bool timeStartup = false;    // --time-startup: print launch-to-first-frame on stderr
     bool help = false;
 };
 
