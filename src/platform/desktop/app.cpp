@@ -13,6 +13,7 @@
 #include "platform/demo_scene.h"
 #include "platform/desktop/audio.h"
 #include "platform/desktop/options.h"
+#include "platform/desktop/picture_cache.h"
 #include "platform/desktop/png.h"
 #include "platform/desktop/recorder.h"
 #include "platform/desktop/sdl_input.h"
@@ -223,7 +224,11 @@ int runDesktop(const std::vector<std::string>& args) {
         reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     startup.mark("context");
 
-    Textures textures;
+    const std::string driver =
+        std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " " +
+        reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const PictureCache pictures(pictureCacheDir(), pictureStamp(driver));
+    Textures textures(&pictures);
     TextCache text;
     text.init(settings.getString("text.font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     WorldDraw world(textures);
@@ -231,9 +236,10 @@ int runDesktop(const std::vector<std::string>& args) {
     startup.mark("font");
     if (!world.init() || !ui.init()) return failure("the shaders do not build (see the log)");
     startup.mark("shaders");
+    // Sound starts after the first frame: opening the device and loading the music would hold
+    // the first picture back, and the sounds of the first frame wait for it.
     Audio audio;
-    audio.open(QB_SOURCE_DIR "/assets/audio");
-    startup.mark("audio");
+    bool audioOpen = false;
 
     Input& in = engine.input();
     int dw = 0, dh = 0;
@@ -333,7 +339,7 @@ int runDesktop(const std::vector<std::string>& args) {
             if (opt.frames && frames >= *opt.frames) running = false;
             if (device.quitRequested) running = false;
         }
-        audio.update(engine, effects);
+        if (audioOpen) audio.update(engine, effects);
         startup.mark("steps");
 
         glViewport(0, 0, dw, dh);
@@ -348,6 +354,10 @@ int runDesktop(const std::vector<std::string>& args) {
         }
         SDL_GL_SwapWindow(sdl.window);
         startup.firstFrame();
+        if (!audioOpen) {
+            audio.open(QB_SOURCE_DIR "/assets/audio");
+            audioOpen = true;
+        }
         if (!fixedRun) {
             // Without a working vsync (off, or a virtual display) drawing would spin as fast as
             // it can: never draw more often than the game steps.

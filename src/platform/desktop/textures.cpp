@@ -1,14 +1,43 @@
 #include "platform/desktop/textures.h"
 
+#include <algorithm>
+
 #include "platform/log.h"
 
 namespace qb {
+
+namespace {
+
+bool inCatalogue(const std::string& name) {
+    const std::vector<std::string>& names = art::catalogue();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+#ifndef QB_GLES
+// The mip levels below level 0 of the bound texture, as the driver made them.
+std::vector<PictureLevels::Level> readMips(int width, int height) {
+    std::vector<PictureLevels::Level> mips;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int level = 1; width > 1 || height > 1; ++level) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        PictureLevels::Level& l = mips.emplace_back();
+        l.width = width;
+        l.height = height;
+        l.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+    }
+    return mips;
+}
+#endif
+
+}  // namespace
 
 Textures::~Textures() {
     for (auto& [name, t] : byName_) glDeleteTextures(1, &t.id);
 }
 
-Texture Textures::upload(const art::Picture& pic) {
+Texture Textures::upload(const art::Picture& pic, const std::vector<PictureLevels::Level>* mips) {
     Texture t;
     t.width = pic.width;
     t.height = pic.height;
@@ -21,7 +50,14 @@ Texture Textures::upload(const art::Picture& pic) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic.width, pic.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pic.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (mips) {
+        GLint level = 0;
+        for (const PictureLevels::Level& l : *mips)
+            glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, l.width, l.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, l.rgba.data());
+    } else {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Tiled pictures repeat; the others stop at their edge, so sprite-sheet frames never bleed.
@@ -33,12 +69,32 @@ Texture Textures::upload(const art::Picture& pic) {
 
 const Texture& Textures::get(const std::string& name) {
     if (auto it = byName_.find(name); it != byName_.end()) return it->second;
-    std::optional<art::Picture> pic = art::makePicture(name.empty() ? "white" : name);
-    if (!pic) {
+    std::string picture = name.empty() ? "white" : name;
+    if (!inCatalogue(picture)) {
         Log("No picture named '" + name + "'; drawn plain white");
-        pic = art::makePicture("white");
+        picture = "white";
     }
-    return byName_[name] = upload(*pic);
+    // Only catalogue names reach the cache folder: a name from a level file never makes a path.
+    PictureLevels cached;
+    const CacheLoad found = cache_ ? cache_->load(picture, &cached) : CacheLoad::Missing;
+    if (found == CacheLoad::Hit) return byName_[name] = upload(cached.picture, &cached.mips);
+    if (found == CacheLoad::Damaged)
+        Log("The cached picture " + cache_->pathOf(picture) + " is damaged; painted again");
+
+    PictureLevels painted;
+    painted.picture = *art::makePicture(picture);
+    const Texture& t = byName_[name] = upload(painted.picture, nullptr);
+#ifndef QB_GLES
+    if (cache_) {
+        painted.mips = readMips(t.width, t.height);
+        std::string error;
+        if (!cache_->store(picture, painted, &error) && !storeFailed_) {
+            Log(error + "; pictures are painted at each start");
+            storeFailed_ = true;
+        }
+    }
+#endif
+    return t;
 }
 
 }  // namespace qb

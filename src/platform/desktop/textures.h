@@ -1,11 +1,12 @@
 #pragma once
-// The GL textures of the named pictures, made on first use.
+// The GL textures of the named pictures, made on first use: taken from the picture cache when it
+// holds them, painted (and stored there) otherwise.
 #include <map>
-#include <set>
 #include <string>
 
 #include "platform/desktop/art.h"
 #include "platform/desktop/gl.h"
+#include "platform/desktop/picture_cache.h"
 
 namespace qb {
 
@@ -19,7 +20,8 @@ struct Texture {
 
 class Textures {
   public:
-    Textures() = default;
+    // Without a cache every picture is painted.
+    explicit Textures(const PictureCache* cache = nullptr) : cache_(cache) {}
     Textures(const Textures&) = delete;
     Textures& operator=(const Textures&) = delete;
     ~Textures();
@@ -29,7 +31,10 @@ class Textures {
     const Texture& get(const std::string& name);
 
   private:
-    Texture upload(const art::Picture& pic);
+    // With `mips` null the driver makes the smaller levels.
+    Texture upload(const art::Picture& pic, const std::vector<PictureLevels::Level>* mips);
+    const PictureCache* cache_;
+    bool storeFailed_ = false;  // logged once
     std::map<std::string, Texture> byName_;
 };
 
