@@ -7,39 +7,31 @@ namespace {
 
 TEST(DesktopOptions, ReadsEveryOption) {
     std::string error;
-    auto o = parseDesktopArgs({"--scene",
-                               "home",
-                               "--seed",
-                               "42",
-                               "--width",
-                               "800",
-                               "--height",
-                               "480",
-                               "--fullscreen",
-                               "--replay",
-                               "r.txt",
-                               "--frames",
-                               "30",
-                               "--screenshot",
-                               "s.png",
-                               "--prefs",
-                               "/tmp/p.sqlite",
-                               "--set",
-                               "audio.effects_volume=0.5",
-                               "--time-startup"},
-                              &error);
+    auto o =
+        parseDesktopArgs({"--scene", "home", "--seed", "42", "--width", "800", "--height", "480",
+                          "--fullscreen", "--replay", "r.txt", "--frames", "30", "--screenshot",
+                          "s.png", "--prefs", "/tmp/p.sqlite", "--set", "audio.effects_volume=0.5"},
+                         &error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->scene, "home");
     EXPECT_EQ(o->seed, 42u);
     EXPECT_EQ(o->width, 800);
     EXPECT_EQ(o->height, 480);
     EXPECT_TRUE(o->fullscreen);
-    EXPECT_TRUE(o->timeStartup);
+    EXPECT_FALSE(o->timeStartup);
     EXPECT_EQ(o->replay, "r.txt");
     EXPECT_EQ(o->frames, 30);
     EXPECT_EQ(o->screenshot, "s.png");
     EXPECT_EQ(o->settings.overrides,
               (std::vector<std::string>{"store.path=/tmp/p.sqlite", "audio.effects_volume=0.5"}));
+}
+
+TEST(DesktopOptions, TimesTheStartOnlyWhenAsked) {
+    std::string error;
+    auto o = parseDesktopArgs({"--time-startup", "--frames", "1"}, &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->timeStartup);
+    EXPECT_EQ(o->frames, 1);
 }
 
 TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
