@@ -292,6 +292,59 @@ GameObject* buildComputer(LevelBuild& b, const LevelObject& o) {
     return g;
 }
 
+// What a tutorial object does, by its role: the scene object it becomes is named after the role,
+// since the level controller and the burglar know these objects by name.
+struct TutorialRole {
+    const char* role;
+    const char* name;
+};
+constexpr TutorialRole kTutorialRoles[] = {{"sight", "collider_tut"},
+                                           {"money", "collider_tut_money"},
+                                           {"key", "collider_tut_key"},
+                                           {"computer", "collider_tut_computer"},
+                                           {"camera", "CcCamera_tut"}};
+
+// A tutorial object. The sight, money and computer colliders are invisible solid boxes that the
+// burglar's first touch raises a tutorial card with and switches off; the key barrier is a visible
+// solid bar that keeps the burglar from the key until the money card is done; the camera is a
+// harmless camera that only turns while the sight card explains what cameras see. None of them
+// stops a sight ray or a beam.
+GameObject* buildTutorial(LevelBuild& b, const LevelObject& o) {
+    const std::string role = o.getString("role");
+    const TutorialRole* found = &kTutorialRoles[0];  // the table allows the listed roles only
+    for (const TutorialRole& r : kTutorialRoles)
+        if (role == r.role) found = &r;
+    GameObject* g = b.engine().createObject(found->name, b.root());
+    g->transform().setLocalPosition(Vec3(o.position.x, 0.f, o.position.z));
+    g->transform().setLocalEulerAngles(Vec3(0.f, o.yaw, 0.f));
+    g->setLayer(kIgnoreRaycastLayer);
+    if (role == "camera") {
+        g->transform().setLocalPosition(Vec3(o.position.x, 1.1f, o.position.z));
+        g->transform().setLocalScale(Vec3(0.7f, 1.f, 0.7f));
+        auto* r = addRenderer(g, Mesh::Quad, "camera");
+        r->material.transparent = true;
+        auto* turn = g->addComponent<Animator>();
+        turn->clip = AnimClip::Pulse;
+        turn->setEnabled(false);
+        return g;
+    }
+    const Vec2 s = footprint(o, Vec2(1.f));
+    g->addComponent<BoxCollider>()->size = Vec3(s.x, 1.f, s.y);
+    if (role == "key") {
+        g->setTag("tut_barrier");
+        GameObject* bar = b.engine().createObject("bar", g);
+        bar->transform().setLocalPosition(Vec3(0.f, 0.03f, 0.f));
+        bar->transform().setLocalScale(Vec3(s.x, 1.f, s.y));
+        auto* r = addRenderer(bar, Mesh::Quad, "white");
+        r->material.color = Color{1.f, 0.8f, 0.26f, 0.55f};
+        r->material.transparent = true;
+        r->material.unlit = true;
+    } else if (role == "sight") {
+        g->setTag("tut_collider");
+    }
+    return g;
+}
+
 }  // namespace
 
 void registerBasicLevelTypes() {
@@ -309,6 +362,10 @@ void registerBasicLevelTypes() {
     registerLevelObjectType("key", {{}, buildKey, true});
     registerLevelObjectType("exit", {{}, buildExit, true});
     registerLevelObjectType("closed_door", {{}, buildClosedDoor});
+    std::vector<std::string> roles;
+    for (const TutorialRole& r : kTutorialRoles) roles.emplace_back(r.role);
+    registerLevelObjectType("tutorial",
+                            {{requiredTextProp("role", std::move(roles))}, buildTutorial});
     registerLevelObjectType("gate", {{}, buildGate});
     registerLevelObjectType("computer",
                             {{numberProp("zone", 0.5f, atLeast(0.1, 3))}, buildComputer});

@@ -8,6 +8,7 @@
 #include "hud/SaveNotice.h"
 #include "level/level_controller.h"
 #include "level/scenes.h"
+#include "level/tutorial_cards.h"
 #include "menus/load_levels.h"
 #include "menus/ui_style.h"
 #include "objects/visual_effects.h"
@@ -303,6 +304,7 @@ void buildMenus(Engine& e, GameObject* root, level_controller& lc) {
     GameObject* tutorial =
         makeWidget(e, root, "Panel_tutorial", anchor::kCentre, Vec2(0.f), Vec2(800.f, 480.f));
     setDepth(tutorial, kDepthTutorial);
+    buildTutorialCards(e, tutorial, root);
 }
 
 void buildIntroCover(Engine& e, GameObject* root) {
@@ -385,10 +387,6 @@ GameObject* buildWorld(Engine& e) {
     fadeLook->material.transparent = true;
     fadeLook->material.unlit = true;
     fade->addComponent<FadePlane>();
-
-    // Holders of the tutorial colliders that the first tutorial's level puts in place.
-    e.createObject("collider_tut");
-    e.createObject("collider_tut_key");
     return cam;
 }
 

@@ -5,8 +5,10 @@
 #include "ads/AdEngine.h"
 #include "hud/HUDScript.h"
 #include "level/level_format.h"
+#include "level/tutorial_cards.h"
 #include "menus/GPGSIds.h"
 #include "menus/load_levels.h"
+#include "objects/money_found.h"
 #include "platform/engine.h"
 #include "platform/game_services.h"
 #include "platform/log.h"
@@ -77,6 +79,28 @@ void setScaleX(GameObject* obj, float x) {
     Vec3 s = obj->transform().localScale();
     s.x = x;
     obj->transform().setLocalScale(s);
+}
+
+// A tutorial flag is pending while it holds 1, and on a store that has not been given its
+// defaults yet, since a new player has every tutorial to come.
+bool tutorialFlag(const char* flagKey) {
+    PrefStore& p = Prefs();
+    return !p.hasKey(flagKey) || p.getFlag(flagKey);
+}
+
+// The first three tutorials, by their level of mode 1.
+bool tutorialPending(int level) {
+    if (load_levels::current_mode != 1 || load_levels::currentLevel != level) return false;
+    switch (level) {
+        case 1:
+            return tutorialFlag(key::isTutorial);
+        case 2:
+            return tutorialFlag(key::isTutorial_level2);
+        case 3:
+            return tutorialFlag(key::isTutorial_level3);
+        default:
+            return false;
+    }
 }
 
 // The child "base" of the burglar is the marker under it during the intro.
@@ -165,6 +189,20 @@ void level_controller::awake() {
     defineMethod("touch_btn_setting", [this] { setControlScheme(false); });
     defineMethod("rateUsStarsTap", [this] { rate_.tapStar(Ui::BtnName); });
     defineMethod("rate_Yes_btn", [this] { rate_Yes_btn(); });
+    defineMethod("tut_welcom_btn", [this] { tut_welcom_btn(); });
+    defineMethod("tut_description_btn", [this] { tut_description_btn(); });
+    defineMethod("tut_movement_btn", [this] { tut_movement_btn(); });
+    defineMethod("tut_vision_btn", [this] { tut_vision_btn(); });
+    defineMethod("tut_money_btn", [this] { tut_money_btn(); });
+    defineMethod("tut_key_btn", [this] { tut_key_btn(); });
+    defineMethod("cameraPowerTime_btn", [this] { cameraPowerTime_btn(); });
+    defineMethod("camera_laser_tut_btn", [this] { camera_laser_tut_btn(); });
+    defineMethod("laser_time_prompt", [this] { laser_time_prompt(); });
+    defineMethod("noise_time_prompt", [this] { noise_time_prompt(); });
+    defineMethod("both_power_time_btn", [this] { both_power_time_btn(); });
+    defineMethod("freeze_power_time_btn", [this] { freeze_power_time_btn(); });
+    defineMethod("time_power_btn", [this] { time_power_btn(); });
+    defineMethod("computer_tutorial_btn", [this] { computer_tutorial_btn(); });
     defineMethod("rate_No_btn", [this] { rate_.no(); });
     defineMethod("feedBack_close", [this] { rate_.closeFeedback(); });
 }
@@ -187,7 +225,6 @@ void level_controller::findSceneObjects() {
     Panel_selectControl = e.find("Panel_selectControl");
     chkBtn = e.find("chkBtn");
     Panel_tutorial = e.find("Panel_tutorial");
-    collider_tut = e.find("collider_tut");
     Panel_rate_us = e.find("Panel_rate_us");
     counter = e.find("counter");
     settingPrompt = e.find("settingPrompt");
@@ -195,7 +232,6 @@ void level_controller::findSceneObjects() {
     startingBlackScreen = e.find("startingBlackScreen");
     isKeyCollected_img = e.find("isKeyCollected_img");
     store_panel = e.find("store_panel");
-    collider_tut_key = e.find("collider_tut_key");
     findJoystickObjects();
     rate_.panel = Panel_rate_us;
     rate_.feedback = rate_us_Feedback_prompt;
@@ -277,29 +313,400 @@ void level_controller::applyLevelTable() {
 }
 
 bool level_controller::pendingTutorialLevel() const {
-    if (load_levels::current_mode != 1) return false;
-    PrefStore& p = Prefs();
-    switch (load_levels::currentLevel) {
-        case 1:
-            return p.getFlag(key::isTutorial);
-        case 2:
-            return p.getFlag(key::isTutorial_level2);
-        case 3:
-            return p.getFlag(key::isTutorial_level3);
-        default:
-            return false;
+    return tutorialPending(load_levels::currentLevel);
+}
+
+// ---- tutorials
+
+namespace {
+
+constexpr const char* kMovementJoystickText = "Touch on Joystick to move in any direction.";
+
+}  // namespace
+
+void level_controller::setUpTutorial() {
+    tutorialStep_ = TutorialStep::None;
+    money_found::isMoneyTook = false;
+    G::isTutCollide = G::isTutMoneyCollider = G::isComputerTutorial = false;
+    HUDScript::isVisionTimePrompt = HUDScript::isLaserPrompt = false;
+    HUDScript::isNoisePower = HUDScript::isBothPower = HUDScript::isFreezePower = false;
+    if (tutorialPending(1)) {
+        setActive(pauseBtn, false);
+        setActive(Panel_selectControl, false);
+        G::releaseWorld(kHoldSelectControl);
+        showCard("tut_welcome");
+        tutorialStep_ = TutorialStep::Welcome;
+        setActive(powers, false);
+    } else if (tutorialPending(2)) {
+        setActive(pauseBtn, false);
+        setActive(powers, true);
+        setActive(Panel_selectControl, false);
+        G::releaseWorld(kHoldSelectControl);
+        tutorialStep_ = TutorialStep::AwaitInvisibleCard;
+        startRoutine("camera_power_tut_routine", camera_power_tut_routine());
+    } else if (tutorialPending(3)) {
+        setActive(pauseBtn, false);
+        setActive(powers, true);
+        setActive(Panel_selectControl, false);
+        G::releaseWorld(kHoldSelectControl);
+        tutorialStep_ = TutorialStep::AwaitNoiseCard;
+        startRoutine("noiseDect_tut_routine", noiseDect_tut_routine());
+    } else {
+        setActive(powers, false);
     }
 }
 
-void level_controller::setUpTutorial() {
-    const bool firstTutorial = load_levels::current_mode == 1 && load_levels::currentLevel == 1 &&
-                               Prefs().getFlag(key::isTutorial);
-    setActive(powers, false);
-    setActive(collider_tut, false);
-    setActive(collider_tut_key, firstTutorial);
+void level_controller::setUpTutorialColliders() {
+    GameObject* content = current_loadedLevel.get();
+    collider_tut = childAt(content, "collider_tut");
+    collider_tut_key = childAt(content, "collider_tut_key");
+    CcCamera_tut = childAt(content, "CcCamera_tut");
+    const bool first = tutorialPending(1);
+    setActive(collider_tut, first);
+    setActive(collider_tut_key, first);
+    // The money card belongs to the first tutorial too; elsewhere its collider never stops the
+    // burglar.
+    setActive(Ref<GameObject>(childAt(content, "collider_tut_money")), first);
 }
 
-void level_controller::runTutorialEvents() {}
+void level_controller::showCard(const char* name) {
+    GameObject* card = childOf(Panel_tutorial, name);
+    if (!card) return;
+    card->setActive(true);
+    G::holdWorld(name);
+    pointCard(name);
+}
+
+void level_controller::hideCard(const char* name) {
+    if (GameObject* card = childOf(Panel_tutorial, name)) card->setActive(false);
+    G::releaseWorld(name);
+}
+
+void level_controller::pointCard(const char* name) {
+    GameObject* card = childOf(Panel_tutorial, name);
+    if (!card) return;
+    Engine& e = engine();
+    const std::string n = name;
+    // A HUD control: the pointer shows it where it is now.
+    auto atWidget = [&](GameObject* target) {
+        auto* w = target ? target->getComponent<Widget>() : nullptr;
+        if (!w || !target->activeInHierarchy()) return false;
+        const Rect r = w->screenRect();
+        pointCardAt(card, r.centre().x, r.centre().y);
+        return true;
+    };
+    // A thing of the level: the card moves to the half of the screen the thing is not in.
+    auto atWorld = [&](GameObject* target) {
+        Camera* cam = Camera::main(e);
+        auto* w = card->getComponent<Widget>();
+        if (!target || !cam || !w) return false;
+        const Vec3 p = cam->worldToScreenPoint(target->transform().position());
+        const bool upper = p.y > 0.5f * static_cast<float>(e.input().screenHeight());
+        w->offset.y = upper ? -130.f : 130.f;
+        pointCardAt(card, p.x, p.y);
+        return true;
+    };
+    auto nearestTo = [&](const std::vector<GameObject*>& things) -> GameObject* {
+        GameObject* player = e.findWithTag("Player");
+        GameObject* best = nullptr;
+        float bestD = 0.f;
+        for (GameObject* t : things) {
+            const float d =
+                player ? glm::length(t->transform().position() - player->transform().position())
+                       : 0.f;
+            if (!best || d < bestD) best = t, bestD = d;
+        }
+        return best;
+    };
+    auto tagged = [&](const char* tag) {
+        std::vector<GameObject*> out;
+        e.forEachActive([&](GameObject& o) {
+            if (o.compareTag(tag)) out.push_back(&o);
+        });
+        return out;
+    };
+    auto money = [&] {
+        std::vector<GameObject*> out;
+        e.forEachActive([&](GameObject& o) {
+            if (o.getComponent<money_found>()) out.push_back(&o);
+        });
+        return out;
+    };
+    static const std::pair<const char*, const char*> kHudTargets[] = {
+        {"tut_description", "currentMoney"},
+        {"tut_level2_vision", "InvisiblePowerButton"},
+        {"tut_level2_vision_time", "InvisiblePower_bar"},
+        {"tut_level2_laser", "ShieldPowerButton"},
+        {"tut_level2_laser_time", "ShieldPower_bar"},
+        {"tut_level3_noiseDect", "NoisePowerButton"},
+        {"tut_level3_noise_time", "NoisePower_bar"},
+        {"tut_level3_both", "GluePowerButton"},
+        {"tut_level3_both_time", "GluePower_bar"},
+        {"tut_level3_freeze", "FreezePowerButton"},
+        {"tut_level3_freeze_time", "FreezePower_bar"},
+        {"tut_level3_time", "timePowerButton"},
+        {"tut_welcome", "TimerLabel"}};
+    bool pointed = false;
+    for (const auto& [cardName, target] : kHudTargets)
+        if (n == cardName) pointed = atWidget(e.find(target));
+    if (n == "tut_touch")
+        pointed = Prefs().getFlag(key::isJoystick) ? atWidget(e.find("Left Pad"))
+                                                   : atWorld(e.findWithTag("Player"));
+    else if (n == "tut_vision")
+        pointed = atWorld(CcCamera_tut.get());
+    else if (n == "tut_collectMoney")
+        pointed = atWorld(nearestTo(money()));
+    else if (n == "tut_collectKey")
+        pointed = atWorld(e.findWithTag("key"));
+    else if (n == "tut_mode3_computer_tut")
+        pointed = atWorld(nearestTo(tagged("ComputerHack")));
+    if (!pointed) hideCardPointer(card);
+}
+
+void level_controller::grantPower(const char* stockKey, Shared<int>& mirror) {
+    PrefStore& p = Prefs();
+    const int stock = G::cappedSum(p.getInt(stockKey), 1, G::kMaxStock);
+    p.setInt(stockKey, stock);
+    mirror = stock;
+}
+
+void level_controller::finishTutorial(const char* flagKey, Shared<bool>& mirror) {
+    setActive(pauseBtn, true);
+    mirror = false;
+    Prefs().setFlag(flagKey, false);
+    tutorialStep_ = TutorialStep::Done;
+}
+
+void level_controller::runTutorialEvents() {
+    // The computer card, once per installation; a raised event is ignored once it was shown.
+    if (G::isComputerTutorial && Prefs().getFlag(key::isTutorial_mode3)) {
+        G::isComputerTutorial = false;
+        showCard("tut_mode3_computer_tut");
+        G::isTutorial_mode3 = false;
+        Prefs().setFlag(key::isTutorial_mode3, false);
+    }
+    runFirstTutorialEvents();
+    GamePlayScript* gps = GamePlayScript::onUiRoot(engine());
+    // The invisible power's time card also stops the clock, so the power waits with it.
+    if (runPowerCardEvent(TutorialStep::Invisible, HUDScript::isVisionTimePrompt,
+                          gps && gps->isInvisiblePowerValueStart, "tut_level2_vision",
+                          "tut_level2_vision_time", TutorialStep::InvisibleTime))
+        engine().setTimeScale(0.f);
+    runPowerCardEvent(TutorialStep::Shield, HUDScript::isLaserPrompt,
+                      gps && gps->isShieldPowerValueStart, "tut_level2_laser",
+                      "tut_level2_laser_time", TutorialStep::ShieldTime);
+    runPowerCardEvent(TutorialStep::Noise, HUDScript::isNoisePower,
+                      gps && gps->isNoisePowerValueStart, "tut_level3_noiseDect",
+                      "tut_level3_noise_time", TutorialStep::NoiseTime);
+    runPowerCardEvent(TutorialStep::Glue, HUDScript::isBothPower, gps && gps->isGluePowerValueStart,
+                      "tut_level3_both", "tut_level3_both_time", TutorialStep::GlueTime);
+    if (runPowerCardEvent(TutorialStep::Freeze, HUDScript::isFreezePower,
+                          gps && gps->isAllFreezePowerValueStart, "tut_level3_freeze",
+                          "tut_level3_freeze_time", TutorialStep::FreezeTime))
+        grantPower(key::extraLifeValue, G::extraLifeValue);
+}
+
+void level_controller::runFirstTutorialEvents() {
+    // The chain follows the burglar: an event that comes before its turn waits for it, and one
+    // that comes after a skipped one (a collider walked round) takes the chain past the skipped
+    // card, so no walk can leave the key barrier standing.
+    struct Event {
+        TutorialStep awaited;
+        Shared<bool>* raised;
+    };
+    const Event events[] = {{TutorialStep::AwaitSight, &G::isTutCollide},
+                            {TutorialStep::AwaitMoneyCollider, &G::isTutMoneyCollider},
+                            {TutorialStep::AwaitMoneyTaken, &money_found::isMoneyTook}};
+    for (size_t i = 0; i < std::size(events); ++i) {
+        if (tutorialStep_ != events[i].awaited) continue;
+        bool later = false;
+        for (size_t j = i + 1; j < std::size(events); ++j) later = later || *events[j].raised;
+        if (!*events[i].raised && !later) return;
+        const bool skipped = !*events[i].raised;
+        *events[i].raised = false;
+        switch (events[i].awaited) {
+            case TutorialStep::AwaitSight:
+                if (skipped) {
+                    tutorialStep_ = TutorialStep::AwaitMoneyCollider;
+                    continue;
+                }
+                setAnimatorEnabled(CcCamera_tut.get(), true);
+                showCard("tut_vision");
+                tutorialStep_ = TutorialStep::Sight;
+                return;
+            case TutorialStep::AwaitMoneyCollider:
+                if (skipped) {
+                    tutorialStep_ = TutorialStep::AwaitMoneyTaken;
+                    continue;
+                }
+                showCard("tut_collectMoney");
+                tutorialStep_ = TutorialStep::Money;
+                return;
+            default:
+                showCard("tut_collectKey");
+                setActive(collider_tut_key, false);
+                tutorialStep_ = TutorialStep::Key;
+                return;
+        }
+    }
+}
+
+bool level_controller::runPowerCardEvent(TutorialStep awaited, Shared<bool>& used, bool running,
+                                         const char* card, const char* next, TutorialStep then) {
+    // A use before the card asks for it (a power bought in the shop) moves no card.
+    if (tutorialStep_ != awaited) {
+        used = false;
+        return false;
+    }
+    if (!used && !running) return false;
+    used = false;
+    hideCard(card);
+    showCard(next);
+    tutorialStep_ = then;
+    return true;
+}
+
+// First tutorial
+
+void level_controller::tut_welcom_btn() {
+    if (tutorialStep_ != TutorialStep::Welcome) return;
+    hideCard("tut_welcome");
+    showCard("tut_description");
+    tutorialStep_ = TutorialStep::Description;
+}
+
+void level_controller::tut_description_btn() {
+    if (tutorialStep_ != TutorialStep::Description) return;
+    hideCard("tut_description");
+    if (Prefs().getFlag(key::isJoystick))
+        setText(childOf(Panel_tutorial, "tut_touch/lbl"), kMovementJoystickText);
+    showCard("tut_touch");
+    tutorialStep_ = TutorialStep::Movement;
+}
+
+void level_controller::tut_movement_btn() {
+    if (tutorialStep_ != TutorialStep::Movement) return;
+    hideCard("tut_touch");
+    tutorialStep_ = TutorialStep::AwaitSight;
+}
+
+void level_controller::tut_vision_btn() {
+    if (tutorialStep_ != TutorialStep::Sight) return;
+    setAnimatorEnabled(CcCamera_tut.get(), false);
+    hideCard("tut_vision");
+    tutorialStep_ = TutorialStep::AwaitMoneyCollider;
+}
+
+void level_controller::tut_money_btn() {
+    if (tutorialStep_ != TutorialStep::Money) return;
+    hideCard("tut_collectMoney");
+    tutorialStep_ = TutorialStep::AwaitMoneyTaken;
+}
+
+void level_controller::tut_key_btn() {
+    if (tutorialStep_ != TutorialStep::Key) return;
+    hideCard("tut_collectKey");
+    finishTutorial(key::isTutorial, G::isTutorial);
+}
+
+// Second tutorial
+
+Routine level_controller::camera_power_tut_routine() {
+    co_await WaitSeconds{2.f};
+    setActive(powers, true);
+    grantPower(key::invisiblePowerValue, G::invisiblePowerValue);
+    showCard("tut_level2_vision");
+    tutorialStep_ = TutorialStep::Invisible;
+}
+
+void level_controller::cameraPowerTime_btn() {
+    if (tutorialStep_ != TutorialStep::InvisibleTime) return;
+    engine().setTimeScale(1.f);
+    hideCard("tut_level2_vision_time");
+    tutorialStep_ = TutorialStep::AwaitShieldCard;
+    startRoutine("camera_laser_tut_routine", camera_laser_tut_routine());
+}
+
+Routine level_controller::camera_laser_tut_routine() {
+    co_await WaitSeconds{3.f};
+    setActive(powers, true);
+    grantPower(key::shieldPowerValue, G::shieldPowerValue);
+    showCard("tut_level2_laser");
+    tutorialStep_ = TutorialStep::Shield;
+}
+
+void level_controller::camera_laser_tut_btn() {
+    if (tutorialStep_ != TutorialStep::Shield) return;
+    hideCard("tut_level2_laser");
+    // Closing the card ends the tutorial: left pending, its flag would keep the powers button and
+    // the back key dead in every later level.
+    finishTutorial(key::isTutorial_level2, G::isTutorial_level2);
+}
+
+void level_controller::laser_time_prompt() {
+    if (tutorialStep_ != TutorialStep::ShieldTime) return;
+    hideCard("tut_level2_laser_time");
+    finishTutorial(key::isTutorial_level2, G::isTutorial_level2);
+}
+
+// Third tutorial
+
+Routine level_controller::noiseDect_tut_routine() {
+    co_await WaitSeconds{3.f};
+    setActive(powers, true);
+    grantPower(key::noisePowerValue, G::noisePowerValue);
+    showCard("tut_level3_noiseDect");
+    tutorialStep_ = TutorialStep::Noise;
+}
+
+void level_controller::noise_time_prompt() {
+    if (tutorialStep_ != TutorialStep::NoiseTime) return;
+    hideCard("tut_level3_noise_time");
+    tutorialStep_ = TutorialStep::AwaitGlueCard;
+    startRoutine("both_power_tut_routine", both_power_tut_routine());
+}
+
+Routine level_controller::both_power_tut_routine() {
+    co_await WaitSeconds{2.f};
+    setActive(powers, true);
+    grantPower(key::gluePowerValue, G::gluePowerValue);
+    showCard("tut_level3_both");
+    tutorialStep_ = TutorialStep::Glue;
+}
+
+void level_controller::both_power_time_btn() {
+    if (tutorialStep_ != TutorialStep::GlueTime) return;
+    hideCard("tut_level3_both_time");
+    tutorialStep_ = TutorialStep::AwaitFreezeCard;
+    startRoutine("freeze_power_tut_routine", freeze_power_tut_routine());
+}
+
+Routine level_controller::freeze_power_tut_routine() {
+    co_await WaitSeconds{2.f};
+    setActive(powers, true);
+    grantPower(key::allFreezePowerValue, G::allFreezePowerValue);
+    showCard("tut_level3_freeze");
+    tutorialStep_ = TutorialStep::Freeze;
+}
+
+void level_controller::freeze_power_time_btn() {
+    if (tutorialStep_ != TutorialStep::FreezeTime) return;
+    hideCard("tut_level3_freeze_time");
+    showCard("tut_level3_time");
+    tutorialStep_ = TutorialStep::ExtraTime;
+}
+
+void level_controller::time_power_btn() {
+    if (tutorialStep_ != TutorialStep::ExtraTime) return;
+    hideCard("tut_level3_time");
+    finishTutorial(key::isTutorial_level3, G::isTutorial_level3);
+}
+
+// Computer tutorial
+
+void level_controller::computer_tutorial_btn() {
+    hideCard("tut_mode3_computer_tut");
+}
 
 // ---- each frame
 
@@ -383,6 +790,7 @@ bool level_controller::createLevelContent() {
         return false;
     }
     current_loadedLevel = content;
+    setUpTutorialColliders();
     if (GameObject* root = UI_root.get()) {
         if (auto* gps = root->getComponent<GamePlayScript>()) gps->setEnabled(true);
         if (auto* hud = root->getComponent<HUDScript>()) hud->setEnabled(true);

@@ -14,6 +14,40 @@
 
 namespace qb {
 
+// Where a tutorial's chain of cards stands: a card on screen, or the event the chain waits for.
+enum class TutorialStep {
+    None,
+    // first tutorial
+    Welcome,
+    Description,
+    Movement,
+    AwaitSight,
+    Sight,
+    AwaitMoneyCollider,
+    Money,
+    AwaitMoneyTaken,
+    Key,
+    // second tutorial
+    AwaitInvisibleCard,
+    Invisible,
+    InvisibleTime,
+    AwaitShieldCard,
+    Shield,
+    ShieldTime,
+    // third tutorial
+    AwaitNoiseCard,
+    Noise,
+    NoiseTime,
+    AwaitGlueCard,
+    Glue,
+    GlueTime,
+    AwaitFreezeCard,
+    Freeze,
+    FreezeTime,
+    ExtraTime,
+    Done
+};
+
 class level_controller : public Behaviour {
   public:
     // ---- shared with the home menu
@@ -59,6 +93,8 @@ class level_controller : public Behaviour {
     Ref<GameObject> rate_us_Feedback_prompt;
     // The level content could not be made; the error panel is up and the level cannot end.
     bool levelLoadFailed() const { return levelLoadFailed_; }
+    // The step of the tutorial chain of this level.
+    TutorialStep tutorialStep() const { return tutorialStep_; }
     // The failure or the completion sequence has begun.
     bool levelEnded() const { return levelEnded_; }
 
@@ -78,18 +114,30 @@ class level_controller : public Behaviour {
     void findJoystickObjects();
     void showJoystickForScheme();
     void applyLevelTable();
-    // Tutorial set-up at level start: every level starts with the powers menu and the first
-    // tutorial's collider hidden, and the key collider shows only in the first tutorial.
+    // Tutorial set-up at level start: the first card of a pending mode-1 tutorial, or the powers
+    // menu hidden in any other level.
     void setUpTutorial();
+    // Once the content exists: its tutorial colliders are live only in the first tutorial.
+    void setUpTutorialColliders();
     // The back key: closes the shop or the settings over the pause panel, or opens the pause
     // panel while the level plays (never over an end panel, the error panel or a mode-1
     // tutorial). It never resumes.
     void handleBackKey();
     // The game went to the background: a playing level pauses, as on a phone.
     void pauseOnFocusLoss();
-    // The tutorial events (colliders touched, powers used). No tutorial card chain reads them, so
-    // they are left as they are.
+    // The tutorial events (colliders touched, money taken, powers used), each acted on only while
+    // the chain waits for it.
     void runTutorialEvents();
+    void runFirstTutorialEvents();
+    // A card that asks for a power goes on when that power was used (or already runs).
+    bool runPowerCardEvent(TutorialStep awaited, Shared<bool>& used, bool running, const char* card,
+                           const char* next, TutorialStep then);
+    // Cards hold the world while they show, each under its own name.
+    void showCard(const char* name);
+    void hideCard(const char* name);
+    void pointCard(const char* name);
+    void grantPower(const char* key, Shared<int>& mirror);
+    void finishTutorial(const char* key, Shared<bool>& mirror);
     void createContentOnFirstFrames();
     bool createLevelContent();
     void showLevelError(const std::string& resource);
@@ -100,6 +148,22 @@ class level_controller : public Behaviour {
     void showEndButton(const std::string& name);
     void showStar(int n);
     bool pendingTutorialLevel() const;
+
+    // ---- tutorial card handlers
+    void tut_welcom_btn();
+    void tut_description_btn();
+    void tut_movement_btn();
+    void tut_vision_btn();
+    void tut_money_btn();
+    void tut_key_btn();
+    void cameraPowerTime_btn();
+    void camera_laser_tut_btn();
+    void laser_time_prompt();
+    void noise_time_prompt();
+    void both_power_time_btn();
+    void freeze_power_time_btn();
+    void time_power_btn();
+    void computer_tutorial_btn();
 
     // ---- button handlers (also callable by name)
     void reload_btn();
@@ -123,6 +187,11 @@ class level_controller : public Behaviour {
     void rate_Yes_btn();
 
     // ---- timed routines
+    Routine camera_power_tut_routine();
+    Routine camera_laser_tut_routine();
+    Routine noiseDect_tut_routine();
+    Routine both_power_tut_routine();
+    Routine freeze_power_tut_routine();
     Routine counter_co();
     Routine disable_base();
     Routine start_levels();
@@ -140,6 +209,8 @@ class level_controller : public Behaviour {
     RateUsFlow rate_;
 
     bool levelLoadFailed_ = false;
+    TutorialStep tutorialStep_ = TutorialStep::None;
+    Ref<GameObject> CcCamera_tut;
     bool levelEnded_ = false;  // the failure or the completion has begun; the other never starts
 };
 

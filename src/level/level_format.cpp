@@ -422,6 +422,13 @@ PropSpec textProp(std::string name, std::string def, std::vector<std::string> ch
     return s;
 }
 
+PropSpec requiredTextProp(std::string name, std::vector<std::string> choices) {
+    PropSpec s = textProp(std::move(name), "", std::move(choices));
+    s.def.reset();
+    s.required = true;
+    return s;
+}
+
 PropSpec objectRefProp(std::string name) {
     return {std::move(name), PropKind::ObjectRef, ObjectRefId{0}, false, {}, {}};
 }

@@ -102,6 +102,8 @@ PropSpec numberProp(std::string name, float def, PropRange range);
 // A number the map may leave out; the reader supplies what its absence means.
 PropSpec optionalNumberProp(std::string name, PropRange range);
 PropSpec textProp(std::string name, std::string def, std::vector<std::string> choices = {});
+// A text the map must give, one of `choices`.
+PropSpec requiredTextProp(std::string name, std::vector<std::string> choices);
 PropSpec objectRefProp(std::string name);
 
 // A number as the load errors write it ("2.5", "1e+06").

@@ -220,7 +220,8 @@ std::string lower(std::string s) {
     return s;
 }
 
-// Panels, prompts and cards go by those words in their names; every one active is on screen.
+// Panels, prompts and cards go by those words in their names (tutorial cards by their "tut_"
+// prefix); every one active is on screen.
 // "Panel_GamePlay" is the HUD's own layer (it holds the hacking bar), always there, so it is no
 // panel in this sense. Sorted by name, so the list does not depend on the order they came up in.
 nlohmann::json shownPanels(Engine& e) {
@@ -229,7 +230,7 @@ nlohmann::json shownPanels(Engine& e) {
         if (o.name() == "Panel_GamePlay") return;
         const std::string n = lower(o.name());
         if (n.find("panel") != std::string::npos || n.find("prompt") != std::string::npos ||
-            n.find("card") != std::string::npos)
+            n.find("card") != std::string::npos || (n.starts_with("tut_") && !n.ends_with("_btn")))
             names.push_back(o.name());
     });
     std::sort(names.begin(), names.end());

@@ -1208,6 +1208,23 @@ Picture computerScreen() {
     return {128, 128, c.premultipliedRows()};
 }
 
+// A tutorial card's pointer: a gold arrow with a dark rim, its tip at the picture's left edge
+// (mirrored, it points right; the upward one, mirrored, points down).
+float tutArrow(Vec2 p) {
+    static const std::vector<Vec2> pts = {{0.04f, 0.5f},  {0.46f, 0.9f},  {0.46f, 0.66f},
+                                          {0.96f, 0.66f}, {0.96f, 0.34f}, {0.46f, 0.34f},
+                                          {0.46f, 0.1f}};
+    return sdPolygon(p, pts);
+}
+
+Picture tutPointer(bool up) {
+    Canvas c(128, 128);
+    const auto shape = [up](Vec2 p) { return tutArrow(up ? Vec2(p.y, 1.f - p.x) : p); };
+    c.fill([&](Vec2 p) { return shape(p) - 0.035f; }, withAlpha(kInk, 0.85f));
+    c.fill(shape, kGold);
+    return {128, 128, c.premultipliedRows()};
+}
+
 Picture plain(const Rgba& colour) {
     Canvas c(4, 4);
     c.paintAll([&](Vec2) { return colour; });
@@ -1299,6 +1316,8 @@ const std::vector<Entry>& entries() {
         {"knob", knobPicture},
         {"black", [] { return plain(rgb(0.f, 0.f, 0.f)); }},
         {"white", [] { return plain(rgb(1.f, 1.f, 1.f)); }},
+        {"tut_pointer", [] { return tutPointer(false); }},
+        {"tut_pointer_up", [] { return tutPointer(true); }},
     };
     return all;
 }

@@ -1,0 +1,235 @@
+#include "level/tutorial_cards.h"
+
+#include <cmath>
+#include <vector>
+
+#include "menus/ui_style.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "platform/ui_build.h"
+
+namespace qb {
+
+namespace {
+
+using namespace style;
+
+struct CardSpec {
+    const char* name;
+    Vec2 offset;  // from the centre of the screen
+    float width;
+    const char* title;
+    std::vector<const char*> lines;
+    const char* button = nullptr;  // the handler; null for a card that a power closes
+    const char* buttonText = "";
+    bool closeButton = false;  // a small close button in the corner instead
+};
+
+// Power cards stand right of the powers menu and below the power bars, so the button they ask for
+// stays free; the movement card stands clear of the joystick.
+const std::vector<CardSpec>& cards() {
+    static const std::vector<CardSpec> kCards = {
+        {"tut_welcome",
+         {0.f, 40.f},
+         480.f,
+         "Welcome, burglar!",
+         {"Sneak in, take the cash and a key,", "then slip out through the exit",
+          "before the clock at the top runs out."},
+         "tut_welcom_btn",
+         "Next"},
+        {"tut_description",
+         {0.f, 40.f},
+         480.f,
+         "Your haul",
+         {"The cash you take counts up here.", "Take all of a level's cash", "for three stars."},
+         "tut_description_btn",
+         "Next"},
+        {"tut_touch",
+         {120.f, 70.f},
+         460.f,
+         "Moving",
+         {"Touch where you want to walk."},
+         "tut_movement_btn",
+         "Got it"},
+        {"tut_vision",
+         {0.f, -130.f},
+         500.f,
+         "Cameras",
+         {"A camera sees along its red rays.", "Keep out of them, or the alarm goes off."},
+         "tut_vision_btn",
+         "Got it"},
+        {"tut_collectMoney",
+         {0.f, -130.f},
+         460.f,
+         "Cash",
+         {"Walk into the cash to take it."},
+         "tut_money_btn",
+         "OK"},
+        {"tut_collectKey",
+         {0.f, -130.f},
+         480.f,
+         "The key",
+         {"Now take the key:", "the exit opens only once you hold it."},
+         "tut_key_btn",
+         "OK"},
+        {"tut_level2_vision",
+         {120.f, -50.f},
+         440.f,
+         "Invisible",
+         {"Cameras cannot see you while", "the invisible power runs.", "Tap it now."}},
+        {"tut_level2_vision_time",
+         {120.f, -50.f},
+         440.f,
+         "Invisible for a while",
+         {"The bar shows the time it has left."},
+         "cameraPowerTime_btn",
+         "Go"},
+        {"tut_level2_laser",
+         {120.f, -50.f},
+         440.f,
+         "Shield",
+         {"Lasers cannot hurt you while", "the shield runs. Tap it now."},
+         "camera_laser_tut_btn",
+         "",
+         true},
+        {"tut_level2_laser_time",
+         {120.f, -50.f},
+         440.f,
+         "Shielded",
+         {"Walk through the lasers", "before the bar runs out."},
+         "laser_time_prompt",
+         "Go"},
+        {"tut_level3_noiseDect",
+         {120.f, -50.f},
+         440.f,
+         "Noise",
+         {"Rings hear you walk. The noise power", "keeps you silent. Tap it now."}},
+        {"tut_level3_noise_time",
+         {120.f, -50.f},
+         440.f,
+         "Silent",
+         {"Cross the rings while the bar lasts."},
+         "noise_time_prompt",
+         "Go"},
+        {"tut_level3_both",
+         {120.f, -50.f},
+         440.f,
+         "Glue",
+         {"Glue sticks officers to the floor", "and blinds cameras. Tap it now."}},
+        {"tut_level3_both_time",
+         {120.f, -50.f},
+         440.f,
+         "Glued",
+         {"Slip past while the bar lasts."},
+         "both_power_time_btn",
+         "Go"},
+        {"tut_level3_freeze",
+         {120.f, -50.f},
+         440.f,
+         "Freeze",
+         {"Freeze stops every officer, camera", "and moving laser. Tap it now."}},
+        {"tut_level3_freeze_time",
+         {120.f, -50.f},
+         440.f,
+         "Frozen",
+         {"Everything holds while the bar lasts.", "And here is an extra-time power."},
+         "freeze_power_time_btn",
+         "Next"},
+        {"tut_level3_time",
+         {120.f, -50.f},
+         440.f,
+         "Extra time",
+         {"Tap it when the clock runs short:", "it adds 10 seconds."},
+         "time_power_btn",
+         "Go"},
+        {"tut_mode3_computer_tut",
+         {0.f, -130.f},
+         500.f,
+         "Computers",
+         {"Lean on a computer to hack it.", "When the bar is full, the lasers it runs go dark."},
+         "computer_tutorial_btn",
+         "Got it"},
+    };
+    return kCards;
+}
+
+constexpr float kLineHeight = 26.f;
+constexpr float kPointerSide = 56.f;
+
+GameObject* buildCard(Engine& e, GameObject* parent, GameObject* root, const CardSpec& c) {
+    const bool hasButton = c.button && !c.closeButton;
+    const float height =
+        70.f + kLineHeight * static_cast<float>(c.lines.size()) + (hasButton ? 62.f : 10.f);
+    GameObject* card = makeSprite(e, parent, c.name, anchor::kCentre, c.offset,
+                                  Vec2(c.width, height), "panel", palette::kPanel);
+    makeHitBox(card);  // taps on the card never walk the burglar
+    const float top = height * 0.5f;
+    makeLabel(e, card, "title", anchor::kCentre, Vec2(0.f, top - 30.f), Vec2(c.width - 40.f, 34.f),
+              c.title, 26.f, palette::kGold)
+        ->getComponent<Label>()
+        ->bold = true;
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+        // The movement card's one line is "lbl", whose text the joystick scheme changes.
+        const std::string name = c.lines.size() == 1 ? "lbl" : "line" + std::to_string(i + 1);
+        makeLabel(e, card, name, anchor::kCentre,
+                  Vec2(0.f, top - 66.f - kLineHeight * static_cast<float>(i)),
+                  Vec2(c.width - 30.f, kLineHeight), c.lines[i], 20.f, palette::kText);
+    }
+    if (hasButton)
+        textButton(e, card, c.button, Vec2(0.f, -top + 36.f), Vec2(150.f, 48.f), c.buttonText, root,
+                   c.button, palette::kGood);
+    if (c.closeButton)
+        iconButton(e, card, c.button, Vec2(c.width * 0.5f - 24.f, top - 24.f), "btn_close", root,
+                   c.button, 40.f);
+    GameObject* pointer = makeSprite(e, card, "pointer", anchor::kCentre, Vec2(0.f),
+                                     Vec2(kPointerSide), "tut_pointer");
+    setDepth(pointer, 5);
+    pointer->setActive(false);
+    card->setActive(false);
+    return card;
+}
+
+}  // namespace
+
+void buildTutorialCards(Engine& e, GameObject* panelTutorial, GameObject* root) {
+    for (const CardSpec& c : cards()) buildCard(e, panelTutorial, root, c);
+}
+
+void pointCardAt(GameObject* card, float screenX, float screenY) {
+    if (!card) return;
+    Transform* t = card->transform().find("pointer");
+    auto* w = card->getComponent<Widget>();
+    if (!t || !w) return;
+    GameObject& pointer = t->gameObject();
+    auto* pw = pointer.getComponent<Widget>();
+    auto* sprite = pointer.getComponent<Sprite>();
+    if (!pw || !sprite) return;
+    // Work in the card's virtual pixels, from its centre.
+    const Rect r = w->screenRect();
+    const Vec2 scale = w->pixelScale();
+    if (scale.x <= 0.f || scale.y <= 0.f) return;
+    const Vec2 target((screenX - r.centre().x) / scale.x, (screenY - r.centre().y) / scale.y);
+    // The arrow lies beside the target on the side that faces the card, its tip at the target.
+    const float gap = kPointerSide * 0.5f + 6.f;
+    Vec3 flip(1.f);
+    if (std::abs(target.x) * w->size.y >= std::abs(target.y) * w->size.x) {
+        sprite->sprite = "tut_pointer";
+        const float side = target.x > 0.f ? -1.f : 1.f;  // the arrow's tail points back at the card
+        pw->offset = Vec2(target.x + side * gap, target.y);
+        flip.x = target.x > 0.f ? -1.f : 1.f;
+    } else {
+        sprite->sprite = "tut_pointer_up";
+        const float side = target.y > 0.f ? -1.f : 1.f;
+        pw->offset = Vec2(target.x, target.y + side * gap);
+        flip.y = target.y > 0.f ? 1.f : -1.f;
+    }
+    pointer.transform().setLocalScale(flip);
+    pointer.setActive(true);
+}
+
+void hideCardPointer(GameObject* card) {
+    if (!card) return;
+    if (Transform* t = card->transform().find("pointer")) t->gameObject().setActive(false);
+}
+
+}  // namespace qb
