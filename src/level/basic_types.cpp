@@ -319,10 +319,22 @@ GameObject* buildTutorial(LevelBuild& b, const LevelObject& o) {
     g->transform().setLocalEulerAngles(Vec3(0.f, o.yaw, 0.f));
     g->setLayer(kIgnoreRaycastLayer);
     if (role == "camera") {
-        g->transform().setLocalPosition(Vec3(o.position.x, 1.1f, o.position.z));
-        g->transform().setLocalScale(Vec3(0.7f, 1.f, 0.7f));
-        auto* r = addRenderer(g, Mesh::Quad, "camera");
-        r->material.transparent = true;
+        // Built like a wall camera, without eyes: it watches nothing.
+        auto part = [&](GameObject* parent, const char* name, Mesh mesh, const char* texture,
+                        Vec3 at, Vec3 scale) {
+            GameObject* p = b.engine().createObject(name, parent);
+            p->transform().setLocalPosition(at);
+            p->transform().setLocalScale(scale);
+            addRenderer(p, mesh, texture);
+            return p;
+        };
+        part(g, "mount", Mesh::Box, "camera_mount", Vec3(0.f, 1.25f, 0.f),
+             Vec3(0.22f, 0.5f, 0.22f));
+        GameObject* head = b.engine().createObject("head", g);
+        head->transform().setLocalPosition(Vec3(0.f, 1.5f, 0.f));
+        part(head, "body", Mesh::Box, "camera", Vec3(0.18f, 0.f, 0.f), Vec3(0.55f, 0.24f, 0.26f));
+        part(head, "lens", Mesh::Sphere, "camera_lens", Vec3(0.47f, 0.f, 0.f), Vec3(0.17f));
+        g->transform().setLocalScale(Vec3(1.6f));  // large enough to make out from above
         auto* turn = g->addComponent<Animator>();
         turn->clip = AnimClip::Pulse;
         turn->setEnabled(false);

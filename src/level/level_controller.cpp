@@ -392,7 +392,7 @@ void level_controller::pointCard(const char* name) {
         auto* w = target ? target->getComponent<Widget>() : nullptr;
         if (!w || !target->activeInHierarchy()) return false;
         const Rect r = w->screenRect();
-        pointCardAt(card, r.centre().x, r.centre().y);
+        pointCardAt(card, r.centre().x, r.centre().y, r.w * 0.5f, r.h * 0.5f);
         return true;
     };
     // A thing of the level: the card moves to the half of the screen the thing is not in.
@@ -402,8 +402,12 @@ void level_controller::pointCard(const char* name) {
         if (!target || !cam || !w) return false;
         const Vec3 p = cam->worldToScreenPoint(target->transform().position());
         const bool upper = p.y > 0.5f * static_cast<float>(e.input().screenHeight());
-        w->offset.y = upper ? -130.f : 130.f;
-        pointCardAt(card, p.x, p.y);
+        // Clear of the timer at the top and of the joystick at the bottom left.
+        w->offset = upper ? Vec2(60.f, -110.f) : Vec2(60.f, 95.f);
+        // Things of the level are about a unit across.
+        const float half =
+            0.5f * static_cast<float>(e.input().screenHeight()) / (2.f * cam->orthographicSize);
+        pointCardAt(card, p.x, p.y, half, half);
         return true;
     };
     auto nearestTo = [&](const std::vector<GameObject*>& things) -> GameObject* {

@@ -195,7 +195,7 @@ void buildTutorialCards(Engine& e, GameObject* panelTutorial, GameObject* root) 
     for (const CardSpec& c : cards()) buildCard(e, panelTutorial, root, c);
 }
 
-void pointCardAt(GameObject* card, float screenX, float screenY) {
+void pointCardAt(GameObject* card, float screenX, float screenY, float halfW, float halfH) {
     if (!card) return;
     Transform* t = card->transform().find("pointer");
     auto* w = card->getComponent<Widget>();
@@ -210,18 +210,19 @@ void pointCardAt(GameObject* card, float screenX, float screenY) {
     if (scale.x <= 0.f || scale.y <= 0.f) return;
     const Vec2 target((screenX - r.centre().x) / scale.x, (screenY - r.centre().y) / scale.y);
     // The arrow lies beside the target on the side that faces the card, its tip at the target.
-    const float gap = kPointerSide * 0.5f + 6.f;
+    const float gapX = kPointerSide * 0.5f + 4.f + halfW / scale.x;
+    const float gapY = kPointerSide * 0.5f + 4.f + halfH / scale.y;
     Vec3 flip(1.f);
     if (std::abs(target.x) * w->size.y >= std::abs(target.y) * w->size.x) {
         sprite->sprite = "tut_pointer";
         const float side = target.x > 0.f ? -1.f : 1.f;  // the arrow's tail points back at the card
-        pw->offset = Vec2(target.x + side * gap, target.y);
+        pw->offset = Vec2(target.x + side * gapX, target.y);
         flip.x = target.x > 0.f ? -1.f : 1.f;
     } else {
-        sprite->sprite = "tut_pointer_up";
+        // Pictures mirror sideways only: up and down are pictures of their own.
+        sprite->sprite = target.y > 0.f ? "tut_pointer_up" : "tut_pointer_down";
         const float side = target.y > 0.f ? -1.f : 1.f;
-        pw->offset = Vec2(target.x, target.y + side * gap);
-        flip.y = target.y > 0.f ? 1.f : -1.f;
+        pw->offset = Vec2(target.x, target.y + side * gapY);
     }
     pointer.transform().setLocalScale(flip);
     pointer.setActive(true);

@@ -12,9 +12,10 @@ class GameObject;
 // Builds every card, hidden; buttons call the level controller on `root`.
 void buildTutorialCards(Engine& e, GameObject* panelTutorial, GameObject* root);
 
-// The card's pointer sits beside this screen point (pixels, origin at the bottom left) on the
-// side facing the card, and points at it.
-void pointCardAt(GameObject* card, float screenX, float screenY);
+// The card's pointer sits beside the thing at this screen point (pixels, origin at the bottom
+// left; the thing reaches halfW and halfH pixels either way) on the side facing the card, and
+// points at it.
+void pointCardAt(GameObject* card, float screenX, float screenY, float halfW, float halfH);
 // A card without anything to point at hides its pointer.
 void hideCardPointer(GameObject* card);
 

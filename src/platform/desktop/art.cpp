@@ -1209,7 +1209,7 @@ Picture computerScreen() {
 }
 
 // A tutorial card's pointer: a gold arrow with a dark rim, its tip at the picture's left edge
-// (mirrored, it points right; the upward one, mirrored, points down).
+// (mirrored, it points right), or at its top or bottom edge.
 float tutArrow(Vec2 p) {
     static const std::vector<Vec2> pts = {{0.04f, 0.5f},  {0.46f, 0.9f},  {0.46f, 0.66f},
                                           {0.96f, 0.66f}, {0.96f, 0.34f}, {0.46f, 0.34f},
@@ -1217,9 +1217,21 @@ float tutArrow(Vec2 p) {
     return sdPolygon(p, pts);
 }
 
-Picture tutPointer(bool up) {
+enum class PointerWay { Left, Up, Down };
+
+Picture tutPointer(PointerWay way) {
     Canvas c(128, 128);
-    const auto shape = [up](Vec2 p) { return tutArrow(up ? Vec2(p.y, 1.f - p.x) : p); };
+    // Canvas y runs up the picture.
+    const auto shape = [way](Vec2 p) {
+        switch (way) {
+            case PointerWay::Up:
+                return tutArrow(Vec2(1.f - p.y, 1.f - p.x));
+            case PointerWay::Down:
+                return tutArrow(Vec2(p.y, 1.f - p.x));
+            default:
+                return tutArrow(p);
+        }
+    };
     c.fill([&](Vec2 p) { return shape(p) - 0.035f; }, withAlpha(kInk, 0.85f));
     c.fill(shape, kGold);
     return {128, 128, c.premultipliedRows()};
@@ -1316,8 +1328,9 @@ const std::vector<Entry>& entries() {
         {"knob", knobPicture},
         {"black", [] { return plain(rgb(0.f, 0.f, 0.f)); }},
         {"white", [] { return plain(rgb(1.f, 1.f, 1.f)); }},
-        {"tut_pointer", [] { return tutPointer(false); }},
-        {"tut_pointer_up", [] { return tutPointer(true); }},
+        {"tut_pointer", [] { return tutPointer(PointerWay::Left); }},
+        {"tut_pointer_up", [] { return tutPointer(PointerWay::Up); }},
+        {"tut_pointer_down", [] { return tutPointer(PointerWay::Down); }},
     };
     return all;
 }
