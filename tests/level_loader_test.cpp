@@ -621,6 +621,7 @@ const Typo kTypos[] = {
     {"closed_door", "open", ""},
     {"gate", "speed", ""},
     {"computer", "zoen", "zone"},
+    {"tutorial", "rol", "role"},
     {"cctv", "raylength",
      "startingRotation, rotationAngle, ccCamRotateSpeed, sideReachWait, rayLength"},
     {"officer", "flashlightRange",

@@ -354,6 +354,9 @@ GameObject* buildTutorial(LevelBuild& b, const LevelObject& o) {
     } else if (role == "sight") {
         g->setTag("tut_collider");
     }
+    // The first tutorial's objects wait switched off; the level controller switches them on
+    // while that tutorial is to come. The computer card's collider is live in every level.
+    if (role != "computer") g->setActive(false);
     return g;
 }
 

@@ -128,8 +128,8 @@ def main():
     accept = region(rows, 0.4, 0.7, 0.6, 0.85)
     check(failures, "boot: the accept button", count(accept, lambda p: p[1] > 150 and p[0] < 120 and p[2] < 140) > 300)
 
-    # Mode 1 level 1 entered directly, run past the intro.
-    w, h, rows = run_game(game, out_dir, "level", ["--mode", "1", "--level", "1", "--frames", "200"])
+    # Mode 1 level 4 entered directly (no tutorial cards there), run past the intro.
+    w, h, rows = run_game(game, out_dir, "level", ["--mode", "1", "--level", "4", "--frames", "200"])
     colours = {p for row in rows for p in row}
     check(failures, "level: a drawn world", len(colours) > 500, f"{len(colours)} colours")
     timer = region(rows, 0.38, 0.0, 0.62, 0.12)
