@@ -213,7 +213,8 @@ void pointCardAt(GameObject* card, float screenX, float screenY, float halfW, fl
     const float gapX = kPointerSide * 0.5f + 4.f + halfW / scale.x;
     const float gapY = kPointerSide * 0.5f + 4.f + halfH / scale.y;
     Vec3 flip(1.f);
-    if (std::abs(target.x) * w->size.y >= std::abs(target.y) * w->size.x) {
+    // Beside the card, the arrow lies sideways; over or under it, upright.
+    if (std::abs(target.x) > w->size.x * 0.5f) {
         sprite->sprite = "tut_pointer";
         const float side = target.x > 0.f ? -1.f : 1.f;  // the arrow's tail points back at the card
         pw->offset = Vec2(target.x + side * gapX, target.y);
