@@ -388,11 +388,11 @@ void level_controller::pointCard(const char* name) {
     Engine& e = engine();
     const std::string n = name;
     // A HUD control: the pointer shows it where it is now.
-    auto atWidget = [&](GameObject* target) {
+    auto atWidget = [&](GameObject* target, bool upright = false) {
         auto* w = target ? target->getComponent<Widget>() : nullptr;
         if (!w || !target->activeInHierarchy()) return false;
         const Rect r = w->screenRect();
-        pointCardAt(card, r.centre().x, r.centre().y, r.w * 0.5f, r.h * 0.5f);
+        pointCardAt(card, r.centre().x, r.centre().y, r.w * 0.5f, r.h * 0.5f, upright);
         return true;
     };
     // A thing of the level: the card moves to the half of the screen the thing is not in.
@@ -437,7 +437,6 @@ void level_controller::pointCard(const char* name) {
         return out;
     };
     static const std::pair<const char*, const char*> kHudTargets[] = {
-        {"tut_description", "currentMoney"},
         {"tut_level2_vision", "InvisiblePowerButton"},
         {"tut_level2_vision_time", "InvisiblePower_bar"},
         {"tut_level2_laser", "ShieldPowerButton"},
@@ -453,6 +452,8 @@ void level_controller::pointCard(const char* name) {
     bool pointed = false;
     for (const auto& [cardName, target] : kHudTargets)
         if (n == cardName) pointed = atWidget(e.find(target));
+    // The coin sits in the row of the HUD's top left: the arrow comes from below it.
+    if (n == "tut_description") pointed = atWidget(e.find("coin_icon"), true);
     if (n == "tut_touch")
         pointed = Prefs().getFlag(key::isJoystick) ? atWidget(e.find("Left Pad"))
                                                    : atWorld(e.findWithTag("Player"));

@@ -195,7 +195,8 @@ void buildTutorialCards(Engine& e, GameObject* panelTutorial, GameObject* root) 
     for (const CardSpec& c : cards()) buildCard(e, panelTutorial, root, c);
 }
 
-void pointCardAt(GameObject* card, float screenX, float screenY, float halfW, float halfH) {
+void pointCardAt(GameObject* card, float screenX, float screenY, float halfW, float halfH,
+                 bool upright) {
     if (!card) return;
     Transform* t = card->transform().find("pointer");
     auto* w = card->getComponent<Widget>();
@@ -213,8 +214,8 @@ void pointCardAt(GameObject* card, float screenX, float screenY, float halfW, fl
     const float gapX = kPointerSide * 0.5f + 4.f + halfW / scale.x;
     const float gapY = kPointerSide * 0.5f + 4.f + halfH / scale.y;
     Vec3 flip(1.f);
-    // Beside the card, the arrow lies sideways; over or under it, upright.
-    if (std::abs(target.x) > w->size.x * 0.5f) {
+    // Beside the card, the arrow lies sideways; over or under it (or when asked), upright.
+    if (!upright && std::abs(target.x) > w->size.x * 0.5f) {
         sprite->sprite = "tut_pointer";
         const float side = target.x > 0.f ? -1.f : 1.f;  // the arrow's tail points back at the card
         pw->offset = Vec2(target.x + side * gapX, target.y);

@@ -14,8 +14,9 @@ void buildTutorialCards(Engine& e, GameObject* panelTutorial, GameObject* root);
 
 // The card's pointer sits beside the thing at this screen point (pixels, origin at the bottom
 // left; the thing reaches halfW and halfH pixels either way) on the side facing the card, and
-// points at it.
-void pointCardAt(GameObject* card, float screenX, float screenY, float halfW, float halfH);
+// points at it; `upright` keeps it above or below the thing, for things in a row of others.
+void pointCardAt(GameObject* card, float screenX, float screenY, float halfW, float halfH,
+                 bool upright = false);
 // A card without anything to point at hides its pointer.
 void hideCardPointer(GameObject* card);
 
