@@ -20,12 +20,15 @@ namespace {
 
 class AdRunner : public ::testing::Test {
   protected:
-    // A store in which the player has accepted the privacy notice.
+    // A store in which the player has accepted the privacy notice and done the mode-1 tutorials,
+    // as level 1's replay asks on its run line.
     std::string consentedStore() {
         const std::string path = dir_.file("prefs-" + std::to_string(++stores_) + ".sqlite");
         PrefStore store;
         EXPECT_TRUE(store.open(path));
         store.setFlag(key::isPrivacyPolicy, false);
+        for (const char* k : {key::isTutorial, key::isTutorial_level2, key::isTutorial_level3})
+            store.setFlag(k, false);
         store.close();
         return path;
     }
@@ -153,7 +156,10 @@ TEST_F(AdRunner, HomeMenuVideoButtonPaysFifty) {
 
 TEST_F(AdRunner, NoRequestBeforeTheNoticeIsAccepted) {
     AdServer server(adReplies("6#4", "6#4#1~1", "6#4"));
-    const nlohmann::json r = playLevel(server, "", "", dir_.file("fresh.sqlite"));
+    // A store that never saw the notice; the tutorials are done so the replay plays as it says.
+    const nlohmann::json r = playLevel(
+        server, "--pref isTutorial=0 --pref isTutorial_level2=0 --pref isTutorial_level3=0", "",
+        dir_.file("fresh.sqlite"));
     EXPECT_EQ(r.value("outcome", ""), "completed");
     EXPECT_EQ(r["ad_events"], nlohmann::json::array());
     EXPECT_TRUE(server.requests().empty());
