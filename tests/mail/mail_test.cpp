@@ -203,8 +203,6 @@ TEST_F(MailTest, TheServerReceivesTheMessageByteForByteOverStartTls) {
     EXPECT_EQ(worker.unfinished(), 0u);
 }
 
-// Every failure ends the send with an error and no mail; frames keep running meanwhile, and the
-// login never goes over a connection without TLS.
 // Every failure closes the boxes at once and ends the send with an error and no mail, while the
 // frames keep running; the text is dropped, nothing is tried again, and the login never goes
 // over a connection without TLS.
@@ -240,7 +238,10 @@ TEST_F(MailTest, FailuresCloseTheBoxesAndDropTheText) {
         }
         ASSERT_NE(port, 0);
         test::ScopedEnv password(kMailPasswordEnv, c.password);
-        const Settings mail = settings(port, c.trust, 1500);
+        // Only the silent server needs the short time-out; the others fail on their own, and a
+        // short limit there could turn a slow start of the server into a time-out.
+        const bool silentCase = std::string(c.server) == "silent";
+        const Settings mail = settings(port, c.trust, silentCase ? 1500 : 10000);
         NetWorker worker;
         openBox(worker, mail, "The lasers are unfair");
         pressSend();
