@@ -53,6 +53,8 @@ struct LevelRun {
     double maxSeconds = 600;
     bool maxGiven = false;
     std::optional<double> afterEnd;  // --after-end
+    bool seedEachLevel = false;      // --seed-each-level
+    std::uint64_t seed = 1;          // the run's seed, for --seed-each-level
     std::vector<PrefItem> prefs;     // --pref, already checked
     std::vector<LevelPlay> played;   // the last one is the level being followed
     Ref<GameObject> levelRoot;       // "UI Root" of the scene of the level being followed
@@ -313,6 +315,9 @@ bool followLevel(LevelRun& run, SimRun& sim) {
         // A gameplay scene of its own: the first level, or one the end panel's buttons started.
         run.levelRoot = root;
         run.played.push_back({load_levels::current_mode.get(), load_levels::currentLevel.get()});
+        // The scene was built in this frame and its behaviours start in the next, where a level
+        // run's first draws come from its freshly seeded generator too.
+        if (run.seedEachLevel) e.random().seed(run.seed);
         // Loaded at the end of this frame: its objects start in the next one.
         if (e.clock().timeSinceLevelLoad == 0) return false;
     }
@@ -356,10 +361,16 @@ SimExtension levelSimExtension() {
         "  --max-seconds S  end a level run after S seconds even if the level goes on (600)\n"
         "  --after-end S    go on S seconds after a level's end panel has finished, following\n"
         "                   the levels its buttons start (default: end with the end panel)\n"
-        "  --pref KEY=V     write a saved value before the run (repeatable)\n";
+        "  --pref KEY=V     write a saved value before the run (repeatable)\n"
+        "  --seed-each-level  start the random generator again from the seed in each level,\n"
+        "                   as a run of that level alone does\n";
     ext.parseArg = [state](const std::vector<std::string>& args, std::size_t i,
                            std::string* error) {
         const std::string& a = args[i];
+        if (a == "--seed-each-level") {
+            state->seedEachLevel = true;
+            return 1;
+        }
         if (a != "--mode" && a != "--level" && a != "--max-seconds" && a != "--after-end" &&
             a != "--pref")
             return 0;
@@ -406,6 +417,7 @@ SimExtension levelSimExtension() {
     ext.setUp = [state](SimRun& sim, std::string* error) {
         registerGame(sim.engine);
         LevelRun& run = *state;
+        run.seed = sim.options.seed;
         for (const PrefItem& item : run.prefs) {
             if (!writePref(Prefs(), item)) {
                 *error = std::string("--pref ") + item.key.name + ": the store does not take it";
@@ -430,15 +442,20 @@ SimExtension levelSimExtension() {
         if (!sim.options.frames && !sim.options.seconds) sim.options.seconds = run.maxSeconds;
         return true;
     };
-    ext.isOver = [state](SimRun& sim) { return state->mode != 0 && followLevel(*state, sim); };
+    // Scene runs follow the levels their menus start too, for the report; only a level run ends
+    // with them.
+    ext.isOver = [state](SimRun& sim) {
+        const bool over = followLevel(*state, sim);
+        return state->mode != 0 && over;
+    };
     ext.addToReport = [state](SimRun& sim, nlohmann::json& report) {
         addGameState(sim.engine, report);
         report["game_services"] = localServicesReport();
+        nlohmann::json levels = nlohmann::json::array();
+        for (const LevelPlay& p : state->played) levels.push_back(playJson(p));
+        report["levels"] = std::move(levels);
         if (state->mode != 0) {
             addLevelState(*state, sim.engine, report);
-            nlohmann::json levels = nlohmann::json::array();
-            for (const LevelPlay& p : state->played) levels.push_back(playJson(p));
-            report["levels"] = std::move(levels);
         } else {
             report["mode"] = load_levels::current_mode.get();
             report["level"] = load_levels::currentLevel.get();
