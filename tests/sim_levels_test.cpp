@@ -2,6 +2,7 @@
 // reports and dumps carry.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -146,6 +147,66 @@ TEST_F(LevelSimTest, DumpsCarryTheFreezeTheTimeScaleThePanelsPowersTimersAndHaza
             EXPECT_NE(h["yaw"], byType["rotary_laser"]["yaw"]);
         }
     EXPECT_EQ(r["hazards"], later["hazards"]);
+}
+
+// Level 6's lasers draw their off times from the run's generator. Reached from level 5's next
+// button, it plays as it does alone only when the level starts the generator again: the lasers'
+// states match a run of level 6 alone frame for frame then, and the scene run lists both levels.
+TEST_F(LevelSimTest, SeedEachLevelPlaysAFollowedLevelAsItPlaysAlone) {
+    std::ifstream replay(std::string(QB_SOURCE_DIR) + "/assets/replays/Mode1/mode1_lvl5.txt");
+    std::stringstream level5;
+    level5 << replay.rdbuf();
+    std::string dumps;
+    for (int i = 0; i < 40; ++i) dumps += "wait_seconds 0.5\ndump\n";
+    // The next button's scene starts 24 frames after its tap, as a level run's starts at once.
+    const std::string followed = file(
+        "followed.txt", level5.str() + "wait_seconds 4\ntap nxt_btn\nwait_frames 24\n" + dumps);
+    const std::string alone = file("alone.txt", "screen 800 480\n" + dumps);
+    auto lasers = [](const nlohmann::json& r) {
+        std::vector<nlohmann::json> out;
+        for (const auto& d : r["dumps"]) {
+            nlohmann::json states = nlohmann::json::array();
+            for (const auto& h : d["hazards"])
+                if (h["type"] == "static_laser") states.push_back({h["name"], h["state"]});
+            if (d["level"] == 6) out.push_back(states);
+        }
+        return out;
+    };
+    ASSERT_EQ(run({"--mode", "1", "--level", "6", "--input", alone}), 0) << err_.str();
+    const auto wanted = lasers(report());
+    ASSERT_EQ(wanted.size(), 40u);
+    ASSERT_FALSE(wanted.front().empty());
+    for (bool seedEach : {true, false}) {
+        SCOPED_TRACE(seedEach);
+        // The store the run alone left would ask for the controls.
+        std::vector<std::string> args = {"--mode",      "1",     "--level", "5",
+                                         "--after-end", "25",    "--pref",  "isSelectionPrompt=0",
+                                         "--input",     followed};
+        if (seedEach) args.push_back("--seed-each-level");
+        ASSERT_EQ(run(args), 0) << err_.str();
+        const auto r = report();
+        EXPECT_EQ(r["levels"][0]["stars"], 3);
+        EXPECT_EQ(r["levels"][1]["level"], 6);
+        EXPECT_EQ(lasers(r) == wanted, seedEach);
+    }
+}
+
+// A scene run follows the levels the menus start and lists them.
+TEST_F(LevelSimTest, ASceneRunListsTheLevelsItPlayed) {
+    const std::string script = file("boot.txt",
+                                    "screen 800 480\n"
+                                    "wait_frames 2\n"
+                                    "tap accept_privacy\n"
+                                    "wait_seconds 1\n"
+                                    "tap play_btn\n"
+                                    "wait_seconds 7.5\n"
+                                    "tap UI Root/level_panel/Scroll View/mode1/1\n"
+                                    "wait_seconds 1\n");
+    ASSERT_EQ(run({"--scene", "engine", "--input", script}), 0) << err_.str();
+    EXPECT_EQ(report()["levels"], nlohmann::json::parse(R"([{"mode": 1, "level": 1,
+        "outcome": "running", "stars": 0, "level_score": 0}])"));
+    ASSERT_EQ(run({"--scene", "home", "--frames", "2"}), 0) << err_.str();
+    EXPECT_EQ(report()["levels"], nlohmann::json::array());
 }
 
 }  // namespace
