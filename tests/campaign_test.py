@@ -59,7 +59,10 @@ class CampaignScriptTest(unittest.TestCase):
         defaults = {"isSelectionPrompt": True, "isTutorial": False, "isTutorial_level2": True,
                     "isTutorial_level3": False, "rateus": 0}
         levels = [(1, 1), (1, 2), (1, 3), (1, 4)]
-        text, picked, store = campaign.write_part({}, levels, [one, two, three, four], defaults)
+        # The controls prompt waits for the first level without a tutorial to come.
+        asks = lambda mode, level, store: level != 2  # noqa: E731
+        text, picked, store = campaign.write_part({}, levels, [one, two, three, four], defaults,
+                                                  asks)
         self.assertEqual(picked, [one, two, three, four])
         self.assertFalse(store["isSelectionPrompt"])
         frames, now = {}, 0

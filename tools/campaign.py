@@ -5,7 +5,7 @@ The journey script is made from the levels that are shipped and their 3-star rep
 privacy notice, sign in, play, tap level 1 on the level page, then each level by its replay's moves
 and the completion panel's next button, through the home scene that opens the next mode after its
 level 18, to the last level. The prompts the game shows on the way are answered where they come:
-the controls prompt of the first level, the rate-us panel after every third completion.
+the controls prompt of the first level that asks, the rate-us panel after every third completion.
 
     tools/campaign.py build/quobblet-sim [--out campaign.txt]
 
@@ -217,8 +217,22 @@ def plan():
     return parts
 
 
-def write_part(start_prefs, levels, replays, defaults):
-    """The script of one journey part and the levels it plays, with the replay each one takes."""
+def prompt_probe(sim):
+    """Whether a level opens with the controls prompt on a store: a level run of one frame."""
+
+    def shown(mode, level, store):
+        args = ["--mode", str(mode), "--level", str(level), "--frames", "1"]
+        for key in ("isSelectionPrompt", *TUTORIAL_FLAGS.values(), "isTutorial_mode3"):
+            if key in store:
+                args += ["--pref", f"{key}={'1' if store[key] else '0'}"]
+        return "Panel_selectControl" in run_sim(sim, args)["panels"]
+
+    return shown
+
+
+def write_part(start_prefs, levels, replays, defaults, prompt_shown):
+    """The script of one journey part and the levels it plays, with the replay each one takes.
+    prompt_shown(mode, level, store) says whether the level opens with the controls prompt."""
     store = dict(defaults)
     store.update({k: v == "1" if v in ("0", "1") else v for k, v in start_prefs.items()})
     script = Script()
@@ -249,7 +263,7 @@ def write_part(start_prefs, levels, replays, defaults):
             # Steps made while the cover held the world come when the level's objects are there.
             if frame < replay.done_frame:
                 script.at(start + (max(1, frame - shift) if shift else frame), step)
-        if store.get("isSelectionPrompt", False):
+        if store.get("isSelectionPrompt", False) and prompt_shown(mode, level, store):
             # The controls prompt is up from the level's first frame: touch, and never again.
             script.at(start + 1, "tap Panel_selectControl/chkBtn")
             script.at(start + 1, "tap Panel_selectControl/touch_btn")
@@ -378,7 +392,8 @@ def main():
         for n, (start_prefs, levels) in enumerate(parts):
             # A later part's player has been through the tutorials the earlier parts played.
             start_prefs = {**carried, **start_prefs}
-            text, picked, store = write_part(start_prefs, levels, replays, defaults)
+            text, picked, store = write_part(start_prefs, levels, replays, defaults,
+                                             prompt_probe(args.sim))
             carried = {k: ("1" if v else "0") for k, v in store.items()
                        if k.startswith("isTutorial") and isinstance(v, bool)}
             if args.out:
