@@ -182,10 +182,16 @@ void BM_FrameWithNoiseRings(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithNoiseRings)->Arg(1000);
 
-// The frame cost of each shipped level of mode 1 (its hazards, walls and pickups), one second in.
+std::string shippedLevelFile(std::int64_t mode, std::int64_t level) {
+    const std::string m = std::to_string(mode);
+    return std::string(QB_SOURCE_DIR) + "/assets/levels/Mode" + m + "/mode" + m + "_lvl" +
+           std::to_string(level) + ".tmj";
+}
+
+// The frame cost of each shipped level (its hazards, walls and pickups), as mode and level: the
+// levels of all three modes that are in the repository.
 void BM_FrameOfShippedLevel(benchmark::State& state) {
-    const std::string file = std::string(QB_SOURCE_DIR) + "/assets/levels/Mode1/mode1_lvl" +
-                             std::to_string(state.range(0)) + ".tmj";
+    const std::string file = shippedLevelFile(state.range(0), state.range(1));
     Level level([&](const std::string&) { return file; });
     if (!level.root) {
         state.SkipWithError("the level did not load");
@@ -194,7 +200,13 @@ void BM_FrameOfShippedLevel(benchmark::State& state) {
     for (auto _ : state) level.engine.step(1.f / 60.f);
     state.counters["objects"] = static_cast<double>(level.engine.objectCount());
 }
-BENCHMARK(BM_FrameOfShippedLevel)->DenseRange(1, 18);
+BENCHMARK(BM_FrameOfShippedLevel)
+    ->ArgNames({"mode", "level"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int mode = 1; mode <= 3; ++mode)
+            for (int level = 1; level <= 18; ++level)
+                if (std::filesystem::exists(shippedLevelFile(mode, level))) b->Args({mode, level});
+    });
 
 }  // namespace
 }  // namespace qb
