@@ -55,11 +55,10 @@ class CampaignScriptTest(unittest.TestCase):
         three = self.replay("mode1_lvl3.txt", "# expect: outcome=completed stars=3",
                             body=WALK + "wait_seconds 20\nmove_world 1 1\n", done_frame=540)
         four = self.replay("mode1_lvl4.txt", "# expect: outcome=completed stars=3", done_frame=560)
-        # Level 1's tutorial is done; level 2's is still to come, so it opens without the cover.
         defaults = {"isSelectionPrompt": True, "isTutorial": False, "isTutorial_level2": True,
                     "isTutorial_level3": False, "rateus": 0}
         levels = [(1, 1), (1, 2), (1, 3), (1, 4)]
-        # The controls prompt waits for the first level without a tutorial to come.
+        # Level 2 keeps the controls prompt away (a tutorial to come, say); level 1 shows it.
         asks = lambda mode, level, store: level != 2  # noqa: E731
         text, picked, store = campaign.write_part({}, levels, [one, two, three, four], defaults,
                                                   asks)
@@ -73,18 +72,17 @@ class CampaignScriptTest(unittest.TestCase):
                 frames.setdefault(line, []).append(now)
         level1 = 2 + 60 + 60 + 450 + campaign.LEVEL_BUTTON_FRAMES
         level2 = level1 + 500 + campaign.NEXT_BUTTON_FRAMES
-        level3 = level2 + 520 - campaign.COVER_FRAMES + campaign.NEXT_BUTTON_FRAMES
+        level3 = level2 + 520 + campaign.NEXT_BUTTON_FRAMES
         level4 = level3 + 540 + campaign.NEXT_BUTTON_FRAMES
         self.assertEqual(frames["tap UI Root/level_panel/Scroll View/mode1/1"],
                          [level1 - campaign.LEVEL_BUTTON_FRAMES])
         # The controls prompt is answered once, in the first level's first frame.
         self.assertEqual(frames["tap Panel_selectControl/touch_btn"], [level1 + 1])
-        # 2.2 s, 5 s: as in the replay; without the cover the moves come 2.5 s earlier, and what
-        # the replay did under the cover comes once the level's objects are there.
-        self.assertEqual(frames["down_world 3 9"], [level1 + 132, level2 + 1, level3 + 132,
-                                                    level4 + 132])
-        self.assertEqual(frames["move_world 7 6"], [level1 + 300, level2 + 150, level3 + 300,
-                                                    level4 + 300])
+        # 2.2 s and 5 s into each level, as in its replay.
+        self.assertEqual(frames["down_world 3 9"], [start + 132 for start in (level1, level2,
+                                                                              level3, level4)])
+        self.assertEqual(frames["move_world 7 6"], [start + 300 for start in (level1, level2,
+                                                                              level3, level4)])
         # A step after the end panel had finished, where the replay's run had ended, is left out.
         self.assertNotIn("move_world 1 1", frames)
         self.assertEqual(frames["tap Panel_levelComplete/btns/nxt_btn"],

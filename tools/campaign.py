@@ -39,9 +39,6 @@ FRAME = struct.unpack("f", struct.pack("f", 1 / 60))[0]  # the runner's frame ti
 # the completion panel's next button 0.4 s, each followed by the load at the frame's end.
 LEVEL_BUTTON_FRAMES = 18
 NEXT_BUTTON_FRAMES = 24
-# The intro cover holds a level's world for its first 2.5 s; mode 1's tutorial levels open
-# without it while their tutorial is still to come.
-COVER_FRAMES = 150
 TUTORIAL_FLAGS = {1: "isTutorial", 2: "isTutorial_level2", 3: "isTutorial_level3"}
 RATE_EVERY = 3  # the rate-us panel comes with every third completion until rated
 
@@ -122,9 +119,6 @@ class Replay:
         """The saved values the replay claims to leave behind."""
         return {k[len("prefs."):]: v for k, v in self.expect.items()
                 if k.startswith("prefs.") and "." not in k[len("prefs."):]}
-
-    def plays_tutorial(self):
-        return any(k in TUTORIAL_FLAGS.values() for k in self.leaves())
 
 
 def same_value(stored, given):
@@ -254,15 +248,10 @@ def write_part(start_prefs, levels, replays, defaults, prompt_shown):
         picked.append(replay)
         start = script.frame
         script.at(start, f"# {level_name(mode, level)}, by {os.path.basename(replay.path)}")
-        covered = not (mode == 1 and level in TUTORIAL_FLAGS
-                       and store.get(TUTORIAL_FLAGS[level], False))
-        # A replay made behind the cover, played where there is none, starts its moves as the
-        # cover would have lifted.
-        shift = COVER_FRAMES if covered is False and not replay.plays_tutorial() else 0
+        # The replay's run ended with its end panel: what it would have done later never came.
         for frame, step in replay.events:
-            # Steps made while the cover held the world come when the level's objects are there.
             if frame < replay.done_frame:
-                script.at(start + (max(1, frame - shift) if shift else frame), step)
+                script.at(start + frame, step)
         if store.get("isSelectionPrompt", False) and prompt_shown(mode, level, store):
             # The controls prompt is up from the level's first frame: touch, and never again.
             script.at(start + 1, "tap Panel_selectControl/chkBtn")
@@ -271,7 +260,7 @@ def write_part(start_prefs, levels, replays, defaults, prompt_shown):
             store["isJoystick"] = False
         for key, value in replay.leaves().items():
             store[key] = value.lower() == "true" if value.lower() in ("true", "false") else value
-        script.frame = start + replay.done_frame - shift
+        script.frame = start + replay.done_frame
         completions += 1
         if completions % RATE_EVERY == 0 and store.get("rateus", 0) != 1:
             script.then("tap Panel_rate_us/rate_No_btn")  # "Later"
