@@ -60,8 +60,8 @@ class CampaignScriptTest(unittest.TestCase):
         levels = [(1, 1), (1, 2), (1, 3), (1, 4)]
         # Level 2 keeps the controls prompt away (a tutorial to come, say); level 1 shows it.
         asks = lambda mode, level, store: level != 2  # noqa: E731
-        text, picked, store = campaign.write_part({}, levels, [one, two, three, four], defaults,
-                                                  asks)
+        text, picked, starts, store = campaign.write_part({}, levels, [one, two, three, four],
+                                                          defaults, asks)
         self.assertEqual(picked, [one, two, three, four])
         self.assertFalse(store["isSelectionPrompt"])
         frames, now = {}, 0
@@ -74,6 +74,7 @@ class CampaignScriptTest(unittest.TestCase):
         level2 = level1 + 500 + campaign.NEXT_BUTTON_FRAMES
         level3 = level2 + 520 + campaign.NEXT_BUTTON_FRAMES
         level4 = level3 + 540 + campaign.NEXT_BUTTON_FRAMES
+        self.assertEqual(starts, [level1, level2, level3, level4])
         self.assertEqual(frames["tap UI Root/level_panel/Scroll View/mode1/1"],
                          [level1 - campaign.LEVEL_BUTTON_FRAMES])
         # The controls prompt is answered once, in the first level's first frame.
@@ -114,8 +115,8 @@ class CampaignScriptTest(unittest.TestCase):
         levels = [(1, 1), (1, 2), (1, 3), (1, 4)]
         report = {
             "script_finished": True,
-            "levels": [{"mode": 1, "level": n, "outcome": "completed", "stars": 3}
-                       for n in (1, 2, 3, 4)],
+            "levels": [{"mode": 1, "level": n, "outcome": "completed", "stars": 3,
+                        "start_frame": 100 * n} for n in (1, 2, 3, 4)],
             "prefs": {"isLevelUnock1": [True] * 5 + [False] * 13,
                       "NoOfStars_1": [3, 3, 3, 3] + [0] * 14, "Total_Stars": 12,
                       "isTutorialCompleted": True, "freeze_power_count": 2},
@@ -123,16 +124,19 @@ class CampaignScriptTest(unittest.TestCase):
                 "achievement_use_freeze_power_in_game_once", "achievement_get_10_stars",
                 "achievement_complete_tutorial"]},
         }
-        self.assertEqual(campaign.check_part(report, levels, {}), [])
+        starts = [100, 200, 300, 400]
+        self.assertEqual(campaign.check_part(report, levels, starts), [])
         report["levels"][2].update(stars=2)
+        report["levels"][3].update(start_frame=401)
         report["prefs"]["NoOfStars_1"][2] = 2
         report["prefs"]["Total_Stars"] = 11
         report["prefs"]["isLevelUnock1"][4] = False
         report["game_services"]["unlocked"].remove("achievement_complete_tutorial")
-        problems = "\n".join(campaign.check_part(report, levels, {}))
+        problems = "\n".join(campaign.check_part(report, levels, starts))
         for want in ("Mode1/mode1_lvl3: completed with 2 stars", "mode 1 level 5 is not unlocked",
                      "mode 1 level 3: [2] stars saved", "Total_Stars is 11, not 12",
-                     "achievement_complete_tutorial"):
+                     "achievement_complete_tutorial",
+                     "Mode1/mode1_lvl4 started after 401 frames, its moves are timed for 400"):
             self.assertIn(want, problems)
 
 

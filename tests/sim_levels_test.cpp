@@ -186,6 +186,7 @@ TEST_F(LevelSimTest, SeedEachLevelPlaysAFollowedLevelAsItPlaysAlone) {
         ASSERT_EQ(run(args), 0) << err_.str();
         const auto r = report();
         EXPECT_EQ(r["levels"][0]["stars"], 3);
+        EXPECT_EQ(r["levels"][0]["start_frame"], 0);
         EXPECT_EQ(r["levels"][1]["level"], 6);
         EXPECT_EQ(lasers(r) == wanted, seedEach);
     }
@@ -203,8 +204,9 @@ TEST_F(LevelSimTest, ASceneRunListsTheLevelsItPlayed) {
                                     "tap UI Root/level_panel/Scroll View/mode1/1\n"
                                     "wait_seconds 1\n");
     ASSERT_EQ(run({"--scene", "engine", "--input", script}), 0) << err_.str();
+    // Tapped after 2 + 60 + 450 frames; the button loads the level 18 frames later.
     EXPECT_EQ(report()["levels"], nlohmann::json::parse(R"([{"mode": 1, "level": 1,
-        "outcome": "running", "stars": 0, "level_score": 0}])"));
+        "outcome": "running", "stars": 0, "level_score": 0, "start_frame": 530}])"));
     ASSERT_EQ(run({"--scene", "home", "--frames", "2"}), 0) << err_.str();
     EXPECT_EQ(report()["levels"], nlohmann::json::array());
 }

@@ -239,7 +239,7 @@ def write_part(start_prefs, levels, replays, defaults, prompt_shown):
         store["isPrivacyPolicy"] = False
     script.then("tap score_btn", 60)  # signs in, so the level page reports the achievements
     script.then("tap play_btn", 450)
-    picked, completions = [], 0
+    picked, starts, completions = [], [], 0
     first_mode, first_level = levels[0]
     script.then(f"tap UI Root/level_panel/Scroll View/mode{first_mode}/{first_level}",
                 LEVEL_BUTTON_FRAMES)
@@ -247,6 +247,7 @@ def write_part(start_prefs, levels, replays, defaults, prompt_shown):
         replay = pick_replay(mode, level, store, replays)
         picked.append(replay)
         start = script.frame
+        starts.append(start)
         script.at(start, f"# {level_name(mode, level)}, by {os.path.basename(replay.path)}")
         # The replay's run ended with its end panel: what it would have done later never came.
         for frame, step in replay.events:
@@ -278,7 +279,7 @@ def write_part(start_prefs, levels, replays, defaults, prompt_shown):
         else:
             script.then("tap Panel_levelComplete/btns/home_btn", 90)
     script.then("dump", 30)
-    return script.text(header), picked, store
+    return script.text(header), picked, starts, store
 
 
 def where(text, error):
@@ -321,11 +322,18 @@ def expected_achievements(prefs):
     return sorted(due)
 
 
-def check_part(report, levels, start_prefs):
+def check_part(report, levels, starts):
+    """What a journey part's run did not do or earn; starts: the frame each level's moves are
+    timed from."""
     problems = []
     played = [(p["mode"], p["level"]) for p in report.get("levels", [])]
     if played != levels:
         problems.append(f"levels played {played}, planned {levels}")
+    for p, start in zip(report.get("levels", []), starts):
+        if p["start_frame"] != start:
+            # The menus' delays are not the ones the journey was written for.
+            problems.append(f"{level_name(p['mode'], p['level'])} started after {p['start_frame']} "
+                            f"frames, its moves are timed for {start}")
     for p in report.get("levels", []):
         if p["outcome"] != "completed" or p["stars"] != 3:
             problems.append(f"{level_name(p['mode'], p['level'])}: {p['outcome']} "
@@ -381,7 +389,7 @@ def main():
         for n, (start_prefs, levels) in enumerate(parts):
             # A later part's player has been through the tutorials the earlier parts played.
             start_prefs = {**carried, **start_prefs}
-            text, picked, store = write_part(start_prefs, levels, replays, defaults,
+            text, picked, starts, store = write_part(start_prefs, levels, replays, defaults,
                                              prompt_probe(args.sim))
             carried = {k: ("1" if v else "0") for k, v in store.items()
                        if k.startswith("isTutorial") and isinstance(v, bool)}
@@ -397,7 +405,7 @@ def main():
                 raise JourneyError(f"{where(text, str(e))}{e}") from None
             names = ", ".join(f"{m}.{l} {os.path.basename(r.path)}"
                               for (m, l), r in zip(levels, picked))
-            part_problems = check_part(report, levels, start_prefs)
+            part_problems = check_part(report, levels, starts)
             print(f"part {n + 1}: {len(levels)} levels in {report['frames']} frames "
                   f"({report['time']:.0f} s of game time); "
                   f"{'ok' if not part_problems else 'FAILED'}")

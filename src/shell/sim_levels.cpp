@@ -44,6 +44,7 @@ struct LevelPlay {
     int mode = 0, level = 0;
     std::string outcome = "running";
     int stars = 0, score = 0;
+    long startFrame = 0;  // the frames run before the level's scene had its first frame
     long endFrame = -1;   // the frame in which the end panel came up
     long doneFrame = -1;  // the frame in which the end panel had finished
 };
@@ -281,11 +282,8 @@ void addGameState(Engine& e, nlohmann::json& j) {
 }
 
 nlohmann::json playJson(const LevelPlay& p) {
-    return {{"mode", p.mode},
-            {"level", p.level},
-            {"outcome", p.outcome},
-            {"stars", p.stars},
-            {"level_score", p.score}};
+    return {{"mode", p.mode},   {"level", p.level},       {"outcome", p.outcome},
+            {"stars", p.stars}, {"level_score", p.score}, {"start_frame", p.startFrame}};
 }
 
 void addLevelState(const LevelRun& run, Engine& e, nlohmann::json& j) {
@@ -314,12 +312,15 @@ bool followLevel(LevelRun& run, SimRun& sim) {
     if (lc && root != run.levelRoot.get()) {
         // A gameplay scene of its own: the first level, or one the end panel's buttons started.
         run.levelRoot = root;
+        // Built at the end of this frame, or (a level run's first scene) before the first one.
+        const bool builtNow = e.clock().timeSinceLevelLoad == 0;
         run.played.push_back({load_levels::current_mode.get(), load_levels::currentLevel.get()});
+        run.played.back().startFrame = builtNow ? sim.frame : sim.frame - 1;
         // The scene was built in this frame and its behaviours start in the next, where a level
         // run's first draws come from its freshly seeded generator too.
         if (run.seedEachLevel) e.random().seed(run.seed);
         // Loaded at the end of this frame: its objects start in the next one.
-        if (e.clock().timeSinceLevelLoad == 0) return false;
+        if (builtNow) return false;
     }
     if (run.played.empty()) return sim.frame / kFramesPerSecond >= run.maxSeconds;
     LevelPlay& play = run.played.back();
