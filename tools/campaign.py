@@ -40,6 +40,7 @@ FRAME = struct.unpack("f", struct.pack("f", 1 / 60))[0]  # the runner's frame ti
 LEVEL_BUTTON_FRAMES = 18
 NEXT_BUTTON_FRAMES = 24
 TUTORIAL_FLAGS = {1: "isTutorial", 2: "isTutorial_level2", 3: "isTutorial_level3"}
+SCREEN = "screen 800 480"  # the replays' screen, where their floor points fall on the same spots
 RATE_EVERY = 3  # the rate-us panel comes with every third completion until rated
 
 
@@ -232,11 +233,10 @@ def write_part(start_prefs, levels, replays, defaults, prompt_shown):
     script = Script()
     header = ["# The campaign from the boot scene, made by tools/campaign.py from the shipped",
               "# levels and their replays: " + ", ".join(f"{m}.{l}" for m, l in levels) + ".",
-              "screen 800 480"]
+              SCREEN]
     script.frame = 2
-    if "isPrivacyPolicy" not in start_prefs:
-        script.then("tap accept_privacy", 60)
-        store["isPrivacyPolicy"] = False
+    script.then("tap accept_privacy", 60)
+    store["isPrivacyPolicy"] = False
     script.then("tap score_btn", 60)  # signs in, so the level page reports the achievements
     script.then("tap play_btn", 450)
     picked, starts, completions = [], [], 0
@@ -245,6 +245,9 @@ def write_part(start_prefs, levels, replays, defaults, prompt_shown):
                 LEVEL_BUTTON_FRAMES)
     for i, (mode, level) in enumerate(levels):
         replay = pick_replay(mode, level, store, replays)
+        if replay.screen not in (None, SCREEN):
+            raise JourneyError(f"{replay.path}: made on '{replay.screen}', the journey plays on "
+                               f"'{SCREEN}'")
         picked.append(replay)
         start = script.frame
         starts.append(start)
@@ -383,7 +386,7 @@ def main():
             raise JourneyError("no level of mode 1 is shipped")
         candidates = [r for r in replays if r.plain and r.three_stars() and r.level
                       and shipped(*r.level)]
-        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
             list(pool.map(lambda r: time_alone(args.sim, r), candidates))
         problems, carried = [], {}
         for n, (start_prefs, levels) in enumerate(parts):
