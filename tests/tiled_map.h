@@ -7,7 +7,8 @@ namespace qb::test {
 
 using nlohmann::json;
 
-// ---- Tiled map pieces, written in world terms (32 map pixels a unit, map y down = world -z)
+// ---- Tiled map pieces, written in world terms (32 map pixels a unit, map y down = world -z).
+// Property lists go in as json::array({...}): a braced single json is a copy under Clang.
 
 inline json tiledProp(const std::string& name, const std::string& type, json value) {
     return {{"name", name}, {"type", type}, {"value", std::move(value)}};
