@@ -33,17 +33,20 @@ json prop(const std::string& name, const json& value) {
     return test::tiledProp(name, type, value);
 }
 
-// Tiled objects placed in world units (x, z); the map is 20 x 12 units. The properties are a
-// vector so that `{prop(...)}` is a list of one under every compiler: as a json, a braced single
-// json is copied by Clang and wrapped in an array by GCC.
-using Props = std::vector<json>;
+// Tiled objects placed in world units (x, z); the map is 20 x 12 units.
+using Props = test::TiledProps;
 json point(int id, const std::string& type, float x, float z, Props props = {}) {
-    return test::tiledPoint(id, type, x, z, kMapH / 32.f, json(std::move(props)));
+    return test::tiledPoint(id, type, x, z, kMapH / 32.f, std::move(props));
 }
 json rect(int id, const std::string& type, float x, float z, float w, float d, Props props = {}) {
-    return {{"id", id},         {"type", type},        {"name", ""},
-            {"x", x * 32},      {"y", kMapH - z * 32}, {"width", w * 32},
-            {"height", d * 32}, {"properties", props}};
+    return {{"id", id},
+            {"type", type},
+            {"name", ""},
+            {"x", x * 32},
+            {"y", kMapH - z * 32},
+            {"width", w * 32},
+            {"height", d * 32},
+            {"properties", props.list}};
 }
 json line(int id, const std::string& type, std::vector<Vec2> pts, Props props = {},
           bool polygon = false) {
@@ -55,7 +58,7 @@ json line(int id, const std::string& type, std::vector<Vec2> pts, Props props = 
             {"x", pts[0].x * 32},
             {"y", kMapH - pts[0].y * 32},
             {polygon ? "polygon" : "polyline", p},
-            {"properties", props}};
+            {"properties", props.list}};
 }
 
 class HazardTypes : public test::HazardWorld {
