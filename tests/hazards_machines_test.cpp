@@ -71,7 +71,7 @@ class Machines : public test::PlayWorld {
 // ---- press machine
 
 // A press across z 4.5..7.5 at x 10: wings 2.7 units apart, closing about z 6.
-json press(json props = json::array()) {
+json press(test::TiledProps props = {}) {
     return tiledRect(10, "press_machine", 10, 6, 1.f, 3.f, kMapH, std::move(props), "press");
 }
 
@@ -211,7 +211,7 @@ TEST_F(Machines, TheWarningLightBlinksJustBeforeEachClose) {
 
 // ---- noise ring
 
-json ring(float x, float z, json props = json::array()) {
+json ring(float x, float z, test::TiledProps props = {}) {
     return tiledPoint(20, "noise_ring", x, z, kMapH, std::move(props), "ring");
 }
 
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- turret
 
 // A turret at (10, 3) looking up the map (yaw 0) along x 10.
-json turret(json props = json::array()) {
+json turret(test::TiledProps props = {}) {
     return tiledPoint(40, "turret", 10, 3, kMapH, std::move(props), "turret");
 }
 

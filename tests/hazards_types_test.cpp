@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "hazards/CcCam.h"
 #include "hazards/DrawPathsInEditor.h"
@@ -33,16 +34,21 @@ json prop(const std::string& name, const json& value) {
 }
 
 // Tiled objects placed in world units (x, z); the map is 20 x 12 units.
-json point(int id, const std::string& type, float x, float z, json props = json::array()) {
+using Props = test::TiledProps;
+json point(int id, const std::string& type, float x, float z, Props props = {}) {
     return test::tiledPoint(id, type, x, z, kMapH / 32.f, std::move(props));
 }
-json rect(int id, const std::string& type, float x, float z, float w, float d,
-          json props = json::array()) {
-    return {{"id", id},         {"type", type},        {"name", ""},
-            {"x", x * 32},      {"y", kMapH - z * 32}, {"width", w * 32},
-            {"height", d * 32}, {"properties", props}};
+json rect(int id, const std::string& type, float x, float z, float w, float d, Props props = {}) {
+    return {{"id", id},
+            {"type", type},
+            {"name", ""},
+            {"x", x * 32},
+            {"y", kMapH - z * 32},
+            {"width", w * 32},
+            {"height", d * 32},
+            {"properties", props.list}};
 }
-json line(int id, const std::string& type, std::vector<Vec2> pts, json props = json::array(),
+json line(int id, const std::string& type, std::vector<Vec2> pts, Props props = {},
           bool polygon = false) {
     json p = json::array();
     for (Vec2 v : pts) p.push_back({{"x", (v.x - pts[0].x) * 32}, {"y", -(v.y - pts[0].y) * 32}});
@@ -52,7 +58,7 @@ json line(int id, const std::string& type, std::vector<Vec2> pts, json props = j
             {"x", pts[0].x * 32},
             {"y", kMapH - pts[0].y * 32},
             {polygon ? "polygon" : "polyline", p},
-            {"properties", props}};
+            {"properties", props.list}};
 }
 
 class HazardTypes : public test::HazardWorld {
@@ -242,6 +248,7 @@ TEST_F(HazardTypes, OfficerFromAMapWalksAndItsFlashlightCatchesWhatIsAhead) {
     EXPECT_TRUE(GamePlayScript::isLevelOver);
     EXPECT_GE(soundsPlayed("deathPolice"), 1);
     GameObject* officer = engine.find("Police_1");
+    ASSERT_NE(officer, nullptr);
     EXPECT_GT(officer->transform().position().x, 4.f);
 }
 

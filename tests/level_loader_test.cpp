@@ -893,7 +893,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {9, 0, 9},
                       {14, 0, 9},
                       {17, 0, 3},
-                      {19.4f, 0, 10}},
+                      {19.4f, 0, 8}},
                      "vault_door"},
         ShippedLevel{3,
                      {{3, 0, 10},

@@ -1,5 +1,6 @@
 #pragma once
 // Small Tiled maps written on the fly for tests: objects in world terms, through the real loader.
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -7,7 +8,18 @@ namespace qb::test {
 
 using nlohmann::json;
 
-// ---- Tiled map pieces, written in world terms (32 map pixels a unit, map y down = world -z)
+// ---- Tiled map pieces, written in world terms (32 map pixels a unit, map y down = world -z).
+
+// A Tiled property list: `{tiledProp(...), ...}` or a json array. A plain json parameter would take
+// a braced single property as a list of one under GCC and as the property itself under Clang.
+struct TiledProps {
+    json list = json::array();
+    TiledProps() = default;
+    TiledProps(std::initializer_list<json> props) {
+        for (const json& p : props) list.push_back(p);
+    }
+    TiledProps(json array) : list(std::move(array)) {}
+};
 
 inline json tiledProp(const std::string& name, const std::string& type, json value) {
     return {{"name", name}, {"type", type}, {"value", std::move(value)}};
@@ -15,8 +27,7 @@ inline json tiledProp(const std::string& name, const std::string& type, json val
 
 // A rectangle by its world centre and size.
 inline json tiledRect(int id, const std::string& type, float cx, float cz, float w, float d,
-                      float mapHeightUnits, json props = json::array(),
-                      const std::string& name = "") {
+                      float mapHeightUnits, TiledProps props = {}, const std::string& name = "") {
     json o = {{"id", id},
               {"name", name},
               {"type", type},
@@ -26,12 +37,12 @@ inline json tiledRect(int id, const std::string& type, float cx, float cz, float
               {"height", d * 32.f},
               {"rotation", 0},
               {"visible", true}};
-    if (!props.empty()) o["properties"] = std::move(props);
+    if (!props.list.empty()) o["properties"] = std::move(props.list);
     return o;
 }
 
 inline json tiledPoint(int id, const std::string& type, float x, float z, float mapHeightUnits,
-                       json props = json::array(), const std::string& name = "") {
+                       TiledProps props = {}, const std::string& name = "") {
     json o = {{"id", id},
               {"name", name},
               {"type", type},
@@ -42,11 +53,11 @@ inline json tiledPoint(int id, const std::string& type, float x, float z, float 
               {"width", 0},
               {"height", 0},
               {"visible", true}};
-    if (!props.empty()) o["properties"] = std::move(props);
+    if (!props.list.empty()) o["properties"] = std::move(props.list);
     return o;
 }
 
-inline json tiledMap(int widthTiles, int heightTiles, json objects, json mapProps = json::array()) {
+inline json tiledMap(int widthTiles, int heightTiles, json objects, TiledProps mapProps = {}) {
     json m = {{"type", "map"},
               {"version", "1.10"},
               {"orientation", "orthogonal"},
@@ -67,7 +78,7 @@ inline json tiledMap(int widthTiles, int heightTiles, json objects, json mapProp
                                        {"x", 0},
                                        {"y", 0},
                                        {"objects", std::move(objects)}}})}};
-    if (!mapProps.empty()) m["properties"] = std::move(mapProps);
+    if (!mapProps.list.empty()) m["properties"] = std::move(mapProps.list);
     return m;
 }
 

@@ -663,7 +663,7 @@ LevelCheckReport checkLevel(int mode, int level, const std::string& replaysDir) 
     report.file = levelFilePath(resource);
 
     LevelContents contents;
-    Checker check{report, contents, nullptr, {}};
+    Checker check{report, contents, nullptr, {}, {}};
     {
         // The level as the loader builds it, for everything but the HUD; gone before the
         // gameplay scenes of the HUD check are made.
