@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "flow_fixture.h"
+#include "level/level_controller.h"
+#include "level/level_loader.h"
 #include "menus/home.h"
 #include "platform/device.h"
 #include "platform/host_activity.h"
@@ -161,8 +163,12 @@ TEST_F(Journey, LevelButtonsShowStarsLocksAndLevelsNotShippedYet) {
             shownStars += childAt(b, "unlock/str" + std::to_string(s))->activeSelf();
         EXPECT_EQ(shownStars, c.stars) << c.level;
     }
-    // Every level of mode 1 is shipped; mode 2's are still to come.
-    EXPECT_TRUE(childAt(levelButton(2, 1), "soon")->activeSelf());
+    // Every level of mode 1 is shipped; a mode 2 level shows "Soon" until its map is shipped.
+    for (int level = 1; level <= 18; ++level) {
+        const bool shipped = levelShipped(level_controller::levelResourcePath(2, level));
+        EXPECT_EQ(childAt(levelButton(2, level), "soon")->activeSelf(), !shipped) << level;
+    }
+    EXPECT_FALSE(childAt(levelButton(2, 1), "soon")->activeSelf());
     EXPECT_FALSE(childAt(levelButton(1, 18), "soon")->activeSelf());
     // The star total grows to what the tables hold (7 is no star count) and the hint is on the
     // next level to play.

@@ -9,6 +9,8 @@
 
 #include "flow_fixture.h"
 #include "hazards/MachineGun.h"
+#include "level/level_controller.h"
+#include "level/level_loader.h"
 #include "menus/GPGSIds.h"
 #include "platform/physics.h"
 
@@ -678,9 +680,10 @@ TEST_F(LevelFlow, LevelPageHintsTheHighestUnlockedLevel) {
     GameObject* hinted = anyNamed("Scroll View", "mode2/3");
     EXPECT_TRUE(hinted->getComponent<Animator>()->enabled());
     EXPECT_FALSE(anyNamed("Scroll View", "mode1/18")->getComponent<Animator>()->enabled());
-    // Mode 2's maps are not shipped yet: its levels show as not available.
-    EXPECT_FALSE(hinted->getComponent<Button>()->reacts());
-    EXPECT_TRUE(childAt(hinted, "soon")->activeSelf());
+    // An unlocked level takes taps once its map is shipped, and shows "Soon" until then.
+    const bool shipped = levelShipped(level_controller::levelResourcePath(2, 3));
+    EXPECT_EQ(hinted->getComponent<Button>()->reacts(), shipped);
+    EXPECT_EQ(childAt(hinted, "soon")->activeSelf(), !shipped);
 }
 
 TEST_F(LevelFlow, FinishingAModeOpensTheLevelPageAtTheNextMode) {
