@@ -85,7 +85,8 @@ bool Engine::hasCurrent() {
 GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(*this, name, ++nextId_);
     GameObject* raw = obj.get();
-    objects_.emplace(raw->id(), std::move(obj));
+    raw->slot_ = objects_.size();
+    objects_.push_back(std::move(obj));
     if (parent) {
         raw->transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&raw->transform_);
@@ -223,8 +224,8 @@ void Engine::dontDestroyOnLoad(GameObject* obj) {
 
 std::vector<GameObject*> Engine::roots() const {
     std::vector<GameObject*> out;
-    for (auto& [id, o] : objects_)
-        if (!o->transform_.parent_) out.push_back(o.get());
+    for (auto& o : objects_)
+        if (o && !o->transform_.parent_) out.push_back(o.get());
     return out;
 }
 
@@ -252,9 +253,8 @@ void Engine::destroyNow(GameObject& obj, bool parentGoing) {
     }
     obj.gone_ = true;
     obj.expire();
-    auto it = objects_.find(obj.id());
-    goneObjects_.push_back(std::move(it->second));
-    objects_.erase(it);
+    goneObjects_.push_back(std::move(objects_[obj.slot_]));
+    ++emptyObjectSlots_;
 }
 
 void Engine::sweepGone() {
@@ -278,6 +278,11 @@ void Engine::sweepGone() {
     std::erase_if(pendingAwake_, gone);
     std::erase_if(pendingDestroy_, gone);
     std::erase_if(pendingComponentDestroy_, gone);
+    if (emptyObjectSlots_ > 0) {
+        std::erase(objects_, nullptr);
+        for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+        emptyObjectSlots_ = 0;
+    }
     goneObjects_.clear();
     goneComponents_.clear();
 }
@@ -323,19 +328,21 @@ void Engine::runDestroys() {
 // ---- finding
 
 void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
-    for (auto& [id, o] : objects_) fn(*o);
+    // By index: objects made meanwhile join the end of the list and are visited too.
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        if (GameObject* o = objects_[i].get()) fn(*o);
 }
 
 void Engine::forEachActive(const std::function<void(GameObject&)>& fn) const {
-    for (auto& [id, o] : objects_)
-        if (o->activeInHierarchy()) fn(*o);
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        if (GameObject* o = objects_[i].get(); o && o->activeInHierarchy()) fn(*o);
 }
 
 GameObject* Engine::find(const std::string& nameOrPath) const {
     const std::size_t slash = nameOrPath.find('/');
     const std::string first = nameOrPath.substr(0, slash);
-    for (auto& [id, o] : objects_) {
-        if (!o->activeInHierarchy() || o->name() != first) continue;
+    for (auto& o : objects_) {
+        if (!o || !o->activeInHierarchy() || o->name() != first) continue;
         if (slash == std::string::npos) return o.get();
         Transform* t = o->transform().find(nameOrPath.substr(slash + 1));
         if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
@@ -344,15 +351,15 @@ GameObject* Engine::find(const std::string& nameOrPath) const {
 }
 
 GameObject* Engine::findWithTag(const std::string& tag) const {
-    for (auto& [id, o] : objects_)
-        if (o->activeInHierarchy() && o->tag() == tag) return o.get();
+    for (auto& o : objects_)
+        if (o && o->activeInHierarchy() && o->tag() == tag) return o.get();
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
-    for (auto& [id, o] : objects_)
-        if (o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+    for (auto& o : objects_)
+        if (o && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
     return out;
 }
 

@@ -151,7 +151,7 @@ class Engine {
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
     bool building() const { return buildDepth_ > 0; }
     std::uint64_t nextOrder() { return ++order_; }
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const { return objects_.size() - emptyObjectSlots_; }
 
   private:
     struct RoutineRec {
@@ -194,7 +194,10 @@ class Engine {
     Ui ui_;
     Random random_;
 
-    std::map<std::uint64_t, std::unique_ptr<GameObject>> objects_;  // by id, i.e. creation order
+    // Creation order. A destroyed object leaves an empty slot until the sweep compacts the list,
+    // so taking one out is O(1) and a teardown stays linear.
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::size_t emptyObjectSlots_ = 0;
     std::uint64_t nextId_ = 0;
     std::uint64_t order_ = 0;
     std::vector<Behaviour*>

@@ -215,8 +215,9 @@ class GameObject : public Object {
     bool activeInHierarchy_ = false;  // set when the object joins the world
     bool destroyPending_ = false;
     bool keepAlive_ = false;
-    bool joined_ = false;  // the engine has taken the object into the world (after its build)
-    bool gone_ = false;    // destroyed; freed when the engine sweeps its lists
+    bool joined_ = false;   // the engine has taken the object into the world (after its build)
+    bool gone_ = false;     // destroyed; freed when the engine sweeps its lists
+    std::size_t slot_ = 0;  // its index in the engine's object list
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -119,7 +119,9 @@ bool geometryFor(const Collider& c, Geometry& g, std::string* problem) {
     const b2Vec2 centre(c.center.x * s.x, c.center.z * s.z);
     if (!finite(centre) || !std::isfinite(s.x) || !std::isfinite(s.z))
         return fail("its centre or scale is not a number");
-    if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+    const Collider::Shape shape = c.shape();
+    if (shape == Collider::Shape::Box) {
+        const auto* box = static_cast<const BoxCollider*>(&c);
         const float hx = std::abs(box->size.x * s.x) * 0.5f;
         const float hz = std::abs(box->size.z * s.z) * 0.5f;
         if (!std::isfinite(hx) || !std::isfinite(hz)) return fail("its size is not a number");
@@ -127,7 +129,8 @@ bool geometryFor(const Collider& c, Geometry& g, std::string* problem) {
         g.polygon.SetAsBox(std::max(hx, kMinExtent), std::max(hz, kMinExtent), centre, 0.f);
         return true;
     }
-    if (const auto* circle = dynamic_cast<const CircleCollider*>(&c)) {
+    if (shape == Collider::Shape::Circle) {
+        const auto* circle = static_cast<const CircleCollider*>(&c);
         const float r = std::abs(circle->radius) * std::max(std::abs(s.x), std::abs(s.z));
         if (!std::isfinite(r)) return fail("its radius is not a number");
         g.isCircle = true;
@@ -135,7 +138,8 @@ bool geometryFor(const Collider& c, Geometry& g, std::string* problem) {
         g.circle.m_radius = std::max(r, kMinExtent);
         return true;
     }
-    if (const auto* poly = dynamic_cast<const PolygonCollider*>(&c)) {
+    if (shape == Collider::Shape::Polygon) {
+        const auto* poly = static_cast<const PolygonCollider*>(&c);
         const int n = static_cast<int>(poly->points.size());
         if (n < 3 || n > b2_maxPolygonVertices)
             return fail("it has " + std::to_string(n) + " points; a polygon needs 3 to " +

@@ -62,13 +62,20 @@ class Collider : public Component {
     // Whether a world point (x, z) lies inside this collider's shape where its transform is now.
     bool containsPoint(const Vec3& world) const;
 
+    // Which of the shapes below this is, so every step's shape check needs no type probing.
+    enum class Shape { Other, Box, Circle, Polygon };
+    Shape shape() const { return shape_; }
+
   protected:
+    Collider() = default;
+    explicit Collider(Shape s) : shape_(s) {}
     void handleEnable() override;
     void handleDisable(bool deactivated) override;
     void handleDestroy() override;
 
   private:
     friend class Physics;
+    Shape shape_ = Shape::Other;
     Physics* physics_ = nullptr;  // the world it is registered with, from enable to disable
     void* fixture_ = nullptr;     // its fixture there (owned by the world); null while left out
     std::string reported_;        // the last problem with its shape that was logged
@@ -78,11 +85,13 @@ class Collider : public Component {
 // A box of `size` (x and z used), scaled by the object's scale, turned with its yaw.
 class BoxCollider : public Collider {
   public:
+    BoxCollider() : Collider(Shape::Box) {}
     Vec3 size{1.f};
 };
 
 class CircleCollider : public Collider {
   public:
+    CircleCollider() : Collider(Shape::Circle) {}
     float radius = 0.5f;  // scaled by the larger of the object's x and z scale
 };
 
@@ -91,6 +100,7 @@ class CircleCollider : public Collider {
 // area log an error and leave the collider out of the world until they are fixed.
 class PolygonCollider : public Collider {
   public:
+    PolygonCollider() : Collider(Shape::Polygon) {}
     std::vector<Vec2> points;
 };
 
