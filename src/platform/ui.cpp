@@ -298,6 +298,18 @@ Button* Ui::buttonAt(Vec2 p) const {
     return b && b->reacts() ? b : nullptr;
 }
 
+std::vector<Button*> Ui::tappableButtons() const {
+    std::vector<Button*> out;
+    for (GameObject* o : drawOrder()) {
+        Button* b = o->getComponent<Button>();
+        if (!b || !b->reacts()) continue;
+        const Widget* w = o->getComponent<Widget>();
+        const Rect seen = intersect(w->screenRect(), w->clipRect());
+        if (seen.w > 0 && seen.h > 0 && buttonAt(seen.centre()) == b) out.push_back(b);
+    }
+    return out;
+}
+
 bool Ui::click(Button& button) {
     if (!button.reacts()) return false;
     BtnName = button.gameObject().name();

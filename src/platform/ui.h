@@ -199,6 +199,10 @@ class Ui {
     std::vector<GameObject*> drawOrder() const;
     // The topmost reacting button under a screen point, or null.
     Button* buttonAt(Vec2 screenPoint) const;
+    // The reacting buttons a finger can reach now, in draw order: each is the topmost button at
+    // the centre of its visible part (inside the screen and the scroll views around it), so a
+    // button under a panel's backdrop, scrolled away or off the screen is left out.
+    std::vector<Button*> tappableButtons() const;
     // Clicks a button as a tap would: sets BtnName and delivers the click. False when it does not
     // react.
     bool click(Button& button);
