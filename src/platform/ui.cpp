@@ -281,13 +281,16 @@ std::vector<GameObject*> Ui::drawOrder() const {
 }
 
 GameObject* Ui::hitAt(Vec2 p) const {
-    const std::vector<GameObject*> order = drawOrder();
+    return hitIn(drawOrder(), p);
+}
+
+GameObject* Ui::hitIn(const std::vector<GameObject*>& order, Vec2 p) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* o = *it;
         const auto* box = o->getComponent<BoxCollider>();
         if (!box || !box->enabled()) continue;
         const Widget* w = o->getComponent<Widget>();
-        if (w->screenRect().contains(p) && w->clipRect().contains(p)) return o;
+        if (w->modal || (w->screenRect().contains(p) && w->clipRect().contains(p))) return o;
     }
     return nullptr;
 }
@@ -300,12 +303,13 @@ Button* Ui::buttonAt(Vec2 p) const {
 
 std::vector<Button*> Ui::tappableButtons() const {
     std::vector<Button*> out;
-    for (GameObject* o : drawOrder()) {
+    const std::vector<GameObject*> order = drawOrder();
+    for (GameObject* o : order) {
         Button* b = o->getComponent<Button>();
         if (!b || !b->reacts()) continue;
         const Widget* w = o->getComponent<Widget>();
         const Rect seen = intersect(w->screenRect(), w->clipRect());
-        if (seen.w > 0 && seen.h > 0 && buttonAt(seen.centre()) == b) out.push_back(b);
+        if (seen.w > 0 && seen.h > 0 && hitIn(order, seen.centre()) == o) out.push_back(b);
     }
     return out;
 }

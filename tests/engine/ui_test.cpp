@@ -187,6 +187,19 @@ TEST_F(UiTest, TopmostHitBoxTakesThePoint) {
     EXPECT_TRUE(probe->names.empty());
     panel->setActive(false);
     EXPECT_EQ(e.ui().buttonAt(at({10, 100})), late->getComponent<Button>());
+
+    // A modal dialog shields the whole screen below it; its own buttons still take taps.
+    GameObject* dialog =
+        makeSprite(e, nullptr, "dialog", anchor::kCentre, {0, -150}, {200, 60}, "bg");
+    makeHitBox(dialog);
+    dialog->getComponent<Widget>()->modal = true;
+    GameObject* ok = button("ok", {0, 0}, dialog);
+    EXPECT_EQ(e.ui().buttonAt(at({10, 100})), nullptr);
+    EXPECT_EQ(e.ui().buttonAt(at({0, -150})), ok->getComponent<Button>());
+    tap(at({10, 100}), at({10, 100}));
+    EXPECT_TRUE(probe->names.empty());
+    dialog->setActive(false);
+    EXPECT_EQ(e.ui().buttonAt(at({10, 100})), late->getComponent<Button>());
 }
 
 TEST_F(UiTest, TappableButtonsAreTheOnesAFingerCanReach) {
