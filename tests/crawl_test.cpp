@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -40,6 +41,8 @@ constexpr long kStableFrames = 40;
 // ...or when this many frames passed (a level's world keeps moving).
 constexpr long kSettleFrames = 12 * 60;
 constexpr std::size_t kMaxDepth = 9;
+// A start that has not come after ten minutes of game time will not come.
+constexpr long kStartFrames = 10 * 60 * 60;
 constexpr int kMaxRuns = 4000;
 
 std::string lower(std::string s) {
@@ -170,7 +173,7 @@ Outcome play(const Start& start, const std::vector<std::string>& steps) {
         Engine& e = run.engine;
         if (!begun) {
             begun = start.ready(e);
-            return false;
+            return run.frame >= kStartFrames;  // a start that never comes ends the run
         }
         ++sinceStep;
         const Screen s = screenOf(e, device);
@@ -318,16 +321,28 @@ TEST(Crawl, EveryButtonOnAStockedStoreLeadsSomewhere) {
     expectSound(c, {kHomeScene, kGameplayScene}, {"home_panel", "level_panel"});
 }
 
+// The runner's arguments of a replay: its input and what its "# run:" line says.
+std::vector<std::string> replayArgs(const std::string& replay) {
+    std::vector<std::string> args = {"--input", replay};
+    std::ifstream in(replay);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("# run:", 0) == 0) {
+            std::istringstream words(line.substr(6));
+            for (std::string w; words >> w;) args.push_back(w);
+        }
+    return args;
+}
+
 TEST(Crawl, EveryButtonAfterACompletedLevelLeadsSomewhere) {
     // Level 1 played through by its replay; the crawl begins on the completion panel.
-    const Crawl c =
-        crawl({{"--mode", "1", "--level", "1", "--after-end", "86400", "--max-seconds", "86400",
-                "--input", std::string(QB_SOURCE_DIR) + "/assets/replays/Mode1/mode1_lvl1.txt"},
-               [](Engine& e) {
-                   // Its buttons take taps once the stars have been counted up.
-                   const GameObject* next = e.find("Panel_levelComplete/btns/nxt_btn");
-                   return next && next->getComponent<Button>()->reacts();
-               }});
+    std::vector<std::string> args =
+        replayArgs(std::string(QB_SOURCE_DIR) + "/assets/replays/Mode1/mode1_lvl1.txt");
+    args.insert(args.end(), {"--after-end", "86400", "--max-seconds", "86400"});
+    const Crawl c = crawl({args, [](Engine& e) {
+                               // Its buttons take taps once the stars have been counted up.
+                               const GameObject* next = e.find("Panel_levelComplete/btns/nxt_btn");
+                               return next && next->getComponent<Button>()->reacts();
+                           }});
     expectSound(c, {kGameplayScene, kHomeScene}, {"Panel_levelComplete", "level_panel"});
 }
 
