@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "ads/loadingScript.h"
 #include "flow_fixture.h"
 #include "level/level_controller.h"
 #include "level/level_loader.h"
@@ -272,6 +273,48 @@ TEST_F(Journey, BackKeyInTheHomeMenu) {
             EXPECT_TRUE(active("exit_panel")) << "a second back leaves the question up";
         }
     }
+}
+
+// A dialog over the home menu is what the back key closes, the topmost first, before the menu
+// under it would bring up the exit question.
+TEST_F(Journey, BackKeyClosesADialogOverTheHomeMenuFirst) {
+    makeAdPrompts(engine);
+    auto sorry = [&] { return anyNamed("AdLoading", "SorryPrompt"); };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<bool()> up;
+    };
+    const Case cases[] = {
+        {"privacy page", [&] { click("privacy_btn"); }, [&] { return active("privacy_panel"); }},
+        {"rate panel", [&] { click("rate_btn"); }, [&] { return active("Panel_rate_us"); }},
+        {"feedback box",
+         [&] {
+             click("rate_btn");
+             click("Panel_rate_us/rate_us/rate/2");
+             click("rate_Yes_btn");
+         },
+         [&] { return active("rate_us_Feedback_prompt"); }},
+        {"achievements", [&] { click("achivementBtn"); },
+         [&] { return active("GameServicesAchievements"); }},
+        {"sorry prompt", [&] { sorry()->setActive(true); },
+         [&] { return sorry()->activeInHierarchy(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openHome();
+        c.open();
+        frames(2);
+        ASSERT_TRUE(c.up());
+        engine.input().pressBack();
+        frames(2);
+        EXPECT_FALSE(c.up());
+        EXPECT_FALSE(active("exit_panel"));
+    }
+    // Once nothing is over it, the home page asks whether to quit.
+    engine.input().pressBack();
+    frames(2);
+    EXPECT_TRUE(active("exit_panel"));
 }
 
 TEST_F(Journey, SettingsFromTheLevelPageReturnToIt) {

@@ -283,6 +283,33 @@ TEST_F(LevelFlow, ClosingTheSettingsOverThePausePanelKeepsTheWorldPaused) {
     EXPECT_FALSE(G::levelCompleted_stop_movement);
 }
 
+// A quick finger opens the settings or the shop while the pause panel is still coming in; the
+// pause must not then stop the clock under them, or the settings' closing animation never ends.
+TEST_F(LevelFlow, SettingsAndShopOpenedAsThePauseComesInStillClose) {
+    const struct {
+        const char* open;
+        const char* close;
+        const char* panel;
+    } cases[] = {{"setting_btn", "setting_cross_btn", "settingPrompt"},
+                 {"store_btn_", "store_back_btn", "store_panel"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        enterPlayedLevel(1, 4);
+        ASSERT_TRUE(click("pause_btn"));
+        seconds(0.3f);
+        ASSERT_TRUE(click(c.open));
+        seconds(1.f);
+        EXPECT_EQ(engine.clock().timeScale, 1.f) << "the open panel's clock runs";
+        ASSERT_TRUE(click(c.close));
+        seconds(1.f);
+        EXPECT_FALSE(active(c.panel));
+        EXPECT_TRUE(active("Panel_pausePrompt"));
+        EXPECT_EQ(engine.clock().timeScale, 0.f) << "back on the pause panel, the clock stops";
+        ASSERT_TRUE(click("resume_btn"));
+        seconds(1.f);
+    }
+}
+
 TEST_F(LevelFlow, TheWorldMovesOnlyWhenEveryHolderHasLetGo) {
     G::holdWorld("pause");
     G::holdWorld("card");

@@ -37,8 +37,16 @@ void buildHud(Engine& e, GameObject* root, level_controller& lc, GameObject* cam
     GameObject* timer = makeLabel(e, root, "TimerLabel", anchor::kTop, Vec2(14.f, -30.f),
                                   Vec2(80.f, 40.f), "00", 32.f, palette::kText);
     timer->getComponent<Label>()->bold = true;
-    makeLabel(e, root, "counter", anchor::kTop, Vec2(0.f, -60.f), Vec2(80.f, 20.f), "0", 14.f,
-              palette::kDim);
+    // The seconds played so far: a small captioned chip beside the countdown, so the second number
+    // reads as what it is.
+    GameObject* played = makeSprite(e, root, "counter_chip", anchor::kTop, Vec2(116.f, -30.f),
+                                    Vec2(96.f, 20.f), "panel", palette::kPanel);
+    GameObject* caption = makeLabel(e, played, "counter_caption", anchor::kCentre, Vec2(-20.f, 0.f),
+                                    Vec2(56.f, 20.f), "played", 12.f, palette::kDim);
+    caption->getComponent<Label>()->align = TextAlign::Right;
+    GameObject* counter = makeLabel(e, played, "counter", anchor::kCentre, Vec2(34.f, 0.f),
+                                    Vec2(36.f, 20.f), "0", 14.f, palette::kText);
+    counter->getComponent<Label>()->align = TextAlign::Left;
 
     // The coin rests mirrored (the money count-up puts it back at x scale -1.25), so its picture is
     // painted mirrored to read the right way round.

@@ -1197,6 +1197,9 @@ Routine level_controller::pause_exit() {
 }
 
 void level_controller::setting_btn() {
+    // A pause still on its way in must not stop the clock under the settings: their closing
+    // animation runs on it. Closing them stops the clock as the pause would have.
+    stopRoutine("pause_enter");
     engine().setTimeScale(1.f);
     G::holdWorld(kHoldSettings);
     setActive(settingPrompt, true);
@@ -1216,6 +1219,7 @@ Routine level_controller::setting_anim_coroutine() {
 }
 
 void level_controller::store_btn_() {
+    stopRoutine("pause_enter");  // as for the settings
     G::holdWorld(kHoldShop);
     engine().setTimeScale(1.f);
     setActive(store_panel, true);

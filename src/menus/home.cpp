@@ -3,6 +3,7 @@
 #include "menus/GPGSIds.h"
 
 #include "ads/AdEngine.h"
+#include "ads/loadingScript.h"
 #include "level/level_controller.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -131,7 +132,23 @@ void home::update() {
 }
 
 void home::handleBackKey() {
-    if (shown(store_pg)) {
+    if (loadingScript::loadingpromtenable) return;  // an ad is on its way
+    // A dialog over the menu closes first, the topmost one: the services' own screen, the ad
+    // sorry prompt, the feedback box, the rate panel, the privacy page.
+    if (GameServices::get().closeScreen()) return;
+    if (GameObject* ads = engine().find("AdLoading"))
+        if (auto* prompts = ads->getComponent<loadingScript>();
+            prompts && shown(prompts->SorryPrompt)) {
+            prompts->SorryOk();
+            return;
+        }
+    if (shown(rate_us_Feedback_prompt)) {
+        rate_.closeFeedback();
+    } else if (shown(Panel_rate_us)) {
+        rate_No_btn();
+    } else if (shown(privacy_policy_prompt)) {
+        privacy_close();
+    } else if (shown(store_pg)) {
         reloadScene();
     } else if (shown(home_pg)) {
         show(home_pg, false);

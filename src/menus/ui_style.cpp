@@ -39,6 +39,8 @@ GameObject* panel(Engine& e, GameObject* parent, const std::string& name, Vec2 s
         makeSprite(e, parent, name, anchor::kCentre, Vec2(0.f), size, "panel", palette::kPanel);
     setDepth(p, depth);
     makeHitBox(p);
+    // A dialog keeps the fingers off the menu or the level behind it while it is up.
+    p->getComponent<Widget>()->modal = true;
     return p;
 }
 

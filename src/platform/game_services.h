@@ -31,6 +31,9 @@ class GameServices {
     // The client's screens; a signed-out player sees none.
     virtual void showLeaderboard(const std::string& leaderboardId) = 0;
     virtual void showAchievements() = 0;
+    // The back key while one of those screens is over the game: closes it and says so. A phone's
+    // client takes that key in its own screen, so the game never sees it there (false).
+    virtual bool closeScreen() { return false; }
     virtual void setPopupPosition(PopupPosition position) = 0;
 };
 

@@ -312,6 +312,17 @@ void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
               best ? kTitleColour : kDimColour);
 }
 
+bool LocalGameServices::closeScreen() {
+    if (!Engine::hasCurrent()) return false;
+    Engine& e = Engine::current();
+    for (const char* name : {"GameServicesAchievements", "GameServicesLeaderboard"})
+        if (GameObject* screen = e.find(name)) {
+            screen->sendMessage("close");
+            return true;
+        }
+    return false;
+}
+
 void LocalGameServices::showAchievements() {
     if (!signedIn_ || !Engine::hasCurrent()) return;
     Engine& e = Engine::current();

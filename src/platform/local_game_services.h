@@ -65,6 +65,7 @@ class LocalGameServices : public GameServices {
     void reportScore(const std::string& leaderboardId, long long score, Done done = {}) override;
     void showLeaderboard(const std::string& leaderboardId) override;
     void showAchievements() override;
+    bool closeScreen() override;
     void setPopupPosition(PopupPosition position) override;
 
     // What the file holds, in the order first reported.

@@ -281,13 +281,16 @@ std::vector<GameObject*> Ui::drawOrder() const {
 }
 
 GameObject* Ui::hitAt(Vec2 p) const {
-    const std::vector<GameObject*> order = drawOrder();
+    return hitIn(drawOrder(), p);
+}
+
+GameObject* Ui::hitIn(const std::vector<GameObject*>& order, Vec2 p) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* o = *it;
         const auto* box = o->getComponent<BoxCollider>();
         if (!box || !box->enabled()) continue;
         const Widget* w = o->getComponent<Widget>();
-        if (w->screenRect().contains(p) && w->clipRect().contains(p)) return o;
+        if (w->modal || (w->screenRect().contains(p) && w->clipRect().contains(p))) return o;
     }
     return nullptr;
 }
@@ -296,6 +299,19 @@ Button* Ui::buttonAt(Vec2 p) const {
     GameObject* o = hitAt(p);
     Button* b = o ? o->getComponent<Button>() : nullptr;
     return b && b->reacts() ? b : nullptr;
+}
+
+std::vector<Button*> Ui::tappableButtons() const {
+    std::vector<Button*> out;
+    const std::vector<GameObject*> order = drawOrder();
+    for (GameObject* o : order) {
+        Button* b = o->getComponent<Button>();
+        if (!b || !b->reacts()) continue;
+        const Widget* w = o->getComponent<Widget>();
+        const Rect seen = intersect(w->screenRect(), w->clipRect());
+        if (seen.w > 0 && seen.h > 0 && hitIn(order, seen.centre()) == o) out.push_back(b);
+    }
+    return out;
 }
 
 bool Ui::click(Button& button) {

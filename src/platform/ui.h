@@ -42,6 +42,10 @@ class Widget : public Component {
     Vec2 pivot{0.5f, 0.5f};
     int depth = 0;
     Color color;  // tint and alpha of the element and its children
+    // With a hit box, it takes the points outside its rectangle too: nothing drawn below it can
+    // be tapped while it is up (a dialog over a menu). What is drawn above it, its own buttons
+    // among them, still can.
+    bool modal = false;
 
     // Where the element is on the real screen now.
     Rect screenRect() const;
@@ -184,10 +188,10 @@ class TouchJoystick : public Component {
 
 // Hit tests and click delivery, run by the engine in the input phase of each frame.
 //
-// Hits: every active widget with an enabled BoxCollider is a hit box, inside its clip rectangle.
-// The topmost hit box under a point takes the finger; when it is not a reacting button (a panel's
-// backdrop, a button switched off) nothing underneath is hit, so a panel can shield what it
-// covers.
+// Hits: every active widget with an enabled BoxCollider is a hit box, inside its clip rectangle
+// (a modal one covers the whole screen). The topmost hit box under a point takes the finger; when
+// it is not a reacting button (a panel's backdrop, a button switched off) nothing underneath is
+// hit, so a panel can shield what it covers.
 class Ui {
   public:
     explicit Ui(Engine& engine) : engine_(engine) {}
@@ -199,6 +203,10 @@ class Ui {
     std::vector<GameObject*> drawOrder() const;
     // The topmost reacting button under a screen point, or null.
     Button* buttonAt(Vec2 screenPoint) const;
+    // The reacting buttons a finger can reach now, in draw order: each is the topmost button at
+    // the centre of its visible part (inside the screen and the scroll views around it), so a
+    // button under a panel's backdrop, scrolled away or off the screen is left out.
+    std::vector<Button*> tappableButtons() const;
     // Clicks a button as a tap would: sets BtnName and delivers the click. False when it does not
     // react.
     bool click(Button& button);
@@ -222,6 +230,8 @@ class Ui {
   private:
     friend class TouchJoystick;
     GameObject* hitAt(Vec2 screenPoint) const;
+    // The topmost hit box under the point among objects in draw order.
+    static GameObject* hitIn(const std::vector<GameObject*>& order, Vec2 screenPoint);
     void release();
 
     Engine& engine_;

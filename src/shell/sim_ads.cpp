@@ -47,7 +47,7 @@ nlohmann::json adState(Engine& e) {
 
 }  // namespace
 
-void registerAdsSimExtension() {
+SimExtension adsSimExtension() {
     SimExtension ext;
     ext.setUp = [](SimRun& sim, std::string*) {
         adEvents().clear();
@@ -62,7 +62,11 @@ void registerAdsSimExtension() {
         report["ads"] = adState(sim.engine);
     };
     ext.addToDump = [](SimRun& sim, nlohmann::json& dump) { dump["ads"] = adState(sim.engine); };
-    registerSimExtension(std::move(ext));
+    return ext;
+}
+
+void registerAdsSimExtension() {
+    registerSimExtension(adsSimExtension());
 }
 
 }  // namespace qb

@@ -187,6 +187,49 @@ TEST_F(UiTest, TopmostHitBoxTakesThePoint) {
     EXPECT_TRUE(probe->names.empty());
     panel->setActive(false);
     EXPECT_EQ(e.ui().buttonAt(at({10, 100})), late->getComponent<Button>());
+
+    // A modal dialog shields the whole screen below it; its own buttons still take taps.
+    GameObject* dialog =
+        makeSprite(e, nullptr, "dialog", anchor::kCentre, {0, -150}, {200, 60}, "bg");
+    makeHitBox(dialog);
+    dialog->getComponent<Widget>()->modal = true;
+    GameObject* ok = button("ok", {0, 0}, dialog);
+    EXPECT_EQ(e.ui().buttonAt(at({10, 100})), nullptr);
+    EXPECT_EQ(e.ui().buttonAt(at({0, -150})), ok->getComponent<Button>());
+    tap(at({10, 100}), at({10, 100}));
+    EXPECT_TRUE(probe->names.empty());
+    dialog->setActive(false);
+    EXPECT_EQ(e.ui().buttonAt(at({10, 100})), late->getComponent<Button>());
+}
+
+TEST_F(UiTest, TappableButtonsAreTheOnesAFingerCanReach) {
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (Button* b : e.ui().tappableButtons()) out.push_back(b->gameObject().name());
+        return out;
+    };
+    button("play", {0, 0});
+    button("shop", {0, 100});
+    GameObject* off = button("off", {0, 0});
+    off->getComponent<BoxCollider>()->setEnabled(false);
+    button("gone", {500, 0});                      // past the right edge of the screen
+    GameObject* edge = button("edge", {-420, 0});  // only its right part is on the screen
+    EXPECT_EQ(names(), (std::vector<std::string>{"play", "shop", "edge"}));
+
+    // A panel's backdrop over "play" leaves the buttons on the panel and those it misses.
+    GameObject* panel = makeSprite(e, nullptr, "panel", anchor::kCentre, {0, 0}, {200, 100}, "bg");
+    makeHitBox(panel);
+    button("close", {60, 0}, panel);
+    EXPECT_EQ(names(), (std::vector<std::string>{"shop", "edge", "close"}));
+    panel->setActive(false);
+    edge->setActive(false);
+
+    // A scroll view shows only the buttons inside it.
+    GameObject* view = makeWidget(e, root, "Scroll View", anchor::kCentre, {0, -150}, {200, 100});
+    view->addComponent<ScrollView>();
+    button("1", {0, 0}, view);
+    button("2", {300, 0}, view);
+    EXPECT_EQ(names(), (std::vector<std::string>{"play", "shop", "1"}));
 }
 
 TEST_F(UiTest, ScrollViewMovesItsContentAndClipsHits) {
