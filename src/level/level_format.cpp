@@ -459,8 +459,8 @@ std::string choiceText(const std::vector<PropValue>& choices) {
 }
 
 // The value in the kind the table declares (a whole number given for a number becomes one).
-PropValue asKind(const PropSpec& spec, const PropValue& v) {
-    switch (spec.kind) {
+PropValue asKind(const PropSpec& decl, const PropValue& v) {
+    switch (decl.kind) {
         case PropKind::Bool:
             if (std::holds_alternative<bool>(v)) return v;
             break;
@@ -478,23 +478,23 @@ PropValue asKind(const PropSpec& spec, const PropValue& v) {
             if (std::holds_alternative<ObjectRefId>(v)) return v;
             break;
     }
-    wrongKind(spec.name, v, kindName(spec.kind));
+    wrongKind(decl.name, v, kindName(decl.kind));
 }
 
-void checkValue(const PropSpec& spec, const PropValue& v) {
-    if (!spec.choices.empty()) {
-        for (const PropValue& c : spec.choices)
+void checkValue(const PropSpec& decl, const PropValue& v) {
+    if (!decl.choices.empty()) {
+        for (const PropValue& c : decl.choices)
             if (c == v) return;
-        std::string line = "property '" + spec.name + "' must be " + choiceText(spec.choices);
-        if (spec.kind != PropKind::Text) line += " (it is " + valueText(v) + ")";
+        std::string line = "property '" + decl.name + "' must be " + choiceText(decl.choices);
+        if (decl.kind != PropKind::Text) line += " (it is " + valueText(v) + ")";
         throw LevelError(line);
     }
-    if (spec.kind != PropKind::Int && spec.kind != PropKind::Number) return;
-    const double x = spec.kind == PropKind::Int ? std::get<int>(v) : std::get<float>(v);
-    const PropRange& r = spec.range;
+    if (decl.kind != PropKind::Int && decl.kind != PropKind::Number) return;
+    const double x = decl.kind == PropKind::Int ? std::get<int>(v) : std::get<float>(v);
+    const PropRange& r = decl.range;
     const bool low = r.aboveMin ? !(x > r.min) : !(x >= r.min);
     if (low || !(x <= r.max))
-        throw LevelError("property '" + spec.name + "' must be " +
+        throw LevelError("property '" + decl.name + "' must be " +
                          (r.aboveMin ? "above " : "at least ") + levelNumberText(r.min) +
                          " and at most " + levelNumberText(r.max) + " (it is " + valueText(v) +
                          ")");
@@ -510,8 +510,8 @@ std::map<std::string, PropValue> checkProperties(const std::vector<PropSpec>& ta
         return nullptr;
     };
     for (auto& [name, value] : props) {
-        const PropSpec* spec = declared(name);
-        if (!spec) {
+        const PropSpec* decl = declared(name);
+        if (!decl) {
             // Almost always a typo: name what the type does take.
             std::string list;
             for (const PropSpec& s : table) list += (list.empty() ? "" : ", ") + s.name;
@@ -519,8 +519,8 @@ std::map<std::string, PropValue> checkProperties(const std::vector<PropSpec>& ta
                 "has the unknown property '" + name + "'" +
                 (list.empty() ? std::string(" (it takes none)") : " (known: " + list + ")"));
         }
-        value = asKind(*spec, value);
-        checkValue(*spec, value);
+        value = asKind(*decl, value);
+        checkValue(*decl, value);
     }
     for (const PropSpec& s : table) {
         if (props.count(s.name)) continue;

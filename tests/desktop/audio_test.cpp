@@ -147,19 +147,19 @@ TEST(MusicLoops, LastAtLeast45SecondsChangeAlongTheWayAndJoinSeamlessly) {
     for (const char* clip : {"music_menu", "music_level1", "music_level2", "music_level3"}) {
         SCOPED_TRACE(clip);
         const std::string path = std::string(QB_SOURCE_DIR "/assets/audio/") + clip + ".wav";
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wavFormat;
         Uint8* raw = nullptr;
         Uint32 bytes = 0;
-        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &raw, &bytes), nullptr) << SDL_GetError();
-        ASSERT_EQ(spec.format, AUDIO_S16SYS);
-        ASSERT_EQ(spec.channels, 1);
+        ASSERT_NE(SDL_LoadWAV(path.c_str(), &wavFormat, &raw, &bytes), nullptr) << SDL_GetError();
+        ASSERT_EQ(wavFormat.format, AUDIO_S16SYS);
+        ASSERT_EQ(wavFormat.channels, 1);
         const auto* s = reinterpret_cast<const Sint16*>(raw);
         const std::size_t n = bytes / 2;
-        EXPECT_GE(static_cast<double>(n) / spec.freq, 45.0);
+        EXPECT_GE(static_cast<double>(n) / wavFormat.freq, 45.0);
 
         // Loudness of each 1.875-second bar: a loop of one repeated section would give a second
         // half equal to the first; the breakdown makes some bars clearly quieter than others.
-        const std::size_t bar = static_cast<std::size_t>(spec.freq * 1.875);
+        const std::size_t bar = static_cast<std::size_t>(wavFormat.freq * 1.875);
         std::vector<double> energy;
         for (std::size_t b = 0; b + bar <= n; b += bar) {
             double e = 0;
