@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev ca-certificates
   python3-aiosmtpd openssl default-jdk-headless
-  clang-16 libclang-rt-16-dev
+  clang-16 libclang-rt-16-dev llvm
   xvfb xauth libgl1-mesa-dri libxtst6 libx11-6
 )
 missing=()
