@@ -120,6 +120,8 @@ void home::start() {
         s->value = G::savedMusicVolume();
     show(settingPrompt, false);
     show(privacy_policy_prompt, false);
+    if (GameObject* cash = childAt(home_pg.get(), "cash/coin_lbl"))
+        cash->getComponent<Label>()->setText(std::to_string(p.getInt(key::Total_cash)));
     showLevelPage(Vec2(0.f));
     rate_.panel = Panel_rate_us;
     rate_.feedback = rate_us_Feedback_prompt;

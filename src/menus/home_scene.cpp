@@ -77,9 +77,16 @@ void buildHomePage(Engine& e, GameObject* root) {
     for (int i = 0; i < 7; ++i)
         makeButton(e, pg, row[i].name, anchor::kBottom, Vec2(-252.f + 84.f * i, 46.f), Vec2(64.f),
                    root, row[i].method, row[i].sprite);
-    // The rewarded video; the ads' reward-video behaviour takes its click.
+    // The rewarded video; the ads' reward-video behaviour takes its click. The player's cash sits
+    // under it, so what a watched video paid shows at once: "coin_lbl" is the label that
+    // behaviour rewrites when the reward is taken.
     textButton(e, pg, "adColonyBtn", Vec2(300.f, 190.f), Vec2(150.f, 50.f), "Video +50", nullptr,
                "", palette::kGood);
+    GameObject* cash = makeSprite(e, pg, "cash", anchor::kCentre, Vec2(300.f, 136.f),
+                                  Vec2(130.f, 40.f), "panel", palette::kPanel);
+    makeSprite(e, cash, "coin", anchor::kLeft, Vec2(22.f, 0.f), Vec2(26.f), "coin_icon");
+    makeLabel(e, cash, "coin_lbl", anchor::kCentre, Vec2(14.f, 0.f), Vec2(90.f, 34.f), "0", 24.f,
+              palette::kGold);
 }
 
 void buildLevelPage(Engine& e, GameObject* root) {

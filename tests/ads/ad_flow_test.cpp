@@ -239,6 +239,12 @@ TEST_F(AdFlow, WatchedVideoPaysFiftyOnceDespiteADuplicateRewardAndADoubleTap) {
     start(adReplies("", "", "6#4"), "6 video fill after=1 watch=2 dup");
     Prefs().setInt(key::Total_cash, 120);
     frames(10);
+    // The home page shows the cash the reward adds to.
+    auto homeCash = [&] {
+        GameObject* lbl = engine.find("home_panel/cash/coin_lbl");
+        return lbl ? lbl->getComponent<Label>()->text : std::string("<no cash label>");
+    };
+    EXPECT_EQ(homeCash(), "120");
     GameObject* adObj = engine.find("AdEngine");
     ASSERT_TRUE(adObj);
     adObj->getComponent<Behaviour>()->callMethod("onVideoAddCalling");
@@ -262,6 +268,7 @@ TEST_F(AdFlow, WatchedVideoPaysFiftyOnceDespiteADuplicateRewardAndADoubleTap) {
     adObj->getComponent<Behaviour>()->callMethod("videoOkyBtn");
     frames(2);
     EXPECT_EQ(Prefs().getInt(key::Total_cash), 170);
+    EXPECT_EQ(homeCash(), "170");
     EXPECT_FALSE(up("AdReward/VideoAddCongoPrompt"));
 }
 
