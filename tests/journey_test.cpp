@@ -2,6 +2,7 @@
 // and pause, settings and the rate panel inside a level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "ads/loadingScript.h"
@@ -315,6 +316,43 @@ TEST_F(Journey, BackKeyClosesADialogOverTheHomeMenuFirst) {
     engine.input().pressBack();
     frames(2);
     EXPECT_TRUE(active("exit_panel"));
+}
+
+// The rate-us panel opens over a page that stays up behind it, so it brings its own dim shade:
+// a dark, see-through cover over the whole screen, drawn between that page and the panel's box.
+TEST_F(Journey, RatePanelDimsThePageItOpensOver) {
+    prefs().setFlag("isPrivacyPolicy", true);  // the boot scene stays up behind its prompt
+    const struct {
+        const char* scene;
+        const char* behind;
+    } cases[] = {{"home", "home_panel"}, {"engine", "splash"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        engine.loadSceneNow(c.scene);
+        frames(2);
+        if (std::string(c.scene) == "home") {
+            ASSERT_TRUE(click("rate_btn"));
+        } else {
+            anyNamed("Panel_rate_us")->setActive(true);
+        }
+        frames(20);  // past the pop-in
+        ASSERT_TRUE(active(c.behind));
+        const std::vector<GameObject*> order = engine.ui().drawOrder();
+        auto at = [&](GameObject* obj) { return std::find(order.begin(), order.end(), obj); };
+        const auto behind = at(find(c.behind)), box = at(find("Panel_rate_us/rate_us"));
+        ASSERT_TRUE(behind < box && box != order.end());
+        const Rect screen{0.f, 0.f, static_cast<float>(engine.input().screenWidth()),
+                          static_cast<float>(engine.input().screenHeight())};
+        bool shaded = false;
+        for (auto it = behind + 1; it != box; ++it) {
+            const Rect r = (*it)->getComponent<Widget>()->screenRect();
+            const Sprite* s = (*it)->getComponent<Sprite>();
+            shaded |= s && r.x <= screen.x && r.y <= screen.y && r.x + r.w >= screen.w &&
+                      r.y + r.h >= screen.h && s->color.a >= 0.4f && s->color.a < 1.f &&
+                      s->color.r < 0.2f && s->color.g < 0.2f && s->color.b < 0.2f;
+        }
+        EXPECT_TRUE(shaded);
+    }
 }
 
 TEST_F(Journey, SettingsFromTheLevelPageReturnToIt) {

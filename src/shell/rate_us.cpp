@@ -83,12 +83,20 @@ bool openStorePage() {
 
 GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, int depth) {
     using namespace style;
-    GameObject* p = panel(e, parent, "Panel_rate_us", Vec2(440.f, 270.f), depth);
-    addAnimator(p, AnimClip::PopIn, true, 0.25f);
-    title(e, p, "title", "Enjoying Quobblet?", -28.f, palette::kGold);
-    text(e, p, "hint", Vec2(0.f, 58.f), Vec2(400.f, 26.f), "Tap the stars to rate the game", 18.f);
+    // The panel is the shade over what it covers (the home page stays up behind it); the box with
+    // the stars and the two buttons pops in on top.
+    GameObject* p = makeSprite(e, parent, "Panel_rate_us", anchor::kCentre, Vec2(0.f), kFullScreen,
+                               "black", palette::kShade);
+    setDepth(p, depth);
+    makeHitBox(p);
+    p->getComponent<Widget>()->modal = true;
+    const Vec2 boxSize(440.f, 270.f);
     GameObject* rateUs =
-        makeWidget(e, p, "rate_us", anchor::kCentre, Vec2(0.f), Vec2(440.f, 270.f));
+        makeSprite(e, p, "rate_us", anchor::kCentre, Vec2(0.f), boxSize, "panel", palette::kPanel);
+    addAnimator(rateUs, AnimClip::PopIn, true, 0.25f);
+    title(e, rateUs, "title", "Enjoying Quobblet?", -28.f, palette::kGold);
+    text(e, rateUs, "hint", Vec2(0.f, 58.f), Vec2(400.f, 26.f), "Tap the stars to rate the game",
+         18.f);
     GameObject* rate =
         makeWidget(e, rateUs, "rate", anchor::kCentre, Vec2(0.f, 10.f), Vec2(340.f, 64.f));
     for (int n = 1; n <= 5; ++n) {
@@ -98,14 +106,18 @@ GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, 
         makeSprite(e, star, "fill", anchor::kCentre, Vec2(0.f), Vec2(58.f), "star_on")
             ->setActive(false);
     }
+    // The buttons are the panel's own children, where the flow looks for the yes button; they pop
+    // in with the box.
     GameObject* yes = textButton(e, p, "rate_Yes_btn", Vec2(80.f, -80.f), Vec2(150.f, 52.f), "Rate",
                                  target, "rate_Yes_btn", palette::kGood);
+    addAnimator(yes, AnimClip::PopIn, true, 0.25f);
     GameObject* hint = makeLabel(e, yes, "Label2", anchor::kTop, Vec2(0.f, 18.f), Vec2(260.f, 24.f),
                                  "Pick the stars first", 16.f, palette::kGold);
     hint->getComponent<Label>()->typewriterRate = 30.f;
     hint->setActive(false);
-    textButton(e, p, "rate_No_btn", Vec2(-80.f, -80.f), Vec2(150.f, 52.f), "Later", target,
-               "rate_No_btn", palette::kLocked);
+    GameObject* no = textButton(e, p, "rate_No_btn", Vec2(-80.f, -80.f), Vec2(150.f, 52.f), "Later",
+                                target, "rate_No_btn", palette::kLocked);
+    addAnimator(no, AnimClip::PopIn, true, 0.25f);
 
     // The box opens over the panel, so it draws above it and takes the taps.
     makeFeedbackBox(e, parent, p)->getComponent<Widget>()->depth = depth + 1;
