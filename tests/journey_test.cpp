@@ -479,6 +479,28 @@ TEST_F(InLevel, PauseHoldsTheCountdownAndResumeLetsItGo) {
     EXPECT_NE(text("TimerLabel"), before);
 }
 
+// Leaving the pause panel while it is still coming in (before the clock stops) still leaves.
+TEST_F(InLevel, ReloadOrHomeRightAfterPausingStillLeaves) {
+    const struct {
+        const char* button;
+        const char* scene;
+        int levelMadeAgain;
+    } cases[] = {{"Panel_pausePrompt/reload_btn", "mode1", 1},
+                 {"Panel_pausePrompt/home_btn", "home", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        if (!active("pause_btn")) enterPlayedLevel(1, 4);
+        contentMade.clear();
+        ASSERT_TRUE(click("pause_btn"));
+        seconds(0.5f);  // the clock stops at 0.8 s, inside the buttons' own 0.4 s wait
+        ASSERT_TRUE(click(c.button));
+        seconds(2.f);
+        EXPECT_EQ(timeScale(), 1.f);
+        EXPECT_EQ(engine.activeSceneName(), c.scene);
+        EXPECT_EQ(contentMade["Mode1/mode1_lvl4"], c.levelMadeAgain);
+    }
+}
+
 TEST_F(InLevel, BackKeyPausesButNeverResumes) {
     back();
     EXPECT_TRUE(paused());

@@ -1078,6 +1078,8 @@ Routine level_controller::home_btn_anim() {
 // ---- button handlers
 
 void level_controller::reload_btn() {
+    // A pause still on its way in must not stop the clock under the reload's wait.
+    stopRoutine("pause_enter");
     engine().setTimeScale(1.f);
     playEffect(&SoundController::PlaypromptExit);
     setExit(levelCompleteAnim);
@@ -1095,6 +1097,7 @@ void level_controller::next_btn() {
 
 void level_controller::home_btn() {
     AdEngine::get().Hide_Ads();
+    stopRoutine("pause_enter");  // as for the reload
     engine().setTimeScale(1.f);
     playEffect(&SoundController::PlaypromptExit);
     setExit(levelCompleteAnim);
