@@ -599,6 +599,21 @@ TEST_F(InLevel, ShopInsideTheLevelShowsTheNewCashOnThePausePanel) {
     EXPECT_EQ(prefs().getInt("allFreezePowerValue"), 1);
 }
 
+// The settings open over the pause panel below the cash and the reward-video button, which stay
+// up above it, instead of cutting through them.
+TEST_F(InLevel, SettingsOverThePauseLeaveTheCashClear) {
+    ASSERT_TRUE(click("pause_btn"));
+    seconds(1.f);
+    ASSERT_TRUE(click("Panel_pausePrompt/setting_btn"));
+    seconds(0.5f);
+    const Rect settings = find("settingPrompt")->getComponent<Widget>()->screenRect();
+    for (const char* above : {"total_money_bg", "adcoBtn"}) {
+        SCOPED_TRACE(above);
+        ASSERT_TRUE(active(above));
+        EXPECT_LE(settings.y + settings.h, find(above)->getComponent<Widget>()->screenRect().y);
+    }
+}
+
 TEST_F(InLevel, MoreButtonOpensAndClosesThePowersMenu) {
     ASSERT_TRUE(click("more_btn"));
     EXPECT_TRUE(active("powers"));

@@ -271,7 +271,8 @@ void buildPausePrompt(Engine& e, GameObject* root, level_controller& lc) {
 }
 
 void buildSettings(Engine& e, GameObject* root, level_controller& lc) {
-    GameObject* p = panel(e, root, "settingPrompt", Vec2(460.f, 320.f), kDepthModal);
+    // Opened over the pause panel, it stays clear of the cash and reward-video button above it.
+    GameObject* p = panel(e, root, "settingPrompt", Vec2(460.f, 296.f), kDepthModal);
     lc.setting_anim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
     title(e, p, "title", "Settings", -28.f);
     // The switches' horizontal scale shows the state: sound off and joystick at +1.
@@ -281,7 +282,7 @@ void buildSettings(Engine& e, GameObject* root, level_controller& lc) {
     text(e, p, "lbl_music", Vec2(-120.f, -60.f), Vec2(120.f, 30.f), "Music", 22.f);
     makeSlider(e, p, "music_slider", anchor::kCentre, Vec2(74.f, -60.f), Vec2(230.f, 24.f),
                GamePlayScript::savedMusicVolume(), root, "music_slider_btn");
-    iconButton(e, p, "setting_cross_btn", Vec2(0.f, -122.f), "btn_close", root, "setting_cross_btn",
+    iconButton(e, p, "setting_cross_btn", Vec2(0.f, -114.f), "btn_close", root, "setting_cross_btn",
                52.f);
 }
 
@@ -307,7 +308,10 @@ void buildMenus(Engine& e, GameObject* root, level_controller& lc) {
     // The rate offer after every third completed level.
     buildRateUsPanel(e, root, root, kDepthModal);
     lc.rate_us_Feedback_prompt = childAt(root, "rate_us_Feedback_prompt");
-    buildStorePanel(e, root, root, "store_back_btn", kDepthModal);
+    // A little high, so it covers the cash and reward-video button above the pause panel whole.
+    buildStorePanel(e, root, root, "store_back_btn", kDepthModal)
+        ->getComponent<Widget>()
+        ->offset.y = 6.f;
 
     GameObject* tutorial =
         makeWidget(e, root, "Panel_tutorial", anchor::kCentre, Vec2(0.f), Vec2(800.f, 480.f));

@@ -11,7 +11,9 @@
 namespace qb::style {
 
 namespace palette {
-inline constexpr Color kPanel{0.13f, 0.15f, 0.23f, 0.97f};
+// Opaque, so a dialog opened over another (settings over the pause panel) shows none of the
+// texts under it.
+inline constexpr Color kPanel{0.13f, 0.15f, 0.23f, 1.f};
 inline constexpr Color kInset{0.08f, 0.09f, 0.14f, 0.9f};
 inline constexpr Color kButton{0.22f, 0.56f, 0.86f, 1.f};
 inline constexpr Color kGood{0.30f, 0.72f, 0.42f, 1.f};
