@@ -7,8 +7,10 @@ build=${1:-build}
 here=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# A store with levels 1 to 3 played.
-"$build/quobblet-sim" --scene engine --input "$here/assets/replays/journey/boot_to_level4.txt" \
+# A store with levels 1 to 3 played, by the journey's script with what its run line states.
+journey="$here/assets/replays/journey/boot_to_level4.txt"
+# shellcheck disable=SC2046  # the run line is a list of options
+"$build/quobblet-sim" $(sed -n 's/^# run://p' "$journey") --input "$journey" \
     --prefs "$tmp/progress.sqlite" >/dev/null
 for name in home level_page shop; do cp "$tmp/progress.sqlite" "$tmp/$name.sqlite"; done
 shot_with() {
