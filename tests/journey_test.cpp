@@ -318,29 +318,39 @@ TEST_F(Journey, BackKeyClosesADialogOverTheHomeMenuFirst) {
     EXPECT_TRUE(active("exit_panel"));
 }
 
-// The rate-us panel opens over a page that stays up behind it, so it brings its own dim shade:
-// a dark, see-through cover over the whole screen, drawn between that page and the panel's box.
-TEST_F(Journey, RatePanelDimsThePageItOpensOver) {
+// A dialog over a page that stays up behind it brings its own dim shade: a dark, see-through
+// cover over the whole screen, drawn between that page and the dialog's box.
+TEST_F(Journey, DialogsDimThePageTheyOpenOver) {
     prefs().setFlag("isPrivacyPolicy", true);  // the boot scene stays up behind its prompt
+    prefs().setInt("Total_cash", 499);         // a buy in the shop is refused
     const struct {
         const char* scene;
+        std::function<void()> open;
         const char* behind;
-    } cases[] = {{"home", "home_panel"}, {"engine", "splash"}};
+        const char* box;
+    } cases[] = {
+        {"home", [&] { click("rate_btn"); }, "home_panel", "Panel_rate_us/rate_us"},
+        {"engine", [&] { anyNamed("Panel_rate_us")->setActive(true); }, "splash",
+         "Panel_rate_us/rate_us"},
+        {"home",
+         [&] {
+             ASSERT_TRUE(click("store_btn"));
+             frames(1);
+             ASSERT_TRUE(click("double_power_buy_btn"));
+         },
+         "store_panel", "store_panel/sry_prompt/box"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.scene);
+        SCOPED_TRACE(c.box);
         engine.loadSceneNow(c.scene);
         frames(2);
-        if (std::string(c.scene) == "home") {
-            ASSERT_TRUE(click("rate_btn"));
-        } else {
-            anyNamed("Panel_rate_us")->setActive(true);
-        }
+        c.open();
         frames(20);  // past the pop-in
-        ASSERT_TRUE(active(c.behind));
+        ASSERT_TRUE(active(c.behind) && active(c.box));
         const std::vector<GameObject*> order = engine.ui().drawOrder();
         auto at = [&](GameObject* obj) { return std::find(order.begin(), order.end(), obj); };
-        const auto behind = at(find(c.behind)), box = at(find("Panel_rate_us/rate_us"));
-        ASSERT_TRUE(behind < box && box != order.end());
+        const auto behind = at(find(c.behind)), box = at(find(c.box));
+        ASSERT_TRUE(behind < box);
         const Rect screen{0.f, 0.f, static_cast<float>(engine.input().screenWidth()),
                           static_cast<float>(engine.input().screenHeight())};
         bool shaded = false;

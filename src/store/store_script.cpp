@@ -155,11 +155,19 @@ GameObject* prompt(Engine& e, GameObject* shop, const std::string& name, const s
                    const std::string& body, const std::string& button, GameObject* target,
                    const std::string& method, Ref<Animator>& anim) {
     using namespace style;
-    GameObject* p = panel(e, shop, name, Vec2(380.f, 210.f), 10);
-    anim = addAnimator(p, AnimClip::PopIn, true, 0.2f);
-    title(e, p, "title", head, -26.f, palette::kGold, 26.f);
-    text(e, p, "body", Vec2(0.f, 10.f), Vec2(340.f, 50.f), body, 18.f, palette::kText);
-    textButton(e, p, method, Vec2(0.f, -62.f), Vec2(140.f, 50.f), button, target, method);
+    // The prompt is a shade over the shop (a little taller than the screen, as the shop may sit
+    // off centre), with its box popping in on top.
+    GameObject* p = makeSprite(e, shop, name, anchor::kCentre, Vec2(0.f),
+                               kFullScreen + Vec2(0.f, 40.f), "black", palette::kShade);
+    setDepth(p, 10);
+    makeHitBox(p);
+    p->getComponent<Widget>()->modal = true;
+    GameObject* box = makeSprite(e, p, "box", anchor::kCentre, Vec2(0.f), Vec2(420.f, 210.f),
+                                 "panel", palette::kPanel);
+    anim = addAnimator(box, AnimClip::PopIn, true, 0.2f);
+    title(e, box, "title", head, -26.f, palette::kGold, 26.f);
+    text(e, box, "body", Vec2(0.f, 10.f), Vec2(380.f, 50.f), body, 18.f, palette::kText);
+    textButton(e, box, method, Vec2(0.f, -62.f), Vec2(140.f, 50.f), button, target, method);
     return p;
 }
 
