@@ -128,14 +128,22 @@ class Transform {
     std::vector<Transform*> children_;
 
     // The world pose, kept from one read to the next until this transform or one above it
-    // changes; computed exactly as the chain of parents would give it. A stale transform's
-    // children are stale too, so marking stops at the first one already marked.
+    // changes; computed exactly as the chain of parents would give it. Rotation and scale are
+    // kept apart from the matrix, so reading a turning object's rotation costs no matrix work. A
+    // stale transform's children are stale too, so marking stops at the first one already marked.
     void markMoved();
-    void refresh() const;
+    void refreshRotation() const;
+    void refreshMatrix() const;
+    // The inverse of the world matrix, for placing children by world positions; made on first
+    // use, as only parents of moving objects need it.
+    const glm::mat4& worldToLocal() const;
     mutable glm::mat4 world_{1.f};
     mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable Vec3 worldScale_{1.f};
-    mutable bool stale_ = true;
+    mutable std::unique_ptr<glm::mat4> inverse_;
+    mutable bool staleRotation_ = true;
+    mutable bool staleMatrix_ = true;
+    mutable bool staleInverse_ = true;
 };
 
 class Component;
@@ -241,9 +249,10 @@ class Component : public Object {
     virtual void handleDisable(bool deactivated) {}
     virtual void handleDestroy() {}
     // Per-frame work of engine stand-ins (tweens, particles); called after the behaviours' frame
-    // steps.
+    // steps, for kinds of component whose ticks() is true. ticks() is asked once, when the
+    // component is attached, so the frame walks only the components that have such work.
     virtual void tick(float dt, float unscaledDt) {}
-    virtual bool wantsTick() const { return false; }
+    virtual bool ticks() const { return false; }
 
   private:
     friend class GameObject;
