@@ -203,7 +203,7 @@ class Engine {
     std::uint64_t nextId_ = 0;
     std::uint64_t order_ = 0;
     std::vector<Behaviour*>
-        behaviours_;  // creation order; null slots compacted after the frame steps
+        behaviours_;                   // creation order; null slots compacted after the frame steps
     std::vector<Component*> tickers_;  // the components whose kind ticks, in creation order
     // Behaviours waiting for their first start, by creation order, so the start phase looks only
     // at these and not at every behaviour each frame.

@@ -12,8 +12,9 @@ namespace qb {
 // ---- Transform
 
 void Transform::markMoved() {
-    if (staleRotation_ && staleMatrix_) return;
     staleRotation_ = staleMatrix_ = staleInverse_ = true;
+    if (subtreeStale_) return;
+    subtreeStale_ = true;
     for (Transform* c : children_) c->markMoved();
 }
 
@@ -21,6 +22,7 @@ void Transform::refreshRotation() const {
     if (!staleRotation_) return;
     if (parent_) {
         parent_->refreshRotation();
+        parent_->subtreeStale_ = false;
         worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
@@ -39,6 +41,7 @@ void Transform::refreshMatrix() const {
                       Vec4(r[2] * localScale_.z, 0.f), Vec4(localPosition_, 1.f));
     if (parent_) {
         parent_->refreshMatrix();
+        parent_->subtreeStale_ = false;
         world_ = parent_->world_ * m;
     } else {
         world_ = m;

@@ -130,7 +130,9 @@ class Transform {
     // The world pose, kept from one read to the next until this transform or one above it
     // changes; computed exactly as the chain of parents would give it. Rotation and scale are
     // kept apart from the matrix, so reading a turning object's rotation costs no matrix work. A
-    // stale transform's children are stale too, so marking stops at the first one already marked.
+    // stale transform's children are stale too. `subtreeStale_` says every descendant is stale
+    // already, so moving an object whose children nobody read since touches none of them; any
+    // refresh clears it on the parent.
     void markMoved();
     void refreshRotation() const;
     void refreshMatrix() const;
@@ -144,6 +146,7 @@ class Transform {
     mutable bool staleRotation_ = true;
     mutable bool staleMatrix_ = true;
     mutable bool staleInverse_ = true;
+    mutable bool subtreeStale_ = false;
 };
 
 class Component;
