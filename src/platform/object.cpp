@@ -9,6 +9,40 @@
 
 namespace qb {
 
+// ---- lifetime
+
+namespace lifetime {
+
+std::vector<std::uint32_t> generations;
+
+namespace {
+std::vector<std::uint32_t>& freeSlots() {
+    static std::vector<std::uint32_t> slots;
+    return slots;
+}
+}  // namespace
+
+Stamp acquire() {
+    std::vector<std::uint32_t>& free = freeSlots();
+    if (free.empty()) {
+        generations.push_back(0);
+        return {static_cast<std::uint32_t>(generations.size() - 1), 0};
+    }
+    const std::uint32_t slot = free.back();
+    free.pop_back();
+    return {slot, generations[slot]};
+}
+
+void expire(std::uint32_t slot) {
+    ++generations[slot];
+}
+
+void release(std::uint32_t slot) {
+    freeSlots().push_back(slot);
+}
+
+}  // namespace lifetime
+
 // ---- Transform
 
 void Transform::markMoved() {

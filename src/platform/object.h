@@ -18,21 +18,45 @@ class Engine;
 class GameObject;
 class Transform;
 
-// Base of everything the engine owns. The token lives exactly as long as the object; refs watch it.
+// Liveness of everything the engine owns, for refs. Each live object holds a slot of one table;
+// the slot's generation moves on when the object expires, so a ref that remembers the generation
+// it saw reads null from then on. A slot is reused only once its object's memory is freed. Refs
+// cost no allocation and copy as plain values. Objects and refs belong to the main thread.
+namespace lifetime {
+struct Stamp {
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
+};
+Stamp acquire();
+void expire(std::uint32_t slot);
+void release(std::uint32_t slot);
+// The generation of every slot; a slot's entry moves on when its object expires.
+extern std::vector<std::uint32_t> generations;
+}  // namespace lifetime
+
+// Base of everything the engine owns.
 class Object {
   public:
-    Object() : token_(std::make_shared<char>(0)) {}
+    Object() : stamp_(lifetime::acquire()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() = default;
-    std::weak_ptr<char> watch() const { return token_; }
+    virtual ~Object() {
+        if (!expired_) lifetime::expire(stamp_.slot);
+        lifetime::release(stamp_.slot);
+    }
+    lifetime::Stamp stamp() const { return stamp_; }
 
   protected:
     // Refs read null from here on, while the memory stays until its owner frees it.
-    void expire() { token_.reset(); }
+    void expire() {
+        if (expired_) return;
+        expired_ = true;
+        lifetime::expire(stamp_.slot);
+    }
 
   private:
-    std::shared_ptr<char> token_;
+    lifetime::Stamp stamp_;
+    bool expired_ = false;
 };
 
 // A reference that becomes null when its target is destroyed.
@@ -42,9 +66,11 @@ class Ref {
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
-        if (p) token_ = p->watch();
+        if (p) stamp_ = p->stamp();
     }
-    T* get() const { return (ptr_ && !token_.expired()) ? ptr_ : nullptr; }
+    T* get() const {
+        return (ptr_ && lifetime::generations[stamp_.slot] == stamp_.generation) ? ptr_ : nullptr;
+    }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -52,7 +78,7 @@ class Ref {
 
   private:
     T* ptr_ = nullptr;
-    std::weak_ptr<char> token_;
+    lifetime::Stamp stamp_;
 };
 
 enum class Space { Self, World };

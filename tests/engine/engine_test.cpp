@@ -164,6 +164,19 @@ TEST(Lifecycle, RefsGoNullWhenTheTargetIsDestroyed) {
     e.step(kFrame);
     EXPECT_FALSE(ref);
     EXPECT_FALSE(comp);
+    // Its memory is freed now; whatever is made next and takes its place stays unknown to the old
+    // refs, and refs to the new ones hold.
+    std::vector<Ref<GameObject>> fresh;
+    for (int i = 0; i < 8; ++i) fresh.emplace_back(e.createObject("n" + std::to_string(i)));
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(comp);
+    for (const auto& r : fresh) EXPECT_TRUE(r);
+    {
+        Engine other;  // objects of another engine, made and gone, leave these refs alone
+        other.createObject("x");
+    }
+    for (const auto& r : fresh) EXPECT_TRUE(r);
+    EXPECT_FALSE(ref);
 }
 
 // A behaviour with a counting routine, used to check the routine rules.
