@@ -26,6 +26,8 @@ Stamp acquire() {
     std::vector<std::uint32_t>& free = freeSlots();
     if (free.empty()) {
         generations.push_back(0);
+        // Room for every slot to come back, so a teardown's releases never allocate.
+        if (free.capacity() < generations.capacity()) free.reserve(generations.capacity());
         return {static_cast<std::uint32_t>(generations.size() - 1), 0};
     }
     const std::uint32_t slot = free.back();
