@@ -74,7 +74,10 @@ void Behaviour::handleAwake() {
 }
 void Behaviour::handleEnable() {
     onEnable();
-    if (!started_) startQueued_ = true;
+    if (!started_) {
+        startQueued_ = true;
+        engine().queueStart(*this);
+    }
 }
 void Behaviour::handleDisable(bool deactivated) {
     onDisable();

@@ -99,7 +99,7 @@ class Animator : public Component {
   protected:
     void handleEnable() override;
     void handleDisable(bool deactivated) override;
-    bool wantsTick() const override { return true; }
+    bool ticks() const override { return true; }
     void tick(float dt, float unscaledDt) override;
 
   private:
@@ -160,7 +160,7 @@ class ParticleBurst : public Component {
 
   protected:
     void handleAwake() override;
-    bool wantsTick() const override { return true; }
+    bool ticks() const override { return true; }
     void tick(float dt, float unscaledDt) override;
 
   private:

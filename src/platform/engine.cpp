@@ -122,7 +122,7 @@ void Engine::componentAttached(Component& c) {
         b->order_ = nextOrder();
         behaviours_.push_back(b);
     }
-    tickers_.push_back(&c);
+    if (c.ticks()) tickers_.push_back(&c);
     GameObject& obj = c.gameObject();
     if (!obj.joined_) return;  // the join will wake it
     if (building()) {
@@ -264,6 +264,7 @@ void Engine::sweepGone() {
         if (gone(b)) b = nullptr;
     for (auto& t : tickers_)
         if (gone(t)) t = nullptr;
+    std::erase_if(startQueue_, [&](const auto& q) { return gone(q.second); });
     for (auto& r : routines_)
         if (!r->cancelled && r->owner->gone_) {
             r->cancelled = true;
@@ -550,18 +551,28 @@ void Engine::runScheduled() {
 
 // ---- frame
 
+void Engine::queueStart(Behaviour& b) {
+    startQueue_.emplace(b.order_, &b);
+}
+
 void Engine::runStarts() {
-    // Behaviours enabled by another's start get their start in the same phase.
-    for (int pass = 0; pass < 8; ++pass) {
+    // Behaviours enabled by another's start get their start in the same phase: in this pass when
+    // they come later in creation order, in the next when they come earlier or were made in it.
+    // One that is off again by now is dropped; coming on again queues it anew.
+    for (int pass = 0; pass < 8 && !startQueue_.empty(); ++pass) {
+        const std::uint64_t madeBefore = order_;
         bool any = false;
-        const std::size_t n = behaviours_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (!b || b->started_ || !b->startQueued_ || !b->isActiveAndEnabled()) continue;
-            b->started_ = true;
-            b->startQueued_ = false;
-            any = true;
-            b->start();
+        for (auto it = startQueue_.begin(); it != startQueue_.end() && it->first <= madeBefore;) {
+            const std::uint64_t at = it->first;
+            Behaviour* b = it->second;
+            startQueue_.erase(it);
+            if (!b->started_ && b->startQueued_ && b->isActiveAndEnabled()) {
+                b->started_ = true;
+                b->startQueued_ = false;
+                any = true;
+                b->start();
+            }
+            it = startQueue_.upper_bound(at);
         }
         if (!any) break;
     }
@@ -580,7 +591,7 @@ void Engine::runTicks() {
     const std::size_t n = tickers_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = tickers_[i];
-        if (c && c->wantsTick() && c->isActiveAndEnabled()) c->tick(dt, udt);
+        if (c && c->isActiveAndEnabled()) c->tick(dt, udt);
     }
 }
 

@@ -151,6 +151,8 @@ class Engine {
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
     bool building() const { return buildDepth_ > 0; }
     std::uint64_t nextOrder() { return ++order_; }
+    // A behaviour that came on before its first start; it starts in the next start phase.
+    void queueStart(Behaviour& b);
     std::size_t objectCount() const { return objects_.size() - emptyObjectSlots_; }
 
   private:
@@ -201,8 +203,11 @@ class Engine {
     std::uint64_t nextId_ = 0;
     std::uint64_t order_ = 0;
     std::vector<Behaviour*>
-        behaviours_;  // creation order; null slots compacted after the frame steps
-    std::vector<Component*> tickers_;
+        behaviours_;                   // creation order; null slots compacted after the frame steps
+    std::vector<Component*> tickers_;  // the components whose kind ticks, in creation order
+    // Behaviours waiting for their first start, by creation order, so the start phase looks only
+    // at these and not at every behaviour each frame.
+    std::map<std::uint64_t, Behaviour*> startQueue_;
     std::vector<Component*> pendingAwake_;
     std::vector<GameObject*> pendingJoin_;
     std::vector<GameObject*> pendingDestroy_;

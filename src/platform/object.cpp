@@ -9,48 +9,110 @@
 
 namespace qb {
 
+// ---- lifetime
+
+namespace lifetime {
+
+std::vector<std::uint32_t> generations;
+
+namespace {
+std::vector<std::uint32_t>& freeSlots() {
+    static std::vector<std::uint32_t> slots;
+    return slots;
+}
+}  // namespace
+
+Stamp acquire() {
+    std::vector<std::uint32_t>& free = freeSlots();
+    if (free.empty()) {
+        generations.push_back(0);
+        // Room for every slot to come back, so a teardown's releases never allocate.
+        if (free.capacity() < generations.capacity()) free.reserve(generations.capacity());
+        return {static_cast<std::uint32_t>(generations.size() - 1), 0};
+    }
+    const std::uint32_t slot = free.back();
+    free.pop_back();
+    return {slot, generations[slot]};
+}
+
+void expire(std::uint32_t slot) {
+    ++generations[slot];
+}
+
+void release(std::uint32_t slot) {
+    freeSlots().push_back(slot);
+}
+
+}  // namespace lifetime
+
 // ---- Transform
 
 void Transform::markMoved() {
-    if (stale_) return;
-    stale_ = true;
+    staleRotation_ = staleMatrix_ = staleInverse_ = true;
+    if (subtreeStale_) return;
+    subtreeStale_ = true;
     for (Transform* c : children_) c->markMoved();
 }
 
-void Transform::refresh() const {
-    if (!stale_) return;
-    const glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition_) *
-                        glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
+void Transform::refreshRotation() const {
+    if (!staleRotation_) return;
     if (parent_) {
-        parent_->refresh();
-        world_ = parent_->world_ * m;
+        parent_->refreshRotation();
+        parent_->subtreeStale_ = false;
         worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
-        world_ = m;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
-    stale_ = false;
+    staleRotation_ = false;
+}
+
+void Transform::refreshMatrix() const {
+    if (!staleMatrix_) return;
+    // Translation * rotation * scale, written out: the columns of the rotation scaled, then the
+    // position.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const glm::mat4 m(Vec4(r[0] * localScale_.x, 0.f), Vec4(r[1] * localScale_.y, 0.f),
+                      Vec4(r[2] * localScale_.z, 0.f), Vec4(localPosition_, 1.f));
+    if (parent_) {
+        parent_->refreshMatrix();
+        parent_->subtreeStale_ = false;
+        world_ = parent_->world_ * m;
+    } else {
+        world_ = m;
+    }
+    staleMatrix_ = false;
+}
+
+const glm::mat4& Transform::worldToLocal() const {
+    refreshMatrix();
+    if (!inverse_) inverse_ = std::make_unique<glm::mat4>();
+    if (staleInverse_) {
+        *inverse_ = glm::inverse(world_);
+        staleInverse_ = false;
+    }
+    return *inverse_;
 }
 
 glm::mat4 Transform::localToWorld() const {
-    refresh();
+    refreshMatrix();
     return world_;
 }
 
 Vec3 Transform::position() const {
-    return parent_ ? Vec3(parent_->localToWorld() * Vec4(localPosition_, 1.f)) : localPosition_;
+    if (!parent_) return localPosition_;
+    parent_->refreshMatrix();
+    return Vec3(parent_->world_ * Vec4(localPosition_, 1.f));
 }
 
 void Transform::setPosition(const Vec3& world) {
-    localPosition_ =
-        parent_ ? Vec3(glm::inverse(parent_->localToWorld()) * Vec4(world, 1.f)) : world;
+    localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(world, 1.f)) : world;
     markMoved();
 }
 
 Quat Transform::rotation() const {
-    refresh();
+    refreshRotation();
     return worldRotation_;
 }
 
@@ -60,7 +122,7 @@ void Transform::setRotation(const Quat& world) {
 }
 
 Vec3 Transform::lossyScale() const {
-    refresh();
+    refreshRotation();
     return worldScale_;
 }
 
@@ -84,7 +146,7 @@ Vec3 Transform::transformPoint(const Vec3& local) const {
 }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.f));
+    return Vec3(worldToLocal() * Vec4(world, 1.f));
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {

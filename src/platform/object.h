@@ -18,21 +18,45 @@ class Engine;
 class GameObject;
 class Transform;
 
-// Base of everything the engine owns. The token lives exactly as long as the object; refs watch it.
+// Liveness of everything the engine owns, for refs. Each live object holds a slot of one table;
+// the slot's generation moves on when the object expires, so a ref that remembers the generation
+// it saw reads null from then on. A slot is reused only once its object's memory is freed. Refs
+// cost no allocation and copy as plain values. Objects and refs belong to the main thread.
+namespace lifetime {
+struct Stamp {
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
+};
+Stamp acquire();
+void expire(std::uint32_t slot);
+void release(std::uint32_t slot);
+// The generation of every slot; a slot's entry moves on when its object expires.
+extern std::vector<std::uint32_t> generations;
+}  // namespace lifetime
+
+// Base of everything the engine owns.
 class Object {
   public:
-    Object() : token_(std::make_shared<char>(0)) {}
+    Object() : stamp_(lifetime::acquire()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() = default;
-    std::weak_ptr<char> watch() const { return token_; }
+    virtual ~Object() {
+        if (!expired_) lifetime::expire(stamp_.slot);
+        lifetime::release(stamp_.slot);
+    }
+    lifetime::Stamp stamp() const { return stamp_; }
 
   protected:
     // Refs read null from here on, while the memory stays until its owner frees it.
-    void expire() { token_.reset(); }
+    void expire() {
+        if (expired_) return;
+        expired_ = true;
+        lifetime::expire(stamp_.slot);
+    }
 
   private:
-    std::shared_ptr<char> token_;
+    lifetime::Stamp stamp_;
+    bool expired_ = false;
 };
 
 // A reference that becomes null when its target is destroyed.
@@ -42,9 +66,11 @@ class Ref {
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
-        if (p) token_ = p->watch();
+        if (p) stamp_ = p->stamp();
     }
-    T* get() const { return (ptr_ && !token_.expired()) ? ptr_ : nullptr; }
+    T* get() const {
+        return (ptr_ && lifetime::generations[stamp_.slot] == stamp_.generation) ? ptr_ : nullptr;
+    }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -52,7 +78,7 @@ class Ref {
 
   private:
     T* ptr_ = nullptr;
-    std::weak_ptr<char> token_;
+    lifetime::Stamp stamp_;
 };
 
 enum class Space { Self, World };
@@ -128,14 +154,25 @@ class Transform {
     std::vector<Transform*> children_;
 
     // The world pose, kept from one read to the next until this transform or one above it
-    // changes; computed exactly as the chain of parents would give it. A stale transform's
-    // children are stale too, so marking stops at the first one already marked.
+    // changes; computed exactly as the chain of parents would give it. Rotation and scale are
+    // kept apart from the matrix, so reading a turning object's rotation costs no matrix work. A
+    // stale transform's children are stale too. `subtreeStale_` says every descendant is stale
+    // already, so moving an object whose children nobody read since touches none of them; any
+    // refresh clears it on the parent.
     void markMoved();
-    void refresh() const;
+    void refreshRotation() const;
+    void refreshMatrix() const;
+    // The inverse of the world matrix, for placing children by world positions; made on first
+    // use, as only parents of moving objects need it.
+    const glm::mat4& worldToLocal() const;
     mutable glm::mat4 world_{1.f};
     mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable Vec3 worldScale_{1.f};
-    mutable bool stale_ = true;
+    mutable std::unique_ptr<glm::mat4> inverse_;
+    mutable bool staleRotation_ = true;
+    mutable bool staleMatrix_ = true;
+    mutable bool staleInverse_ = true;
+    mutable bool subtreeStale_ = false;
 };
 
 class Component;
@@ -241,9 +278,10 @@ class Component : public Object {
     virtual void handleDisable(bool deactivated) {}
     virtual void handleDestroy() {}
     // Per-frame work of engine stand-ins (tweens, particles); called after the behaviours' frame
-    // steps.
+    // steps, for kinds of component whose ticks() is true. ticks() is asked once, when the
+    // component is attached, so the frame walks only the components that have such work.
     virtual void tick(float dt, float unscaledDt) {}
-    virtual bool wantsTick() const { return false; }
+    virtual bool ticks() const { return false; }
 
   private:
     friend class GameObject;

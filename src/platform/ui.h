@@ -78,7 +78,7 @@ class Label : public Component {
     bool typewriterDone() const;
 
   protected:
-    bool wantsTick() const override { return typewriterRate > 0.f; }
+    bool ticks() const override { return true; }
     void tick(float dt, float unscaledDt) override;
 
   private:

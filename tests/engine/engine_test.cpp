@@ -2,6 +2,9 @@
 // finding.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,10 @@ class Probe : public Behaviour {
     Probe(Journal& j, std::string id) : j_(j), id_(std::move(id)) {}
     void awake() override { j_.add(id_ + ".awake"); }
     void onEnable() override { j_.add(id_ + ".enable"); }
-    void start() override { j_.add(id_ + ".start"); }
+    void start() override {
+        j_.add(id_ + ".start");
+        if (onStart) onStart();
+    }
     void update() override {
         j_.add(id_ + ".update");
         if (onUpdate) onUpdate();
@@ -39,6 +45,7 @@ class Probe : public Behaviour {
     void onDisable() override { j_.add(id_ + ".disable"); }
     void onDestroy() override { j_.add(id_ + ".destroy"); }
     std::function<void()> onUpdate;
+    std::function<void()> onStart;
 
   private:
     Journal& j_;
@@ -82,6 +89,40 @@ TEST(Lifecycle, SceneLoadWakesEverythingBeforeAnyStartAndUpdatesInCreationOrder)
                                                  "off.update", "dis.update"}));
 }
 
+// Starts run in creation order. A behaviour switched on by another's start starts in the same
+// phase: at once when it comes later, after the others when it comes earlier or was just made.
+// One switched on and off again before the phase does not start.
+TEST(Lifecycle, StartsSwitchedOnByAStartJoinTheSamePhaseInCreationOrder) {
+    Journal j;
+    Engine e;
+    std::map<std::string, Probe*> p;
+    e.registerScene("s", [&](Engine& en) {
+        for (const char* id : {"first", "second", "third", "fourth", "blink"})
+            p[id] = en.createObject(id)->addComponent<Probe>(j, id);
+        p["first"]->setEnabled(false);
+        p["third"]->setEnabled(false);
+        p["blink"]->setEnabled(false);
+    });
+    e.loadSceneNow("s");
+    p["second"]->onStart = [&] { p["third"]->setEnabled(true); };
+    p["third"]->onStart = [&] { p["first"]->setEnabled(true); };
+    p["fourth"]->onStart = [&] { e.createObject("late")->addComponent<Probe>(j, "late"); };
+    p["blink"]->setEnabled(true);
+    p["blink"]->setEnabled(false);
+    j.calls.clear();
+    e.step(kFrame);
+    std::vector<std::string> starts;
+    for (const std::string& c : j.calls)
+        if (c.ends_with(".start")) starts.push_back(c);
+    EXPECT_EQ(starts, (std::vector<std::string>{"second.start", "third.start", "fourth.start",
+                                                "first.start", "late.start"}));
+    p["blink"]->setEnabled(true);
+    j.calls.clear();
+    e.step(kFrame);
+    EXPECT_EQ(j.count("blink.start"), 1u);
+    EXPECT_EQ(j.count("late.start"), 0u);
+}
+
 TEST(Lifecycle, ObjectCreatedDuringAFrameStartsNextFrameAndDestroyIsDeferred) {
     Journal j;  // outlives the engine, whose teardown still reports
     Engine e;
@@ -123,6 +164,19 @@ TEST(Lifecycle, RefsGoNullWhenTheTargetIsDestroyed) {
     e.step(kFrame);
     EXPECT_FALSE(ref);
     EXPECT_FALSE(comp);
+    // Its memory is freed now; whatever is made next and takes its place stays unknown to the old
+    // refs, and refs to the new ones hold.
+    std::vector<Ref<GameObject>> fresh;
+    for (int i = 0; i < 8; ++i) fresh.emplace_back(e.createObject("n" + std::to_string(i)));
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(comp);
+    for (const auto& r : fresh) EXPECT_TRUE(r);
+    {
+        Engine other;  // objects of another engine, made and gone, leave these refs alone
+        other.createObject("x");
+    }
+    for (const auto& r : fresh) EXPECT_TRUE(r);
+    EXPECT_FALSE(ref);
 }
 
 // A behaviour with a counting routine, used to check the routine rules.
@@ -396,6 +450,64 @@ TEST(Transforms, EulerYawIsReportedIn0To360AndForwardFollowsYaw) {
     t.setEulerAngles({0, 90, 0});
     child.setLocalPosition({0, 0, 2});
     EXPECT_NEAR(glm::distance(child.position(), Vec3(3, 0, 0)), 0.f, 1e-5);
+}
+
+// World poses are cached per transform and must follow every change above them, however the reads
+// and writes interleave: each step's reads are checked against the chain of local poses.
+TEST(Transforms, CachedWorldPosesFollowEveryChangeAboveThem) {
+    Engine e;
+    GameObject* root = e.createObject("root");
+    GameObject* mid = e.createObject("mid", root);
+    GameObject* leaf = e.createObject("leaf", mid);
+    GameObject* other = e.createObject("other");
+    auto expected = [](const Transform& t) {
+        glm::mat4 m(1.f);
+        for (const Transform* at = &t; at; at = at->parent())
+            m = glm::translate(glm::mat4(1.f), at->localPosition()) *
+                glm::mat4_cast(at->localRotation()) * glm::scale(glm::mat4(1.f), at->localScale()) *
+                m;
+        return m;
+    };
+    auto check = [&](const std::string& step) {
+        for (GameObject* g : {root, mid, leaf, other}) {
+            const Transform& t = g->transform();
+            const glm::mat4 want = expected(t);
+            EXPECT_NEAR(glm::distance(t.position(), Vec3(want[3])), 0.f, 1e-4f)
+                << step << ": " << g->name();
+            EXPECT_NEAR(glm::distance(t.transformPoint({1, 2, 3}), Vec3(want * Vec4(1, 2, 3, 1))),
+                        0.f, 1e-4f)
+                << step << ": " << g->name();
+            EXPECT_NEAR(glm::distance(t.forward(), glm::normalize(Vec3(want[2]))), 0.f, 1e-4f)
+                << step << ": " << g->name();
+        }
+    };
+    mid->transform().setLocalPosition({0, 0, 2});
+    leaf->transform().setLocalPosition({1, 0, 0});
+    mid->transform().setLocalScale({2, 1, 2});
+    check("built");
+    // Moved twice with nothing below read in between, then read only at the bottom.
+    root->transform().setPosition({5, 0, 0});
+    root->transform().setEulerAngles({0, 90, 0});
+    EXPECT_NEAR(glm::distance(leaf->transform().position(), Vec3(expected(leaf->transform())[3])),
+                0.f, 1e-4f);
+    root->transform().translate({0, 0, 1}, Space::World);
+    check("root moved, leaf read in between");
+    // The middle turns while only its rotation was read; then a world placement of the leaf.
+    mid->transform().setLocalEulerAngles({0, 30, 0});
+    (void)mid->transform().rotation();
+    leaf->transform().setPosition({7, 0, -3});
+    EXPECT_NEAR(glm::distance(leaf->transform().position(), Vec3(7, 0, -3)), 0.f, 1e-4f);
+    root->transform().setEulerAngles({0, 45, 0});
+    check("middle turned, leaf placed, root turned");
+    leaf->transform().setPosition({2, 0, 2});  // placed again under the moved chain
+    EXPECT_NEAR(glm::distance(leaf->transform().position(), Vec3(2, 0, 2)), 0.f, 1e-4f);
+    // Moved under another parent, then that parent moves.
+    mid->transform().setParent(&other->transform());
+    other->transform().setPosition({-4, 0, 1});
+    check("middle re-parented, new parent moved");
+    EXPECT_NEAR(glm::distance(leaf->transform().inverseTransformPoint(leaf->transform().position()),
+                              Vec3(0.f)),
+                0.f, 1e-4f);
 }
 
 }  // namespace
