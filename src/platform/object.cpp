@@ -45,6 +45,87 @@ void release(std::uint32_t slot) {
 
 }  // namespace lifetime
 
+// ---- object memory
+
+namespace object_memory {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr std::size_t kGrain = 16;      // block sizes are multiples of this
+constexpr std::size_t kLargest = 2048;  // bigger objects come from the general allocator
+constexpr std::size_t kChunk = 64 * 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct SizeClass {
+    FreeBlock* free = nullptr;
+    char* next = nullptr;  // the unused rest of the newest chunk
+    char* end = nullptr;
+};
+
+struct Pool {
+    SizeClass classes[kLargest / kGrain];
+    std::vector<std::unique_ptr<char[]>> chunks;
+};
+
+Pool& pool() {
+    static Pool p;
+    return p;
+}
+
+std::size_t classOf(std::size_t size) {
+    return (size + kGrain - 1) / kGrain - 1;
+}
+
+}  // namespace
+
+void* allocate(std::size_t size) {
+    if (!kPooled || size == 0 || size > kLargest) return ::operator new(size);
+    Pool& p = pool();
+    SizeClass& c = p.classes[classOf(size)];
+    if (FreeBlock* b = c.free) {
+        c.free = b->next;
+        return b;
+    }
+    const std::size_t block = (classOf(size) + 1) * kGrain;
+    if (c.next == nullptr || static_cast<std::size_t>(c.end - c.next) < block) {
+        p.chunks.push_back(std::make_unique<char[]>(kChunk));
+        c.next = p.chunks.back().get();
+        c.end = c.next + kChunk;
+    }
+    void* out = c.next;
+    c.next += block;
+    return out;
+}
+
+void release(void* ptr, std::size_t size) {
+    if (!ptr) return;
+    if (!kPooled || size == 0 || size > kLargest) {
+        ::operator delete(ptr, size);
+        return;
+    }
+    SizeClass& c = pool().classes[classOf(size)];
+    auto* b = static_cast<FreeBlock*>(ptr);
+    b->next = c.free;
+    c.free = b;
+}
+
+}  // namespace object_memory
+
 // ---- Transform
 
 void Transform::markMoved() {

@@ -34,9 +34,20 @@ void release(std::uint32_t slot);
 extern std::vector<std::uint32_t> generations;
 }  // namespace lifetime
 
+// Memory for objects and components: blocks of one size are carved from large chunks and reused
+// through a free list, so a level's objects sit close together and unloading one frees them
+// without the general allocator's bookkeeping. Chunks are kept for the next level. Under the
+// address sanitizer every block comes from the general allocator, so it still sees misuse.
+namespace object_memory {
+void* allocate(std::size_t size);
+void release(void* p, std::size_t size);
+}  // namespace object_memory
+
 // Base of everything the engine owns.
 class Object {
   public:
+    static void* operator new(std::size_t size) { return object_memory::allocate(size); }
+    static void operator delete(void* p, std::size_t size) { object_memory::release(p, size); }
     Object() : stamp_(lifetime::acquire()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -177,6 +178,41 @@ TEST(Lifecycle, RefsGoNullWhenTheTargetIsDestroyed) {
     }
     for (const auto& r : fresh) EXPECT_TRUE(r);
     EXPECT_FALSE(ref);
+}
+
+// Object memory hands out blocks that never overlap, at and around every size-class edge and past
+// the largest pooled size, also when freed blocks come back for reuse.
+TEST(Lifecycle, ObjectMemoryBlocksNeverOverlap) {
+    const std::size_t sizes[] = {1, 15, 16, 17, 31, 32, 33, 200, 2047, 2048, 2049, 5000};
+    struct Block {
+        unsigned char* p;
+        std::size_t size;
+        unsigned char fill;
+    };
+    std::vector<Block> blocks;
+    unsigned char fill = 1;
+    auto take = [&] {
+        for (std::size_t size : sizes)
+            for (int i = 0; i < 5; ++i) {
+                auto* p = static_cast<unsigned char*>(object_memory::allocate(size));
+                std::fill(p, p + size, fill);
+                blocks.push_back({p, size, fill++});
+            }
+    };
+    auto intact = [&] {
+        for (const Block& b : blocks)
+            if (std::any_of(b.p, b.p + b.size, [&](unsigned char c) { return c != b.fill; }))
+                return false;
+        return true;
+    };
+    take();
+    EXPECT_TRUE(intact());
+    for (std::size_t i = 0; i < blocks.size(); i += 2)
+        object_memory::release(blocks[i].p, blocks[i].size);
+    std::erase_if(blocks, [&, i = std::size_t{0}](const Block&) mutable { return i++ % 2 == 0; });
+    take();
+    EXPECT_TRUE(intact());
+    for (const Block& b : blocks) object_memory::release(b.p, b.size);
 }
 
 // A behaviour with a counting routine, used to check the routine rules.
