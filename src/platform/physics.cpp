@@ -1,9 +1,11 @@
 #include "platform/physics.h"
 
+#include <box2d/b2_dynamic_tree.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -27,6 +29,9 @@ constexpr float kMinExtent = b2_linearSlop;
 constexpr const char* kLeftOut = "; it takes no part in physics until it is fixed";
 // Rays are cut to this length (the levels are far smaller); Box2D needs a finite segment.
 constexpr float kMaxRayLength = 1e4f;
+// The ray index keeps each shape's box this much larger than the shape, so rounding in a shape's
+// own ray test never puts a hit outside its box.
+constexpr float kRayBoxMargin = b2_linearSlop;
 
 b2Vec2 planar(const Vec3& v) {
     return {v.x, v.z};
@@ -211,60 +216,19 @@ struct Body {
     b2Vec2 travelled{0.f, 0.f};        // moved in this frame's steps, placements left out
     bool moving = false;               // a script move is being carried out in the current step
     bool reportedPose = false;
+    b2Transform indexed;   // the pose its ray entries were placed at
+    bool reindex = false;  // a shape changed since: its ray entries need new boxes
 };
 
 Body* bodyOf(b2Fixture* f) {
     return reinterpret_cast<Body*>(f->GetBody()->GetUserData().pointer);
 }
 
-class ClosestHit final : public b2RayCastCallback {
-  public:
-    ClosestHit(b2Vec2 origin, std::uint32_t mask) : origin_(origin), mask_(mask) {}
-    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
-                        float fraction) override {
-        Collider* c = colliderOf(f);
-        const int layer = c->gameObject().layer();
-        if (layer == kIgnoreRaycastLayer || !inMask(layer, mask_)) return -1.f;
-        if (f->TestPoint(origin_)) return -1.f;
-        collider = c;
-        this->point = point;
-        this->normal = normal;
-        this->fraction = fraction;
-        return fraction;  // clip: only closer hits are reported from here on
-    }
-
-    Collider* collider = nullptr;
-    b2Vec2 point, normal;
-    float fraction = 0.f;
-
-  private:
-    b2Vec2 origin_;
-    std::uint32_t mask_;
-};
-
-// The fixtures whose boxes overlap a fan's bounds, less those its rays skip (layers, and shapes
-// that hold the fan's start).
-class FanCandidates final : public b2QueryCallback {
-  public:
-    FanCandidates(b2Vec2 origin, std::uint32_t mask, std::vector<b2Fixture*>& out)
-        : origin_(origin), mask_(mask), out_(out) {}
-    bool ReportFixture(b2Fixture* f) override {
-        const int layer = colliderOf(f)->gameObject().layer();
-        if (layer != kIgnoreRaycastLayer && inMask(layer, mask_) && !f->TestPoint(origin_))
-            out_.push_back(f);
-        return true;
-    }
-
-  private:
-    b2Vec2 origin_;
-    std::uint32_t mask_;
-    std::vector<b2Fixture*>& out_;
-};
-
 // A ray as raycast() casts it: None when it can hit nothing.
 struct Ray {
     b2RayCastInput input;
     float reach = 0.f;
+    b2Vec2 normal{0.f, 0.f};  // unit, square to the ray
 };
 std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDistance) {
     b2Vec2 dir = planar(direction);
@@ -277,17 +241,68 @@ std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDi
     r.input.p1 = from;
     r.input.p2 = from + r.reach * dir;
     r.input.maxFraction = 1.f;
+    r.normal = b2Cross(1.f, dir);
     return r;
 }
 
-void fillHit(RaycastHit* hit, Collider* c, const b2Vec2& point, const b2Vec2& normal,
-             float fraction, float reach, float y) {
+// Whether the ray's segment up to `fraction` can touch the box: the segment's own box overlaps it
+// and the box lies across the ray's line (separating axes). Boxes carry kRayBoxMargin, so a shape
+// the segment hits always passes.
+bool reaches(const Ray& r, float fraction, const b2AABB& box) {
+    const b2Vec2& p1 = r.input.p1;
+    const b2Vec2 end = p1 + fraction * (r.input.p2 - p1);
+    if (std::max(p1.x, end.x) < box.lowerBound.x || std::min(p1.x, end.x) > box.upperBound.x ||
+        std::max(p1.y, end.y) < box.lowerBound.y || std::min(p1.y, end.y) > box.upperBound.y)
+        return false;
+    return b2Abs(b2Dot(r.normal, p1 - box.GetCenter())) <= b2Dot(b2Abs(r.normal), box.GetExtents());
+}
+
+// A fixture rays can hit, with all a ray query reads before a shape test, side by side in one list
+// so finding candidates touches no collider or object.
+struct RayEntry {
+    b2AABB box;  // its shape where its body is now, widened by kRayBoxMargin
+    b2Fixture* fixture = nullptr;
+    Collider* collider = nullptr;
+    int layer = 0;
+    int proxy = -1;           // its leaf in the ray tree; -1 for a free entry
+    std::uint64_t order = 0;  // when it joined the index
+};
+
+// The closest hit of one ray so far. Every shape is tested against the whole ray, and of two hits
+// at the same fraction the entry that joined the index first wins, so the answer does not depend
+// on the order the candidates come in: a fan and a single ray agree to the bit.
+struct Closest {
+    const RayEntry* entry = nullptr;
+    b2RayCastOutput out{};
+
+    float reach() const { return entry ? out.fraction : 1.f; }
+    // Keeps `e` if the ray hits it closer than what it has, unless `holdsStart()` says the
+    // entry's shape contains the ray's start; that is asked only of a would-be closest hit.
+    template <class HoldsStart>
+    void consider(const Ray& r, const RayEntry& e, HoldsStart&& holdsStart) {
+        if (!reaches(r, reach(), e.box)) return;
+        b2RayCastOutput o;
+        // Boxes, circles and polygons are shapes of one child.
+        if (!e.fixture->RayCast(&o, r.input, 0)) return;
+        if (entry &&
+            (o.fraction > out.fraction || (o.fraction == out.fraction && e.order > entry->order)))
+            return;
+        if (holdsStart()) return;
+        entry = &e;
+        out = o;
+    }
+};
+
+// The hit as the world's own ray cast reports it, the point worked out the same way.
+void fillHit(RaycastHit* hit, const Ray& r, const Closest& c, float y) {
     if (!hit) return;
-    hit->collider = c;
-    hit->gameObject = &c->gameObject();
+    const float f = c.out.fraction;
+    const b2Vec2 point = (1.f - f) * r.input.p1 + f * r.input.p2;
+    hit->collider = c.entry->collider;
+    hit->gameObject = &c.entry->collider->gameObject();
     hit->point = Vec3(point.x, y, point.y);
-    hit->normal = Vec3(normal.x, 0.f, normal.y);
-    hit->distance = fraction * reach;
+    hit->normal = Vec3(c.out.normal.x, 0.f, c.out.normal.y);
+    hit->distance = f * r.reach;
 }
 
 }  // namespace
@@ -311,7 +326,16 @@ struct Physics::Impl final : b2ContactListener {
     std::vector<SolidPair> touching;
     double accumulator = 0;
     std::uint64_t stepCount = 0;
-    std::vector<b2Fixture*> fanCandidates;  // kept between fans so a frame allocates nothing
+
+    // The ray index: every fixture rays can hit (all but the "Ignore Raycast" layer's), its leaves
+    // pointing at entries. Entries follow their bodies after every step.
+    b2DynamicTree rayTree;
+    std::vector<RayEntry> entries;
+    std::vector<int> freeEntries;
+    std::uint64_t entriesMade = 0;
+    // Kept between fans so a frame allocates nothing.
+    std::vector<int> fanCandidates;
+    std::vector<signed char> fanHoldsStart;  // per candidate: -1 not asked yet, else 0 or 1
 
     // ---- contact callbacks: inside Box2D, so they only record
 
@@ -439,6 +463,7 @@ struct Physics::Impl final : b2ContactListener {
         def.gravityScale = 0.f;
         def.userData.pointer = reinterpret_cast<uintptr_t>(b.get());
         b->body = world.CreateBody(&def);
+        b->indexed = b->body->GetTransform();
         Body* raw = b.get();
         raw->slot = bodies.size();
         bodies.push_back(std::move(b));
@@ -471,6 +496,80 @@ struct Physics::Impl final : b2ContactListener {
         return b.body->CreateFixture(&def);
     }
 
+    // ---- the ray index
+
+    static int entryOf(const b2DynamicTree& tree, int proxy) {
+        return static_cast<int>(reinterpret_cast<std::intptr_t>(tree.GetUserData(proxy)));
+    }
+
+    static b2AABB rayBox(const b2Fixture& f) {
+        b2AABB box;
+        f.GetShape()->ComputeAABB(&box, f.GetBody()->GetTransform(), 0);
+        const b2Vec2 margin(kRayBoxMargin, kRayBoxMargin);
+        box.lowerBound -= margin;
+        box.upperBound += margin;
+        return box;
+    }
+
+    // Brings the collider's ray entry in line with its fixture and its object's layer.
+    void index(Collider& c) {
+        auto* f = static_cast<b2Fixture*>(c.fixture_);
+        const int layer = c.gameObject().layer();
+        if (!f || layer == kIgnoreRaycastLayer) {
+            unindex(c);
+            return;
+        }
+        if (c.rayEntry_ >= 0) {
+            RayEntry& e = entries[c.rayEntry_];
+            e.fixture = f;
+            e.layer = layer;
+            return;
+        }
+        int i;
+        if (freeEntries.empty()) {
+            i = static_cast<int>(entries.size());
+            entries.emplace_back();
+        } else {
+            i = freeEntries.back();
+            freeEntries.pop_back();
+        }
+        RayEntry& e = entries[i];
+        e.box = rayBox(*f);
+        e.fixture = f;
+        e.collider = &c;
+        e.layer = layer;
+        e.order = entriesMade++;
+        e.proxy =
+            rayTree.CreateProxy(e.box, reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+        c.rayEntry_ = i;
+    }
+
+    void unindex(Collider& c) {
+        if (c.rayEntry_ < 0) return;
+        RayEntry& e = entries[c.rayEntry_];
+        rayTree.DestroyProxy(e.proxy);
+        e = RayEntry{};
+        freeEntries.push_back(c.rayEntry_);
+        c.rayEntry_ = -1;
+    }
+
+    // Moves the body's ray entries to where the body is now, if it moved or changed shape.
+    void follow(Body& b) {
+        const b2Transform& now = b.body->GetTransform();
+        if (!b.reindex && now.p.x == b.indexed.p.x && now.p.y == b.indexed.p.y &&
+            now.q.s == b.indexed.q.s && now.q.c == b.indexed.q.c)
+            return;
+        const b2Vec2 moved = now.p - b.indexed.p;
+        for (Collider* c : b.colliders) {
+            if (c->rayEntry_ < 0) continue;
+            RayEntry& e = entries[c->rayEntry_];
+            e.box = rayBox(*e.fixture);
+            rayTree.MoveProxy(e.proxy, e.box, moved);
+        }
+        b.indexed = now;
+        b.reindex = false;
+    }
+
     // Logs a shape problem once, not every step; a different problem is logged again.
     void report(Collider& c, const std::string& problem) {
         if (c.reported_ == problem) return;
@@ -498,6 +597,7 @@ struct Physics::Impl final : b2ContactListener {
         Body* b = byObject.count(&obj) ? byObject[&obj] : createBody(obj);
         c.fixture_ = createFixture(*b, c, g);
         b->colliders.push_back(&c);
+        index(c);
         return true;
     }
 
@@ -507,6 +607,7 @@ struct Physics::Impl final : b2ContactListener {
         auto* f = static_cast<b2Fixture*>(c.fixture_);
         Body* b = bodyOf(f);
         c.fixture_ = nullptr;
+        unindex(c);
         b->body->DestroyFixture(f);
         std::erase(b->colliders, &c);
         if (b->colliders.empty()) destroyBody(b);
@@ -554,6 +655,8 @@ struct Physics::Impl final : b2ContactListener {
                 c->fixture_ = nullptr;
                 b.body->DestroyFixture(f);
                 c->fixture_ = createFixture(b, *c, g);
+                index(*c);
+                b.reindex = true;
                 continue;
             }
             if (!g.sameAs(*f->GetShape())) {
@@ -564,7 +667,10 @@ struct Physics::Impl final : b2ContactListener {
                 reshaped = true;
             }
         }
-        if (reshaped) b.body->ResetMassData();
+        if (reshaped) {
+            b.body->ResetMassData();
+            b.reindex = true;
+        }
         if (!unusable.empty()) {
             const std::size_t left = b.colliders.size() - unusable.size();
             for (Collider* c : unusable) park(*c);
@@ -663,7 +769,10 @@ struct Physics::Impl final : b2ContactListener {
             if (Body* b = bodies[i].get()) prepare(*b);
         world.Step(kStep, kVelocityIterations, kPositionIterations);
         compactBodies();
-        for (auto& b : bodies) finish(*b);
+        for (auto& b : bodies) {
+            finish(*b);
+            follow(*b);  // before the contacts are delivered: their scripts may cast rays
+        }
         deliverQueued();
         deliverStays();
     }
@@ -680,6 +789,7 @@ Physics::~Physics() {
         for (Collider* c : b->colliders) {
             c->physics_ = nullptr;
             c->fixture_ = nullptr;
+            c->rayEntry_ = -1;
         }
     for (Collider* c : impl_->parked) c->physics_ = nullptr;
 }
@@ -712,6 +822,12 @@ void Physics::rigidbodyChanged(Rigidbody& rb, bool leaving) {
         it->second->rigidbody = liveRigidbody(rb.gameObject(), leaving ? &rb : nullptr);
 }
 
+void Physics::layerChanged(GameObject& obj) {
+    for (const auto& component : obj.components())
+        if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->physics_ == this)
+            impl_->index(*c);
+}
+
 void Physics::frame(float scaledDt) {
     Impl& m = *impl_;
     m.deliverQueued();  // exits of colliders switched off since the last frame
@@ -739,11 +855,23 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     const b2Vec2 from = planar(origin);
     const std::optional<Ray> ray = rayFor(from, direction, maxDistance);
     if (!ray) return false;
-    ClosestHit closest(from, layerMask);
-    impl_->world.RayCast(&closest, ray->input.p1, ray->input.p2);
-    if (!closest.collider) return false;
-    fillHit(hit, closest.collider, closest.point, closest.normal, closest.fraction, ray->reach,
-            origin.y);
+    // The tree walks the leaves the segment reaches, cut short at the closest hit so far.
+    struct Walk {
+        const Impl& m;
+        const Ray& ray;
+        std::uint32_t mask;
+        Closest closest;
+        float RayCastCallback(const b2RayCastInput&, int proxy) {
+            const RayEntry& e = m.entries[Impl::entryOf(m.rayTree, proxy)];
+            if (!inMask(e.layer, mask)) return -1.f;
+            closest.consider(ray, e, [&] { return e.fixture->TestPoint(ray.input.p1); });
+            // A hit at the very start cannot cut the walk short: the tree would stop at once.
+            return closest.entry && closest.out.fraction > 0.f ? closest.out.fraction : -1.f;
+        }
+    } walk{*impl_, *ray, layerMask, {}};
+    impl_->rayTree.RayCast(&walk, ray->input);
+    if (!walk.closest.entry) return false;
+    fillHit(hit, *ray, walk.closest, origin.y);
     return true;
 }
 
@@ -763,31 +891,37 @@ int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, f
         bounds.upperBound = b2Max(bounds.upperBound, rays[i]->input.p2);
     }
     if (!any) return 0;
-    std::vector<b2Fixture*>& candidates = impl_->fanCandidates;
+    Impl& m = *impl_;
+    std::vector<int>& candidates = m.fanCandidates;
     candidates.clear();
-    FanCandidates query(from, layerMask, candidates);
-    impl_->world.QueryAABB(&query, bounds);
+    struct Gather {
+        const Impl& m;
+        std::uint32_t mask;
+        std::vector<int>& out;
+        bool QueryCallback(int proxy) {
+            const int i = Impl::entryOf(m.rayTree, proxy);
+            if (inMask(m.entries[i].layer, mask)) out.push_back(i);
+            return true;
+        }
+    } gather{m, layerMask, candidates};
+    m.rayTree.Query(&gather, bounds);
+    m.fanHoldsStart.assign(candidates.size(), -1);
 
     int hitCount = 0;
     for (int i = 0; i < count; ++i) {
         if (!rays[i]) continue;
-        b2Fixture* best = nullptr;
-        b2RayCastOutput bestOut{};
-        for (b2Fixture* f : candidates) {
-            b2RayCastOutput out;
-            // Boxes, circles and polygons are shapes of one child.
-            if (f->RayCast(&out, rays[i]->input, 0) && (!best || out.fraction < bestOut.fraction)) {
-                best = f;
-                bestOut = out;
-            }
+        Closest closest;
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            const RayEntry& e = m.entries[candidates[k]];
+            closest.consider(*rays[i], e, [&] {
+                signed char& known = m.fanHoldsStart[k];
+                if (known < 0) known = e.fixture->TestPoint(from) ? 1 : 0;
+                return known == 1;
+            });
         }
-        if (!best) continue;
+        if (!closest.entry) continue;
         ++hitCount;
-        const Ray& r = *rays[i];
-        // The point as the world's ray cast computes it, so both calls agree to the bit.
-        const b2Vec2 point = (1.f - bestOut.fraction) * r.input.p1 + bestOut.fraction * r.input.p2;
-        fillHit(&hits[i], colliderOf(best), point, bestOut.normal, bestOut.fraction, r.reach,
-                origin.y);
+        fillHit(&hits[i], *rays[i], closest, origin.y);
     }
     return hitCount;
 }

@@ -78,6 +78,7 @@ class Collider : public Component {
     Shape shape_ = Shape::Other;
     Physics* physics_ = nullptr;  // the world it is registered with, from enable to disable
     void* fixture_ = nullptr;     // its fixture there (owned by the world); null while left out
+    int rayEntry_ = -1;           // its entry in the world's ray index; -1 while rays skip it
     std::string reported_;        // the last problem with its shape that was logged
     bool tornDown_ = false;       // going with a scene unload or with the engine
 };
@@ -152,11 +153,14 @@ class Physics {
   private:
     friend class Collider;
     friend class Rigidbody;
+    friend class GameObject;
     void add(Collider& c);
     // Takes the collider out of the world; its exits are queued. With `deliverNow` (it is being
     // destroyed) they are delivered at once to the other side.
     void remove(Collider& c, bool deliverNow);
     void rigidbodyChanged(Rigidbody& rb, bool leaving);
+    // The object's layer was set: rays see its colliders under the new layer from now on.
+    void layerChanged(GameObject& obj);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
