@@ -245,18 +245,6 @@ std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDi
     return r;
 }
 
-// Whether the ray's segment up to `fraction` can touch the box: the segment's own box overlaps it
-// and the box lies across the ray's line (separating axes). Boxes carry kRayBoxMargin, so a shape
-// the segment hits always passes.
-bool reaches(const Ray& r, float fraction, const b2AABB& box) {
-    const b2Vec2& p1 = r.input.p1;
-    const b2Vec2 end = p1 + fraction * (r.input.p2 - p1);
-    if (std::max(p1.x, end.x) < box.lowerBound.x || std::min(p1.x, end.x) > box.upperBound.x ||
-        std::max(p1.y, end.y) < box.lowerBound.y || std::min(p1.y, end.y) > box.upperBound.y)
-        return false;
-    return b2Abs(b2Dot(r.normal, p1 - box.GetCenter())) <= b2Dot(b2Abs(r.normal), box.GetExtents());
-}
-
 // A fixture rays can hit, with all a ray query reads before a shape test, side by side in one list
 // so finding candidates touches no collider or object.
 struct RayEntry {
@@ -268,29 +256,57 @@ struct RayEntry {
     std::uint64_t order = 0;  // when it joined the index
 };
 
+// Whether the entry's shape contains the point; the shape is asked only when the box does.
+bool holds(const RayEntry& e, const b2Vec2& p) {
+    const b2AABB& b = e.box;
+    return p.x >= b.lowerBound.x && p.x <= b.upperBound.x && p.y >= b.lowerBound.y &&
+           p.y <= b.upperBound.y && e.fixture->TestPoint(p);
+}
+
 // The closest hit of one ray so far. Every shape is tested against the whole ray, and of two hits
 // at the same fraction the entry that joined the index first wins, so the answer does not depend
 // on the order the candidates come in: a fan and a single ray agree to the bit.
-struct Closest {
-    const RayEntry* entry = nullptr;
-    b2RayCastOutput out{};
+class Closest {
+  public:
+    explicit Closest(const Ray& r) : ray_(r), across_(b2Abs(r.normal)) { clip(1.f); }
 
-    float reach() const { return entry ? out.fraction : 1.f; }
-    // Keeps `e` if the ray hits it closer than what it has, unless `holdsStart()` says the
-    // entry's shape contains the ray's start; that is asked only of a would-be closest hit.
-    template <class HoldsStart>
-    void consider(const Ray& r, const RayEntry& e, HoldsStart&& holdsStart) {
-        if (!reaches(r, reach(), e.box)) return;
+    // Keeps the entry if the ray hits it closer than the hit so far. Entries holding the ray's
+    // start are left out before they get here.
+    void consider(const RayEntry& e) {
+        if (!reaches(e.box)) return;
         b2RayCastOutput o;
         // Boxes, circles and polygons are shapes of one child.
-        if (!e.fixture->RayCast(&o, r.input, 0)) return;
+        if (!e.fixture->RayCast(&o, ray_.input, 0)) return;
         if (entry &&
             (o.fraction > out.fraction || (o.fraction == out.fraction && e.order > entry->order)))
             return;
-        if (holdsStart()) return;
         entry = &e;
         out = o;
+        clip(o.fraction);
     }
+
+    const RayEntry* entry = nullptr;
+    b2RayCastOutput out{b2Vec2(0.f, 0.f), 0.f};
+
+  private:
+    // Keeps the box of the part of the ray a closer (or equal) hit must lie on.
+    void clip(float fraction) {
+        const b2Vec2& p1 = ray_.input.p1;
+        const b2Vec2 end = p1 + fraction * (ray_.input.p2 - p1);
+        segment_.lowerBound = b2Min(p1, end);
+        segment_.upperBound = b2Max(p1, end);
+    }
+    // Whether that part can touch the box: the boxes overlap and the box lies across the ray's
+    // line (separating axes). Boxes carry kRayBoxMargin, so a shape the ray hits always passes.
+    bool reaches(const b2AABB& box) const {
+        return b2TestOverlap(segment_, box) &&
+               b2Abs(b2Dot(ray_.normal, ray_.input.p1 - box.GetCenter())) <=
+                   b2Dot(across_, box.GetExtents());
+    }
+
+    const Ray& ray_;
+    b2Vec2 across_;
+    b2AABB segment_;
 };
 
 // The hit as the world's own ray cast reports it, the point worked out the same way.
@@ -335,7 +351,6 @@ struct Physics::Impl final : b2ContactListener {
     std::uint64_t entriesMade = 0;
     // Kept between fans so a frame allocates nothing.
     std::vector<int> fanCandidates;
-    std::vector<signed char> fanHoldsStart;  // per candidate: -1 not asked yet, else 0 or 1
 
     // ---- contact callbacks: inside Box2D, so they only record
 
@@ -863,12 +878,12 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
         Closest closest;
         float RayCastCallback(const b2RayCastInput&, int proxy) {
             const RayEntry& e = m.entries[Impl::entryOf(m.rayTree, proxy)];
-            if (!inMask(e.layer, mask)) return -1.f;
-            closest.consider(ray, e, [&] { return e.fixture->TestPoint(ray.input.p1); });
+            if (!inMask(e.layer, mask) || holds(e, ray.input.p1)) return -1.f;
+            closest.consider(e);
             // A hit at the very start cannot cut the walk short: the tree would stop at once.
             return closest.entry && closest.out.fraction > 0.f ? closest.out.fraction : -1.f;
         }
-    } walk{*impl_, *ray, layerMask, {}};
+    } walk{*impl_, *ray, layerMask, Closest(*ray)};
     impl_->rayTree.RayCast(&walk, ray->input);
     if (!walk.closest.entry) return false;
     fillHit(hit, *ray, walk.closest, origin.y);
@@ -896,29 +911,23 @@ int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, f
     candidates.clear();
     struct Gather {
         const Impl& m;
+        b2Vec2 from;
         std::uint32_t mask;
         std::vector<int>& out;
         bool QueryCallback(int proxy) {
             const int i = Impl::entryOf(m.rayTree, proxy);
-            if (inMask(m.entries[i].layer, mask)) out.push_back(i);
+            const RayEntry& e = m.entries[i];
+            if (inMask(e.layer, mask) && !holds(e, from)) out.push_back(i);
             return true;
         }
-    } gather{m, layerMask, candidates};
+    } gather{m, from, layerMask, candidates};
     m.rayTree.Query(&gather, bounds);
-    m.fanHoldsStart.assign(candidates.size(), -1);
 
     int hitCount = 0;
     for (int i = 0; i < count; ++i) {
         if (!rays[i]) continue;
-        Closest closest;
-        for (std::size_t k = 0; k < candidates.size(); ++k) {
-            const RayEntry& e = m.entries[candidates[k]];
-            closest.consider(*rays[i], e, [&] {
-                signed char& known = m.fanHoldsStart[k];
-                if (known < 0) known = e.fixture->TestPoint(from) ? 1 : 0;
-                return known == 1;
-            });
-        }
+        Closest closest(*rays[i]);
+        for (int k : candidates) closest.consider(m.entries[k]);
         if (!closest.entry) continue;
         ++hitCount;
         fillHit(&hits[i], *rays[i], closest, origin.y);
