@@ -922,6 +922,7 @@ int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, f
         }
     } gather{m, from, layerMask, candidates};
     m.rayTree.Query(&gather, bounds);
+    if (candidates.empty()) return 0;  // a watcher facing open floor: the usual case
 
     int hitCount = 0;
     for (int i = 0; i < count; ++i) {
