@@ -1,6 +1,5 @@
 #include "platform/physics.h"
 
-#include <box2d/b2_dynamic_tree.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -32,6 +31,12 @@ constexpr float kMaxRayLength = 1e4f;
 // The ray index keeps each shape's box this much larger than the shape, so rounding in a shape's
 // own ray test never puts a hit outside its box.
 constexpr float kRayBoxMargin = b2_linearSlop;
+// The ray index's cells: about a sight fan's size, so a fan looks at a few cells. A box over more
+// than kMaxEntryCells of them is kept in a list of its own that every query looks at.
+constexpr float kRayCell = 4.f;
+constexpr int kMaxEntryCells = 64;
+// Cell numbers are held to this, far beyond any level, so no float turns into an int out of range.
+constexpr float kMaxCell = 1 << 24;
 
 b2Vec2 planar(const Vec3& v) {
     return {v.x, v.z};
@@ -247,13 +252,41 @@ std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDi
 
 // A fixture rays can hit, with all a ray query reads before a shape test, side by side in one list
 // so finding candidates touches no collider or object.
+// The cells a box overlaps, inclusive; `wide` when they are too many to list it in each.
+struct Cells {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool wide = false;
+    bool operator==(const Cells&) const = default;
+    std::int64_t count() const { return std::int64_t(x1 - x0 + 1) * std::int64_t(y1 - y0 + 1); }
+};
+Cells cellsOf(const b2AABB& box) {
+    auto cell = [](float v) {
+        return static_cast<int>(std::clamp(std::floor(v * (1.f / kRayCell)), -kMaxCell, kMaxCell));
+    };
+    Cells c;
+    if (!finite(box.lowerBound) || !finite(box.upperBound)) {
+        c.wide = true;
+        return c;
+    }
+    c.x0 = cell(box.lowerBound.x);
+    c.y0 = cell(box.lowerBound.y);
+    c.x1 = cell(box.upperBound.x);
+    c.y1 = cell(box.upperBound.y);
+    c.wide = c.count() > kMaxEntryCells;
+    return c;
+}
+std::uint64_t cellKey(int x, int y) {
+    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
+}
+
 struct RayEntry {
-    b2AABB box;  // its shape where its body is now, widened by kRayBoxMargin
-    b2Fixture* fixture = nullptr;
+    b2AABB box;                    // its shape where its body is now, widened by kRayBoxMargin
+    b2Fixture* fixture = nullptr;  // null for a free entry
     Collider* collider = nullptr;
     int layer = 0;
-    int proxy = -1;           // its leaf in the ray tree; -1 for a free entry
+    Cells cells;
     std::uint64_t order = 0;  // when it joined the index
+    std::uint32_t seen = 0;   // the last query that found it, so one in many cells counts once
 };
 
 // Whether the entry's shape contains the point; the shape is asked only when the box does.
@@ -343,12 +376,14 @@ struct Physics::Impl final : b2ContactListener {
     double accumulator = 0;
     std::uint64_t stepCount = 0;
 
-    // The ray index: every fixture rays can hit (all but the "Ignore Raycast" layer's), its leaves
-    // pointing at entries. Entries follow their bodies after every step.
-    b2DynamicTree rayTree;
+    // The ray index: every fixture rays can hit (all but the "Ignore Raycast" layer's), listed in
+    // the grid cells its box overlaps. Entries follow their bodies after every step.
     std::vector<RayEntry> entries;
     std::vector<int> freeEntries;
+    std::unordered_map<std::uint64_t, std::vector<int>> rayCells;
+    std::vector<int> wideEntries;
     std::uint64_t entriesMade = 0;
+    std::uint32_t queries = 0;
     // Kept between fans so a frame allocates nothing.
     std::vector<int> fanCandidates;
 
@@ -513,8 +548,57 @@ struct Physics::Impl final : b2ContactListener {
 
     // ---- the ray index
 
-    static int entryOf(const b2DynamicTree& tree, int proxy) {
-        return static_cast<int>(reinterpret_cast<std::intptr_t>(tree.GetUserData(proxy)));
+    void list(int i) {
+        RayEntry& e = entries[i];
+        e.cells = cellsOf(e.box);
+        if (e.cells.wide) {
+            wideEntries.push_back(i);
+            return;
+        }
+        for (int x = e.cells.x0; x <= e.cells.x1; ++x)
+            for (int y = e.cells.y0; y <= e.cells.y1; ++y) rayCells[cellKey(x, y)].push_back(i);
+    }
+
+    void unlist(int i) {
+        const Cells& c = entries[i].cells;
+        auto drop = [i](std::vector<int>& v) {
+            auto it = std::find(v.begin(), v.end(), i);
+            *it = v.back();
+            v.pop_back();
+        };
+        if (c.wide) {
+            drop(wideEntries);
+            return;
+        }
+        for (int x = c.x0; x <= c.x1; ++x)
+            for (int y = c.y0; y <= c.y1; ++y) drop(rayCells[cellKey(x, y)]);
+    }
+
+    // Calls visit(i) once for every entry whose box overlaps `bounds`, in no particular order.
+    template <class Visit>
+    void query(const b2AABB& bounds, Visit&& visit) {
+        ++queries;
+        const Cells range = cellsOf(bounds);
+        auto offer = [&](int i) {
+            RayEntry& e = entries[i];
+            if (e.seen == queries || !b2TestOverlap(e.box, bounds)) return;
+            e.seen = queries;
+            visit(i);
+        };
+        const std::int64_t live = std::int64_t(entries.size() - freeEntries.size());
+        if (range.wide || range.count() > live) {
+            // Looking at every entry is cheaper than looking at every cell.
+            for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+                if (entries[i].fixture) offer(i);
+            return;
+        }
+        for (int i : wideEntries) offer(i);
+        for (int x = range.x0; x <= range.x1; ++x)
+            for (int y = range.y0; y <= range.y1; ++y) {
+                auto it = rayCells.find(cellKey(x, y));
+                if (it != rayCells.end())
+                    for (int i : it->second) offer(i);
+            }
     }
 
     static b2AABB rayBox(const b2Fixture& f) {
@@ -554,16 +638,15 @@ struct Physics::Impl final : b2ContactListener {
         e.collider = &c;
         e.layer = layer;
         e.order = entriesMade++;
-        e.proxy =
-            rayTree.CreateProxy(e.box, reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+        e.seen = queries;
+        list(i);
         c.rayEntry_ = i;
     }
 
     void unindex(Collider& c) {
         if (c.rayEntry_ < 0) return;
-        RayEntry& e = entries[c.rayEntry_];
-        rayTree.DestroyProxy(e.proxy);
-        e = RayEntry{};
+        unlist(c.rayEntry_);
+        entries[c.rayEntry_] = RayEntry{};
         freeEntries.push_back(c.rayEntry_);
         c.rayEntry_ = -1;
     }
@@ -574,12 +657,13 @@ struct Physics::Impl final : b2ContactListener {
         if (!b.reindex && now.p.x == b.indexed.p.x && now.p.y == b.indexed.p.y &&
             now.q.s == b.indexed.q.s && now.q.c == b.indexed.q.c)
             return;
-        const b2Vec2 moved = now.p - b.indexed.p;
         for (Collider* c : b.colliders) {
             if (c->rayEntry_ < 0) continue;
             RayEntry& e = entries[c->rayEntry_];
             e.box = rayBox(*e.fixture);
-            rayTree.MoveProxy(e.proxy, e.box, moved);
+            if (cellsOf(e.box) == e.cells) continue;
+            unlist(c->rayEntry_);
+            list(c->rayEntry_);
         }
         b.indexed = now;
         b.reindex = false;
@@ -870,23 +954,16 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     const b2Vec2 from = planar(origin);
     const std::optional<Ray> ray = rayFor(from, direction, maxDistance);
     if (!ray) return false;
-    // The tree walks the leaves the segment reaches, cut short at the closest hit so far.
-    struct Walk {
-        const Impl& m;
-        const Ray& ray;
-        std::uint32_t mask;
-        Closest closest;
-        float RayCastCallback(const b2RayCastInput&, int proxy) {
-            const RayEntry& e = m.entries[Impl::entryOf(m.rayTree, proxy)];
-            if (!inMask(e.layer, mask) || holds(e, ray.input.p1)) return -1.f;
-            closest.consider(e);
-            // A hit at the very start cannot cut the walk short: the tree would stop at once.
-            return closest.entry && closest.out.fraction > 0.f ? closest.out.fraction : -1.f;
-        }
-    } walk{*impl_, *ray, layerMask, Closest(*ray)};
-    impl_->rayTree.RayCast(&walk, ray->input);
-    if (!walk.closest.entry) return false;
-    fillHit(hit, *ray, walk.closest, origin.y);
+    b2AABB bounds;
+    bounds.lowerBound = b2Min(ray->input.p1, ray->input.p2);
+    bounds.upperBound = b2Max(ray->input.p1, ray->input.p2);
+    Closest closest(*ray);
+    impl_->query(bounds, [&](int i) {
+        const RayEntry& e = impl_->entries[i];
+        if (inMask(e.layer, layerMask) && !holds(e, from)) closest.consider(e);
+    });
+    if (!closest.entry) return false;
+    fillHit(hit, *ray, closest, origin.y);
     return true;
 }
 
@@ -909,19 +986,10 @@ int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, f
     Impl& m = *impl_;
     std::vector<int>& candidates = m.fanCandidates;
     candidates.clear();
-    struct Gather {
-        const Impl& m;
-        b2Vec2 from;
-        std::uint32_t mask;
-        std::vector<int>& out;
-        bool QueryCallback(int proxy) {
-            const int i = Impl::entryOf(m.rayTree, proxy);
-            const RayEntry& e = m.entries[i];
-            if (inMask(e.layer, mask) && !holds(e, from)) out.push_back(i);
-            return true;
-        }
-    } gather{m, from, layerMask, candidates};
-    m.rayTree.Query(&gather, bounds);
+    m.query(bounds, [&](int i) {
+        const RayEntry& e = m.entries[i];
+        if (inMask(e.layer, layerMask) && !holds(e, from)) candidates.push_back(i);
+    });
     if (candidates.empty()) return 0;  // a watcher facing open floor: the usual case
 
     int hitCount = 0;
