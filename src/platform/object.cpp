@@ -299,6 +299,11 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     engine_.componentAttached(ref);
 }
 
+void GameObject::setLayer(int l) {
+    layer_ = l;
+    engine_.physics().layerChanged(*this);  // rays go by the layer from the next cast on
+}
+
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -27,6 +28,15 @@ constexpr float kMinExtent = b2_linearSlop;
 constexpr const char* kLeftOut = "; it takes no part in physics until it is fixed";
 // Rays are cut to this length (the levels are far smaller); Box2D needs a finite segment.
 constexpr float kMaxRayLength = 1e4f;
+// The ray index keeps each shape's box this much larger than the shape, so rounding in a shape's
+// own ray test never puts a hit outside its box.
+constexpr float kRayBoxMargin = b2_linearSlop;
+// The ray index's cells: about a sight fan's size, so a fan looks at a few cells. A box over more
+// than kMaxEntryCells of them is kept in a list of its own that every query looks at.
+constexpr float kRayCell = 4.f;
+constexpr int kMaxEntryCells = 64;
+// Cell numbers are held to this, far beyond any level, so no float turns into an int out of range.
+constexpr float kMaxCell = 1 << 24;
 
 b2Vec2 planar(const Vec3& v) {
     return {v.x, v.z};
@@ -211,60 +221,19 @@ struct Body {
     b2Vec2 travelled{0.f, 0.f};        // moved in this frame's steps, placements left out
     bool moving = false;               // a script move is being carried out in the current step
     bool reportedPose = false;
+    b2Transform indexed;   // the pose its ray entries were placed at
+    bool reindex = false;  // a shape changed since: its ray entries need new boxes
 };
 
 Body* bodyOf(b2Fixture* f) {
     return reinterpret_cast<Body*>(f->GetBody()->GetUserData().pointer);
 }
 
-class ClosestHit final : public b2RayCastCallback {
-  public:
-    ClosestHit(b2Vec2 origin, std::uint32_t mask) : origin_(origin), mask_(mask) {}
-    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
-                        float fraction) override {
-        Collider* c = colliderOf(f);
-        const int layer = c->gameObject().layer();
-        if (layer == kIgnoreRaycastLayer || !inMask(layer, mask_)) return -1.f;
-        if (f->TestPoint(origin_)) return -1.f;
-        collider = c;
-        this->point = point;
-        this->normal = normal;
-        this->fraction = fraction;
-        return fraction;  // clip: only closer hits are reported from here on
-    }
-
-    Collider* collider = nullptr;
-    b2Vec2 point, normal;
-    float fraction = 0.f;
-
-  private:
-    b2Vec2 origin_;
-    std::uint32_t mask_;
-};
-
-// The fixtures whose boxes overlap a fan's bounds, less those its rays skip (layers, and shapes
-// that hold the fan's start).
-class FanCandidates final : public b2QueryCallback {
-  public:
-    FanCandidates(b2Vec2 origin, std::uint32_t mask, std::vector<b2Fixture*>& out)
-        : origin_(origin), mask_(mask), out_(out) {}
-    bool ReportFixture(b2Fixture* f) override {
-        const int layer = colliderOf(f)->gameObject().layer();
-        if (layer != kIgnoreRaycastLayer && inMask(layer, mask_) && !f->TestPoint(origin_))
-            out_.push_back(f);
-        return true;
-    }
-
-  private:
-    b2Vec2 origin_;
-    std::uint32_t mask_;
-    std::vector<b2Fixture*>& out_;
-};
-
 // A ray as raycast() casts it: None when it can hit nothing.
 struct Ray {
     b2RayCastInput input;
     float reach = 0.f;
+    b2Vec2 normal{0.f, 0.f};  // unit, square to the ray
 };
 std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDistance) {
     b2Vec2 dir = planar(direction);
@@ -277,17 +246,112 @@ std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDi
     r.input.p1 = from;
     r.input.p2 = from + r.reach * dir;
     r.input.maxFraction = 1.f;
+    r.normal = b2Cross(1.f, dir);
     return r;
 }
 
-void fillHit(RaycastHit* hit, Collider* c, const b2Vec2& point, const b2Vec2& normal,
-             float fraction, float reach, float y) {
+// A fixture rays can hit, with all a ray query reads before a shape test, side by side in one list
+// so finding candidates touches no collider or object.
+// The cells a box overlaps, inclusive; `wide` when they are too many to list it in each.
+struct Cells {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool wide = false;
+    bool operator==(const Cells&) const = default;
+    std::int64_t count() const { return std::int64_t(x1 - x0 + 1) * std::int64_t(y1 - y0 + 1); }
+};
+Cells cellsOf(const b2AABB& box) {
+    auto cell = [](float v) {
+        return static_cast<int>(std::clamp(std::floor(v * (1.f / kRayCell)), -kMaxCell, kMaxCell));
+    };
+    Cells c;
+    if (!finite(box.lowerBound) || !finite(box.upperBound)) {
+        c.wide = true;
+        return c;
+    }
+    c.x0 = cell(box.lowerBound.x);
+    c.y0 = cell(box.lowerBound.y);
+    c.x1 = cell(box.upperBound.x);
+    c.y1 = cell(box.upperBound.y);
+    c.wide = c.count() > kMaxEntryCells;
+    return c;
+}
+std::uint64_t cellKey(int x, int y) {
+    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
+}
+
+struct RayEntry {
+    b2AABB box;                    // its shape where its body is now, widened by kRayBoxMargin
+    b2Fixture* fixture = nullptr;  // null for a free entry
+    Collider* collider = nullptr;
+    int layer = 0;
+    Cells cells;
+    std::uint64_t order = 0;  // when it joined the index
+    std::uint32_t seen = 0;   // the last query that found it, so one in many cells counts once
+};
+
+// Whether the entry's shape contains the point; the shape is asked only when the box does.
+bool holds(const RayEntry& e, const b2Vec2& p) {
+    const b2AABB& b = e.box;
+    return p.x >= b.lowerBound.x && p.x <= b.upperBound.x && p.y >= b.lowerBound.y &&
+           p.y <= b.upperBound.y && e.fixture->TestPoint(p);
+}
+
+// The closest hit of one ray so far. Every shape is tested against the whole ray, and of two hits
+// at the same fraction the entry that joined the index first wins, so the answer does not depend
+// on the order the candidates come in: a fan and a single ray agree to the bit.
+class Closest {
+  public:
+    explicit Closest(const Ray& r) : ray_(r), across_(b2Abs(r.normal)) { clip(1.f); }
+
+    // Keeps the entry if the ray hits it closer than the hit so far. Entries holding the ray's
+    // start are left out before they get here.
+    void consider(const RayEntry& e) {
+        if (!reaches(e.box)) return;
+        b2RayCastOutput o;
+        // Boxes, circles and polygons are shapes of one child.
+        if (!e.fixture->RayCast(&o, ray_.input, 0)) return;
+        if (entry &&
+            (o.fraction > out.fraction || (o.fraction == out.fraction && e.order > entry->order)))
+            return;
+        entry = &e;
+        out = o;
+        clip(o.fraction);
+    }
+
+    const RayEntry* entry = nullptr;
+    b2RayCastOutput out{b2Vec2(0.f, 0.f), 0.f};
+
+  private:
+    // Keeps the box of the part of the ray a closer (or equal) hit must lie on.
+    void clip(float fraction) {
+        const b2Vec2& p1 = ray_.input.p1;
+        const b2Vec2 end = p1 + fraction * (ray_.input.p2 - p1);
+        segment_.lowerBound = b2Min(p1, end);
+        segment_.upperBound = b2Max(p1, end);
+    }
+    // Whether that part can touch the box: the boxes overlap and the box lies across the ray's
+    // line (separating axes). Boxes carry kRayBoxMargin, so a shape the ray hits always passes.
+    bool reaches(const b2AABB& box) const {
+        return b2TestOverlap(segment_, box) &&
+               b2Abs(b2Dot(ray_.normal, ray_.input.p1 - box.GetCenter())) <=
+                   b2Dot(across_, box.GetExtents());
+    }
+
+    const Ray& ray_;
+    b2Vec2 across_;
+    b2AABB segment_;
+};
+
+// The hit as the world's own ray cast reports it, the point worked out the same way.
+void fillHit(RaycastHit* hit, const Ray& r, const Closest& c, float y) {
     if (!hit) return;
-    hit->collider = c;
-    hit->gameObject = &c->gameObject();
+    const float f = c.out.fraction;
+    const b2Vec2 point = (1.f - f) * r.input.p1 + f * r.input.p2;
+    hit->collider = c.entry->collider;
+    hit->gameObject = &c.entry->collider->gameObject();
     hit->point = Vec3(point.x, y, point.y);
-    hit->normal = Vec3(normal.x, 0.f, normal.y);
-    hit->distance = fraction * reach;
+    hit->normal = Vec3(c.out.normal.x, 0.f, c.out.normal.y);
+    hit->distance = f * r.reach;
 }
 
 }  // namespace
@@ -311,7 +375,17 @@ struct Physics::Impl final : b2ContactListener {
     std::vector<SolidPair> touching;
     double accumulator = 0;
     std::uint64_t stepCount = 0;
-    std::vector<b2Fixture*> fanCandidates;  // kept between fans so a frame allocates nothing
+
+    // The ray index: every fixture rays can hit (all but the "Ignore Raycast" layer's), listed in
+    // the grid cells its box overlaps. Entries follow their bodies after every step.
+    std::vector<RayEntry> entries;
+    std::vector<int> freeEntries;
+    std::unordered_map<std::uint64_t, std::vector<int>> rayCells;
+    std::vector<int> wideEntries;
+    std::uint64_t entriesMade = 0;
+    std::uint32_t queries = 0;
+    // Kept between fans so a frame allocates nothing.
+    std::vector<int> fanCandidates;
 
     // ---- contact callbacks: inside Box2D, so they only record
 
@@ -439,6 +513,7 @@ struct Physics::Impl final : b2ContactListener {
         def.gravityScale = 0.f;
         def.userData.pointer = reinterpret_cast<uintptr_t>(b.get());
         b->body = world.CreateBody(&def);
+        b->indexed = b->body->GetTransform();
         Body* raw = b.get();
         raw->slot = bodies.size();
         bodies.push_back(std::move(b));
@@ -471,6 +546,129 @@ struct Physics::Impl final : b2ContactListener {
         return b.body->CreateFixture(&def);
     }
 
+    // ---- the ray index
+
+    void list(int i) {
+        RayEntry& e = entries[i];
+        e.cells = cellsOf(e.box);
+        if (e.cells.wide) {
+            wideEntries.push_back(i);
+            return;
+        }
+        for (int x = e.cells.x0; x <= e.cells.x1; ++x)
+            for (int y = e.cells.y0; y <= e.cells.y1; ++y) rayCells[cellKey(x, y)].push_back(i);
+    }
+
+    void unlist(int i) {
+        const Cells& c = entries[i].cells;
+        auto drop = [i](std::vector<int>& v) {
+            auto it = std::find(v.begin(), v.end(), i);
+            *it = v.back();
+            v.pop_back();
+        };
+        if (c.wide) {
+            drop(wideEntries);
+            return;
+        }
+        for (int x = c.x0; x <= c.x1; ++x)
+            for (int y = c.y0; y <= c.y1; ++y) drop(rayCells[cellKey(x, y)]);
+    }
+
+    // Calls visit(i) once for every entry whose box overlaps `bounds`, in no particular order.
+    template <class Visit>
+    void query(const b2AABB& bounds, Visit&& visit) {
+        ++queries;
+        const Cells range = cellsOf(bounds);
+        auto offer = [&](int i) {
+            RayEntry& e = entries[i];
+            if (e.seen == queries || !b2TestOverlap(e.box, bounds)) return;
+            e.seen = queries;
+            visit(i);
+        };
+        const std::int64_t live = std::int64_t(entries.size() - freeEntries.size());
+        if (range.wide || range.count() > live) {
+            // Looking at every entry is cheaper than looking at every cell.
+            for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+                if (entries[i].fixture) offer(i);
+            return;
+        }
+        for (int i : wideEntries) offer(i);
+        for (int x = range.x0; x <= range.x1; ++x)
+            for (int y = range.y0; y <= range.y1; ++y) {
+                auto it = rayCells.find(cellKey(x, y));
+                if (it != rayCells.end())
+                    for (int i : it->second) offer(i);
+            }
+    }
+
+    static b2AABB rayBox(const b2Fixture& f) {
+        b2AABB box;
+        f.GetShape()->ComputeAABB(&box, f.GetBody()->GetTransform(), 0);
+        const b2Vec2 margin(kRayBoxMargin, kRayBoxMargin);
+        box.lowerBound -= margin;
+        box.upperBound += margin;
+        return box;
+    }
+
+    // Brings the collider's ray entry in line with its fixture and its object's layer.
+    void index(Collider& c) {
+        auto* f = static_cast<b2Fixture*>(c.fixture_);
+        const int layer = c.gameObject().layer();
+        if (!f || layer == kIgnoreRaycastLayer) {
+            unindex(c);
+            return;
+        }
+        if (c.rayEntry_ >= 0) {
+            RayEntry& e = entries[c.rayEntry_];
+            e.fixture = f;
+            e.layer = layer;
+            return;
+        }
+        int i;
+        if (freeEntries.empty()) {
+            i = static_cast<int>(entries.size());
+            entries.emplace_back();
+        } else {
+            i = freeEntries.back();
+            freeEntries.pop_back();
+        }
+        RayEntry& e = entries[i];
+        e.box = rayBox(*f);
+        e.fixture = f;
+        e.collider = &c;
+        e.layer = layer;
+        e.order = entriesMade++;
+        e.seen = queries;
+        list(i);
+        c.rayEntry_ = i;
+    }
+
+    void unindex(Collider& c) {
+        if (c.rayEntry_ < 0) return;
+        unlist(c.rayEntry_);
+        entries[c.rayEntry_] = RayEntry{};
+        freeEntries.push_back(c.rayEntry_);
+        c.rayEntry_ = -1;
+    }
+
+    // Moves the body's ray entries to where the body is now, if it moved or changed shape.
+    void follow(Body& b) {
+        const b2Transform& now = b.body->GetTransform();
+        if (!b.reindex && now.p.x == b.indexed.p.x && now.p.y == b.indexed.p.y &&
+            now.q.s == b.indexed.q.s && now.q.c == b.indexed.q.c)
+            return;
+        for (Collider* c : b.colliders) {
+            if (c->rayEntry_ < 0) continue;
+            RayEntry& e = entries[c->rayEntry_];
+            e.box = rayBox(*e.fixture);
+            if (cellsOf(e.box) == e.cells) continue;
+            unlist(c->rayEntry_);
+            list(c->rayEntry_);
+        }
+        b.indexed = now;
+        b.reindex = false;
+    }
+
     // Logs a shape problem once, not every step; a different problem is logged again.
     void report(Collider& c, const std::string& problem) {
         if (c.reported_ == problem) return;
@@ -498,6 +696,7 @@ struct Physics::Impl final : b2ContactListener {
         Body* b = byObject.count(&obj) ? byObject[&obj] : createBody(obj);
         c.fixture_ = createFixture(*b, c, g);
         b->colliders.push_back(&c);
+        index(c);
         return true;
     }
 
@@ -507,6 +706,7 @@ struct Physics::Impl final : b2ContactListener {
         auto* f = static_cast<b2Fixture*>(c.fixture_);
         Body* b = bodyOf(f);
         c.fixture_ = nullptr;
+        unindex(c);
         b->body->DestroyFixture(f);
         std::erase(b->colliders, &c);
         if (b->colliders.empty()) destroyBody(b);
@@ -554,6 +754,8 @@ struct Physics::Impl final : b2ContactListener {
                 c->fixture_ = nullptr;
                 b.body->DestroyFixture(f);
                 c->fixture_ = createFixture(b, *c, g);
+                index(*c);
+                b.reindex = true;
                 continue;
             }
             if (!g.sameAs(*f->GetShape())) {
@@ -564,7 +766,10 @@ struct Physics::Impl final : b2ContactListener {
                 reshaped = true;
             }
         }
-        if (reshaped) b.body->ResetMassData();
+        if (reshaped) {
+            b.body->ResetMassData();
+            b.reindex = true;
+        }
         if (!unusable.empty()) {
             const std::size_t left = b.colliders.size() - unusable.size();
             for (Collider* c : unusable) park(*c);
@@ -663,7 +868,10 @@ struct Physics::Impl final : b2ContactListener {
             if (Body* b = bodies[i].get()) prepare(*b);
         world.Step(kStep, kVelocityIterations, kPositionIterations);
         compactBodies();
-        for (auto& b : bodies) finish(*b);
+        for (auto& b : bodies) {
+            finish(*b);
+            follow(*b);  // before the contacts are delivered: their scripts may cast rays
+        }
         deliverQueued();
         deliverStays();
     }
@@ -680,6 +888,7 @@ Physics::~Physics() {
         for (Collider* c : b->colliders) {
             c->physics_ = nullptr;
             c->fixture_ = nullptr;
+            c->rayEntry_ = -1;
         }
     for (Collider* c : impl_->parked) c->physics_ = nullptr;
 }
@@ -712,6 +921,12 @@ void Physics::rigidbodyChanged(Rigidbody& rb, bool leaving) {
         it->second->rigidbody = liveRigidbody(rb.gameObject(), leaving ? &rb : nullptr);
 }
 
+void Physics::layerChanged(GameObject& obj) {
+    for (const auto& component : obj.components())
+        if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->physics_ == this)
+            impl_->index(*c);
+}
+
 void Physics::frame(float scaledDt) {
     Impl& m = *impl_;
     m.deliverQueued();  // exits of colliders switched off since the last frame
@@ -739,11 +954,16 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     const b2Vec2 from = planar(origin);
     const std::optional<Ray> ray = rayFor(from, direction, maxDistance);
     if (!ray) return false;
-    ClosestHit closest(from, layerMask);
-    impl_->world.RayCast(&closest, ray->input.p1, ray->input.p2);
-    if (!closest.collider) return false;
-    fillHit(hit, closest.collider, closest.point, closest.normal, closest.fraction, ray->reach,
-            origin.y);
+    b2AABB bounds;
+    bounds.lowerBound = b2Min(ray->input.p1, ray->input.p2);
+    bounds.upperBound = b2Max(ray->input.p1, ray->input.p2);
+    Closest closest(*ray);
+    impl_->query(bounds, [&](int i) {
+        const RayEntry& e = impl_->entries[i];
+        if (inMask(e.layer, layerMask) && !holds(e, from)) closest.consider(e);
+    });
+    if (!closest.entry) return false;
+    fillHit(hit, *ray, closest, origin.y);
     return true;
 }
 
@@ -763,31 +983,23 @@ int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, f
         bounds.upperBound = b2Max(bounds.upperBound, rays[i]->input.p2);
     }
     if (!any) return 0;
-    std::vector<b2Fixture*>& candidates = impl_->fanCandidates;
+    Impl& m = *impl_;
+    std::vector<int>& candidates = m.fanCandidates;
     candidates.clear();
-    FanCandidates query(from, layerMask, candidates);
-    impl_->world.QueryAABB(&query, bounds);
+    m.query(bounds, [&](int i) {
+        const RayEntry& e = m.entries[i];
+        if (inMask(e.layer, layerMask) && !holds(e, from)) candidates.push_back(i);
+    });
+    if (candidates.empty()) return 0;  // a watcher facing open floor: the usual case
 
     int hitCount = 0;
     for (int i = 0; i < count; ++i) {
         if (!rays[i]) continue;
-        b2Fixture* best = nullptr;
-        b2RayCastOutput bestOut{};
-        for (b2Fixture* f : candidates) {
-            b2RayCastOutput out;
-            // Boxes, circles and polygons are shapes of one child.
-            if (f->RayCast(&out, rays[i]->input, 0) && (!best || out.fraction < bestOut.fraction)) {
-                best = f;
-                bestOut = out;
-            }
-        }
-        if (!best) continue;
+        Closest closest(*rays[i]);
+        for (int k : candidates) closest.consider(m.entries[k]);
+        if (!closest.entry) continue;
         ++hitCount;
-        const Ray& r = *rays[i];
-        // The point as the world's ray cast computes it, so both calls agree to the bit.
-        const b2Vec2 point = (1.f - bestOut.fraction) * r.input.p1 + bestOut.fraction * r.input.p2;
-        fillHit(&hits[i], colliderOf(best), point, bestOut.normal, bestOut.fraction, r.reach,
-                origin.y);
+        fillHit(&hits[i], *rays[i], closest, origin.y);
     }
     return hitCount;
 }

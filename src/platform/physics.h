@@ -78,6 +78,7 @@ class Collider : public Component {
     Shape shape_ = Shape::Other;
     Physics* physics_ = nullptr;  // the world it is registered with, from enable to disable
     void* fixture_ = nullptr;     // its fixture there (owned by the world); null while left out
+    int rayEntry_ = -1;           // its entry in the world's ray index; -1 while rays skip it
     std::string reported_;        // the last problem with its shape that was logged
     bool tornDown_ = false;       // going with a scene unload or with the engine
 };
@@ -136,14 +137,15 @@ class Physics {
     // Raycast" layer and layers outside `layerMask`, hits triggers, and never hits a collider that
     // contains the ray's start. The direction need not be unit length; a zero direction hits
     // nothing. Rays see the bodies where the last step left them (and colliders enabled since,
-    // where they were enabled).
+    // where they were enabled). Of two hits at exactly the same distance, the collider that joined
+    // the world first is the one reported.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
                  std::uint32_t layerMask = kAllLayers) const;
 
     // The closest hit of each ray of a fan sharing one origin, as raycast() finds it for each ray
-    // on its own, with one broad-phase query for the whole fan: colliders rays skip are dropped
-    // before any shape is tested, and the start is tested once per collider, not once per hit.
-    // hits[i] is cleared when ray i hits nothing. Returns how many rays hit.
+    // on its own, with one query of the ray index for the whole fan: colliders rays skip are
+    // dropped before any shape is tested, and the start is tested once per collider, not once per
+    // hit. hits[i] is cleared when ray i hits nothing. Returns how many rays hit.
     int raycastFan(const Vec3& origin, const Vec3* directions, int count, float maxDistance,
                    RaycastHit* hits, std::uint32_t layerMask = kAllLayers) const;
 
@@ -152,11 +154,14 @@ class Physics {
   private:
     friend class Collider;
     friend class Rigidbody;
+    friend class GameObject;
     void add(Collider& c);
     // Takes the collider out of the world; its exits are queued. With `deliverNow` (it is being
     // destroyed) they are delivered at once to the other side.
     void remove(Collider& c, bool deliverNow);
     void rigidbodyChanged(Rigidbody& rb, bool leaving);
+    // The object's layer was set: rays see its colliders under the new layer from now on.
+    void layerChanged(GameObject& obj);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

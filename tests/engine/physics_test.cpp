@@ -539,6 +539,117 @@ constexpr std::uint32_t kAll = kAllLayers;
 const Vec3 kMinusX{-1.f, 0.f, 0.f};
 const Vec3 kPlusX{1.f, 0.f, 0.f};
 
+// What a ray sees, cast alone and as the middle ray of a fan, which must agree: the name of the
+// object hit ("" for none) and the distance.
+struct Seen {
+    std::string name;
+    float distance = 0.f;
+};
+Seen cast(Engine& engine, Vec3 origin, Vec3 direction, float reach,
+          std::uint32_t mask = kAllLayers) {
+    RaycastHit alone;
+    const bool single = engine.physics().raycast(origin, direction, reach, &alone, mask);
+    const Vec3 dirs[] = {glm::angleAxis(0.4f, kUp) * direction, direction,
+                         glm::angleAxis(-0.4f, kUp) * direction};
+    RaycastHit fan[3];
+    engine.physics().raycastFan(origin, dirs, 3, reach, fan, mask);
+    expectSameHit(fan[1], single, alone);
+    if (!single) return {};
+    return {alone.gameObject->name(), alone.distance};
+}
+
+struct LayerCase {
+    const char* name;
+    int layer;
+    std::uint32_t mask;
+    const char* hits;
+};
+void PrintTo(const LayerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LayerChanges : public PhysicsTest, public ::testing::WithParamInterface<LayerCase> {};
+
+// A collider already in the world changes layer between two casts, with no step between: the very
+// next cast goes by the new layer, and by the old one again once it is set back.
+TEST_P(LayerChanges, CountFromTheNextCast) {
+    const LayerCase& c = GetParam();
+    GameObject* wall = box("wall", {3.f, 0.f, 0.f}, {0.2f, 1.f, 2.f});
+    box("back", {6.f, 0.f, 0.f}, {0.2f, 1.f, 2.f});
+    GameObject* mount = box("mount", {1.5f, 0.f, 0.f}, {0.2f, 1.f, 2.f});
+    mount->setLayer(kIgnoreRaycastLayer);
+    frames(1);
+    ASSERT_EQ(cast(engine, {0.f, 0.f, 0.f}, kPlusX, 20.f, c.mask).name, "wall");
+
+    wall->setLayer(c.layer);
+    EXPECT_EQ(cast(engine, {0.f, 0.f, 0.f}, kPlusX, 20.f, c.mask).name, c.hits);
+    frames(2);
+    EXPECT_EQ(cast(engine, {0.f, 0.f, 0.f}, kPlusX, 20.f, c.mask).name, c.hits) << "after steps";
+    wall->setLayer(0);
+    EXPECT_EQ(cast(engine, {0.f, 0.f, 0.f}, kPlusX, 20.f, c.mask).name, "wall");
+
+    // The other way: a collider that rays skipped is seen once it leaves "Ignore Raycast".
+    mount->setLayer(0);
+    EXPECT_EQ(cast(engine, {0.f, 0.f, 0.f}, kPlusX, 20.f, c.mask).name, "mount");
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, LayerChanges,
+                         ::testing::Values(LayerCase{"IntoIgnoreRaycast", kIgnoreRaycastLayer,
+                                                     kAllLayers, "back"},
+                                           LayerCase{"OutOfTheMask", 8, ~(1u << 8), "back"},
+                                           LayerCase{"IntoTheMask", 8, 1u << 8 | 1u, "wall"},
+                                           LayerCase{"AnotherSeenLayer", 3, kAllLayers, "wall"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, RaysSeeAStaticBodyWhereTheLastStepLeftIt) {
+    GameObject* door = box("door", {3.f, 0.f, 0.f}, {0.2f, 1.f, 1.f});
+    frames(1);
+    const Vec3 lane0{0.f, 0.f, 0.f}, lane20{0.f, 0.f, 20.f}, lane22{0.f, 0.f, 22.f};
+    ASSERT_EQ(cast(engine, lane0, kPlusX, 10.f).name, "door");
+
+    // Moved by its transform far beyond its old box: rays see it there after the next step.
+    door->transform().setPosition({4.f, 0.f, 20.f});
+    EXPECT_EQ(cast(engine, lane0, kPlusX, 10.f).name, "door") << "not stepped yet";
+    frames(1);
+    EXPECT_EQ(cast(engine, lane0, kPlusX, 10.f).name, "");
+    const Seen there = cast(engine, lane20, kPlusX, 10.f);
+    EXPECT_EQ(there.name, "door");
+    EXPECT_NEAR(there.distance, 3.9f, 1e-4f);
+
+    // Grown along z: its new ends are hit after the step that takes up the new size.
+    door->getComponent<BoxCollider>()->size = {0.2f, 1.f, 6.f};
+    EXPECT_EQ(cast(engine, lane22, kPlusX, 10.f).name, "");
+    frames(1);
+    EXPECT_EQ(cast(engine, lane22, kPlusX, 10.f).name, "door");
+
+    // Turned into a trigger, which makes it a new fixture: rays still hit it, where it is.
+    door->getComponent<BoxCollider>()->isTrigger = true;
+    frames(1);
+    EXPECT_EQ(cast(engine, lane22, kPlusX, 10.f).name, "door");
+    door->transform().setPosition({5.f, 0.f, 20.f});
+    frames(1);
+    EXPECT_NEAR(cast(engine, lane22, kPlusX, 10.f).distance, 4.9f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, RaysFollowAKinematicBodyStepByStep) {
+    // An officer walking along +x, two units a second, well past the slack of its box in the index.
+    GameObject* officer = ball("officer", {0.f, 0.f, 0.f}, 0.3f, BodyType::Kinematic);
+    officer->addComponent<Walker>(Vec3(2.f, 0.f, 0.f));
+    frames(1);
+    for (int f = 0; f < 90; ++f) {
+        // Physics runs before the scripts in a frame: the body ends the frame where the transform
+        // was when the frame began.
+        const float at = x(officer);
+        frames(1);
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const Seen across = cast(engine, {at, 0.f, -5.f}, {0.f, 0.f, 1.f}, 10.f);
+        ASSERT_EQ(across.name, "officer");
+        EXPECT_NEAR(across.distance, 4.7f, 1e-4f);
+        EXPECT_EQ(cast(engine, {at + 0.35f, 0.f, -5.f}, {0.f, 0.f, 1.f}, 10.f).name, "");
+    }
+    EXPECT_GT(x(officer), 2.9f);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Physics, Raycasts,
     ::testing::Values(
