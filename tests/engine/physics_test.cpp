@@ -518,8 +518,16 @@ TEST_F(PhysicsTest, FansAgreeWithSingleRaysInACrowdedWorld) {
     int hitsSeen = 0;
     for (int f = 0; f < 300; ++f) {
         const Vec3 origin(uniform(-11.f, 11.f), 0.5f, uniform(-11.f, 11.f));
+        // Scattered rays, and narrow fans spread as a watcher's are, whose outer cone is used to
+        // leave out what none of them can reach.
         Vec3 dirs[5];
-        for (Vec3& d : dirs) d = Vec3(uniform(-1.f, 1.f), 0.f, uniform(-1.f, 1.f));
+        if (f % 2 == 0) {
+            for (Vec3& d : dirs) d = Vec3(uniform(-1.f, 1.f), 0.f, uniform(-1.f, 1.f));
+        } else {
+            const Quat heading = glm::angleAxis(uniform(0.f, 6.3f), kUp);
+            const float spread[] = {0.f, 0.4f, -0.4f, -0.2f, uniform(-0.4f, 0.4f)};
+            for (int i = 0; i < 5; ++i) dirs[i] = heading * Vec3(1.f, 0.f, spread[i]);
+        }
         const float reach = uniform(0.5f, 8.f);
         const std::uint32_t mask = f % 4 == 0 ? ~(1u << 8) : kAllLayers;
         RaycastHit fan[5];
