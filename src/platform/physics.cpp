@@ -794,12 +794,22 @@ struct Physics::Impl final : b2ContactListener {
                 if (!(target == b.synced)) body.SetTransform(target.p, target.angle);
                 break;
             case BodyType::Kinematic: {
+                // A body of triggers only pushes nothing, so sweeping it buys nothing: it sleeps,
+                // which keeps it out of the solver, and finish() places it where it is going.
+                const bool triggersOnly =
+                    std::all_of(b.colliders.begin(), b.colliders.end(),
+                                [](const Collider* c) { return c->isTrigger; });
+                if (body.IsAwake() == triggersOnly) body.SetAwake(!triggersOnly);
                 body.SetLinearVelocity(b2Vec2(0.f, 0.f));
                 body.SetAngularVelocity(0.f);
                 if (target == b.synced) break;
                 const b2Vec2 d = target.p - body.GetPosition();
                 if (d.Length() > kPlacementDistance) {
                     body.SetTransform(target.p, target.angle);
+                    break;
+                }
+                if (triggersOnly) {
+                    b.moving = true;
                     break;
                 }
                 body.SetLinearVelocity(inv * d);
