@@ -115,7 +115,7 @@ void* allocate(std::size_t size) {
 void release(void* ptr, std::size_t size) {
     if (!ptr) return;
     if (!kPooled || size == 0 || size > kLargest) {
-        ::operator delete(ptr, size);
+        ::operator delete(ptr);
         return;
     }
     SizeClass& c = pool().classes[classOf(size)];
