@@ -18,7 +18,9 @@
 // position it reached is written back to its transform (height and rotation are kept). A script's
 // move is used up by the first step of a frame. A move longer than kPlacementDistance in one step
 // (Box2D's own limit for one step, 2 units) is a placement, a respawn say: the body is set there
-// directly instead of being swept.
+// directly instead of being swept. A kinematic body whose colliders are all triggers pushes
+// nothing, so it is not swept: it sleeps, out of Box2D's solver, and is placed at its transform's
+// pose after each step (an officer's contacts come out at the same steps either way).
 //
 // Contacts are collected inside the step and delivered after it to every behaviour of the
 // collider's object (enabled or not, as long as the object is active). Stay comes once per step for
