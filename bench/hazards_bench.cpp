@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "hazards/hazard_types.h"
 #include "level/basic_types.h"
@@ -93,6 +95,12 @@ class Level {
     std::string dir_;
 };
 
+// The fastest of the repetitions, beside Google Benchmark's mean and median: on a shared machine
+// the memory traffic of others only ever slows a run down.
+double fastest(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
 void frames(benchmark::State& state, Level& level) {
     if (!level.root) {
         state.SkipWithError("the level did not load");
@@ -117,7 +125,12 @@ void BM_FrameWithCameras(benchmark::State& state) {
     Level level(static_cast<int>(state.range(0)), camera);
     frames(state, level);
 }
-BENCHMARK(BM_FrameWithCameras)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+BENCHMARK(BM_FrameWithCameras)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Complexity()
+    ->ComputeStatistics("min", fastest);
 
 // Unloading a level of N cameras (their mounts, fans and routines) for an empty scene.
 void BM_TeardownWithCameras(benchmark::State& state) {
@@ -157,7 +170,12 @@ void BM_FrameWithOfficers(benchmark::State& state) {
     });
     frames(state, level);
 }
-BENCHMARK(BM_FrameWithOfficers)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+BENCHMARK(BM_FrameWithOfficers)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Complexity()
+    ->ComputeStatistics("min", fastest);
 
 void BM_FrameWithTurrets(benchmark::State& state) {
     // Each turret turns on its own heading; with no burglar in the map each casts its drawn sight.
@@ -172,7 +190,12 @@ void BM_FrameWithTurrets(benchmark::State& state) {
     });
     frames(state, level);
 }
-BENCHMARK(BM_FrameWithTurrets)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+BENCHMARK(BM_FrameWithTurrets)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Complexity()
+    ->ComputeStatistics("min", fastest);
 
 void BM_FrameWithNoiseRings(benchmark::State& state) {
     Level level(static_cast<int>(state.range(0)), [](int id, float x, float y) {

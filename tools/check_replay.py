@@ -20,21 +20,10 @@ import sys
 import tempfile
 
 
-def main():
-    if len(sys.argv) != 3:
-        print("usage: check_replay.py SIM_PROGRAM REPLAY", file=sys.stderr)
-        return 2
-    sim, replay = sys.argv[1], sys.argv[2]
+def read_header(replay, lines):
+    """The runner arguments and the expected report items of a replay; None for the arguments when
+    neither a `run:` line nor the file name says which level it plays."""
     run_args, expect = [], {}
-    if os.path.isdir(replay):
-        print(f"{replay}: is a folder, not a replay", file=sys.stderr)
-        return 2
-    try:
-        with open(replay, encoding="utf-8-sig") as f:
-            lines = f.readlines()
-    except (OSError, UnicodeDecodeError) as e:
-        print(f"{replay}: cannot be read: {e}", file=sys.stderr)
-        return 2
     for line in lines:
         m = re.match(r"\s*#\s*(run|expect):\s*(.*)", line)
         if not m:
@@ -48,9 +37,29 @@ def main():
     if not run_args:
         m = re.search(r"mode(\d+)_lvl(\d+)", os.path.basename(replay))
         if not m:
-            print(f"{replay}: no '# run:' line and no mode/level in the file name", file=sys.stderr)
-            return 2
+            return None, expect
         run_args = ["--mode", m.group(1), "--level", m.group(2)]
+    return run_args, expect
+
+
+def main():
+    if len(sys.argv) != 3:
+        print("usage: check_replay.py SIM_PROGRAM REPLAY", file=sys.stderr)
+        return 2
+    sim, replay = sys.argv[1], sys.argv[2]
+    if os.path.isdir(replay):
+        print(f"{replay}: is a folder, not a replay", file=sys.stderr)
+        return 2
+    try:
+        with open(replay, encoding="utf-8-sig") as f:
+            lines = f.readlines()
+    except (OSError, UnicodeDecodeError) as e:
+        print(f"{replay}: cannot be read: {e}", file=sys.stderr)
+        return 2
+    run_args, expect = read_header(replay, lines)
+    if run_args is None:
+        print(f"{replay}: no '# run:' line and no mode/level in the file name", file=sys.stderr)
+        return 2
     if not expect:
         print(f"{replay}: no '# expect:' line", file=sys.stderr)
         return 2
