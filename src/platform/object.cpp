@@ -13,11 +13,11 @@ namespace qb {
 
 namespace lifetime {
 
-std::vector<std::uint32_t> generations;
+std::vector<std::uint32_t>& generations = *new std::vector<std::uint32_t>();
 
 namespace {
 std::vector<std::uint32_t>& freeSlots() {
-    static std::vector<std::uint32_t> slots;
+    static std::vector<std::uint32_t>& slots = *new std::vector<std::uint32_t>();
     return slots;
 }
 }  // namespace
@@ -82,8 +82,9 @@ struct Pool {
     std::vector<std::unique_ptr<char[]>> chunks;
 };
 
+// Never freed: objects that outlive main() still give their blocks back to it.
 Pool& pool() {
-    static Pool p;
+    static Pool& p = *new Pool();
     return p;
 }
 

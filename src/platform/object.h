@@ -30,8 +30,9 @@ struct Stamp {
 Stamp acquire();
 void expire(std::uint32_t slot);
 void release(std::uint32_t slot);
-// The generation of every slot; a slot's entry moves on when its object expires.
-extern std::vector<std::uint32_t> generations;
+// The generation of every slot; a slot's entry moves on when its object expires. Never freed, so
+// objects that outlive main() still find it.
+extern std::vector<std::uint32_t>& generations;
 }  // namespace lifetime
 
 // Memory for objects and components: blocks of one size are carved from large chunks and reused
