@@ -275,9 +275,50 @@ Cells cellsOf(const b2AABB& box) {
     c.wide = c.count() > kMaxEntryCells;
     return c;
 }
-std::uint64_t cellKey(int x, int y) {
-    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
-}
+// The ray index's cells in one array over the rectangle of cells in use, so finding a cell is an
+// index, not a hash lookup. The rectangle grows, as a level is built, to take in new cells; boxes
+// it cannot take without passing kMaxGridCells go to the list every query looks at.
+constexpr std::int64_t kMaxGridCells = 1 << 16;
+class CellGrid {
+  public:
+    // Makes room for the cells; false when the grid would grow too large.
+    bool take(const Cells& c) {
+        if (w_ > 0 && c.x0 >= x0_ && c.y0 >= y0_ && c.x1 < x0_ + w_ && c.y1 < y0_ + h_) return true;
+        const int nx0 = w_ > 0 ? std::min(x0_, c.x0) : c.x0;
+        const int ny0 = w_ > 0 ? std::min(y0_, c.y0) : c.y0;
+        const int nx1 = w_ > 0 ? std::max(x0_ + w_ - 1, c.x1) : c.x1;
+        const int ny1 = w_ > 0 ? std::max(y0_ + h_ - 1, c.y1) : c.y1;
+        const std::int64_t nw = std::int64_t(nx1) - nx0 + 1, nh = std::int64_t(ny1) - ny0 + 1;
+        if (nw * nh > kMaxGridCells) return false;
+        std::vector<std::vector<int>> grown(static_cast<std::size_t>(nw * nh));
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x)
+                grown[static_cast<std::size_t>((y0_ + y - ny0) * nw + (x0_ + x - nx0))] =
+                    std::move(cells_[static_cast<std::size_t>(y * w_ + x)]);
+        cells_ = std::move(grown);
+        x0_ = nx0;
+        y0_ = ny0;
+        w_ = static_cast<int>(nw);
+        h_ = static_cast<int>(nh);
+        return true;
+    }
+    // A cell inside the grid.
+    std::vector<int>& at(int x, int y) {
+        return cells_[static_cast<std::size_t>((y - y0_) * w_ + (x - x0_))];
+    }
+    // Calls fn(list) for each cell of the range that lies inside the grid.
+    template <class Fn>
+    void forEach(const Cells& range, Fn&& fn) {
+        const int xa = std::max(range.x0, x0_), xb = std::min(range.x1, x0_ + w_ - 1);
+        const int ya = std::max(range.y0, y0_), yb = std::min(range.y1, y0_ + h_ - 1);
+        for (int y = ya; y <= yb; ++y)
+            for (int x = xa; x <= xb; ++x) fn(at(x, y));
+    }
+
+  private:
+    int x0_ = 0, y0_ = 0, w_ = 0, h_ = 0;
+    std::vector<std::vector<int>> cells_;
+};
 
 struct RayEntry {
     b2AABB box;                    // its shape where its body is now, widened by kRayBoxMargin
@@ -380,7 +421,7 @@ struct Physics::Impl final : b2ContactListener {
     // the grid cells its box overlaps. Entries follow their bodies after every step.
     std::vector<RayEntry> entries;
     std::vector<int> freeEntries;
-    std::unordered_map<std::uint64_t, std::vector<int>> rayCells;
+    CellGrid rayCells;
     std::vector<int> wideEntries;
     std::uint64_t entriesMade = 0;
     std::uint32_t queries = 0;
@@ -551,12 +592,12 @@ struct Physics::Impl final : b2ContactListener {
     void list(int i) {
         RayEntry& e = entries[i];
         e.cells = cellsOf(e.box);
-        if (e.cells.wide) {
+        if (e.cells.wide || !rayCells.take(e.cells)) {
+            e.cells.wide = true;
             wideEntries.push_back(i);
             return;
         }
-        for (int x = e.cells.x0; x <= e.cells.x1; ++x)
-            for (int y = e.cells.y0; y <= e.cells.y1; ++y) rayCells[cellKey(x, y)].push_back(i);
+        rayCells.forEach(e.cells, [i](std::vector<int>& cell) { cell.push_back(i); });
     }
 
     void unlist(int i) {
@@ -570,8 +611,7 @@ struct Physics::Impl final : b2ContactListener {
             drop(wideEntries);
             return;
         }
-        for (int x = c.x0; x <= c.x1; ++x)
-            for (int y = c.y0; y <= c.y1; ++y) drop(rayCells[cellKey(x, y)]);
+        rayCells.forEach(c, drop);
     }
 
     // Calls visit(i) once for every entry whose box overlaps `bounds`, in no particular order.
@@ -593,12 +633,9 @@ struct Physics::Impl final : b2ContactListener {
             return;
         }
         for (int i : wideEntries) offer(i);
-        for (int x = range.x0; x <= range.x1; ++x)
-            for (int y = range.y0; y <= range.y1; ++y) {
-                auto it = rayCells.find(cellKey(x, y));
-                if (it != rayCells.end())
-                    for (int i : it->second) offer(i);
-            }
+        rayCells.forEach(range, [&](const std::vector<int>& cell) {
+            for (int i : cell) offer(i);
+        });
     }
 
     static b2AABB rayBox(const b2Fixture& f) {

@@ -639,6 +639,22 @@ TEST_F(PhysicsTest, RaysSeeAStaticBodyWhereTheLastStepLeftIt) {
     EXPECT_NEAR(cast(engine, lane22, kPlusX, 10.f).distance, 4.9f, 1e-4f);
 }
 
+// The index's cells cover the area in use and grow with it; a shape too far out for them is still
+// found, also once it moves back in among the others.
+TEST_F(PhysicsTest, RaysFindShapesFarFromTheRest) {
+    box("near", {3.f, 0.f, 0.f}, {0.2f, 1.f, 1.f});
+    box("west", {-5000.f, 0.f, -3.f}, {0.2f, 1.f, 1.f});
+    GameObject* far = box("far", {2.0e6f, 0.f, 7.f}, {0.2f, 1.f, 1.f});
+    frames(1);
+    EXPECT_EQ(cast(engine, {0.f, 0.f, 0.f}, kPlusX, 10.f).name, "near");
+    EXPECT_EQ(cast(engine, {-5003.f, 0.f, -3.f}, kPlusX, 10.f).name, "west");
+    EXPECT_EQ(cast(engine, {2.0e6f - 3.f, 0.f, 7.f}, kPlusX, 10.f).name, "far");
+    far->transform().setPosition({8.f, 0.f, 7.f});
+    frames(1);
+    EXPECT_EQ(cast(engine, {5.f, 0.f, 7.f}, kPlusX, 10.f).name, "far");
+    EXPECT_EQ(cast(engine, {2.0e6f - 3.f, 0.f, 7.f}, kPlusX, 10.f).name, "");
+}
+
 TEST_F(PhysicsTest, RaysFollowAKinematicBodyStepByStep) {
     // An officer walking along +x, two units a second, well past the slack of its box in the index.
     GameObject* officer = ball("officer", {0.f, 0.f, 0.f}, 0.3f, BodyType::Kinematic);
