@@ -260,8 +260,11 @@ struct Cells {
     std::int64_t count() const { return std::int64_t(x1 - x0 + 1) * std::int64_t(y1 - y0 + 1); }
 };
 Cells cellsOf(const b2AABB& box) {
+    // The floor of the cell coordinate, held to kMaxCell, without a call into the maths library.
     auto cell = [](float v) {
-        return static_cast<int>(std::clamp(std::floor(v * (1.f / kRayCell)), -kMaxCell, kMaxCell));
+        const float c = std::clamp(v * (1.f / kRayCell), -kMaxCell, kMaxCell);
+        const int i = static_cast<int>(c);
+        return c < static_cast<float>(i) ? i - 1 : i;
     };
     Cells c;
     if (!finite(box.lowerBound) || !finite(box.upperBound)) {
