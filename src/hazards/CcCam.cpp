@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "hazards/hazard_sfx.h"
 #include "platform/engine.h"
@@ -12,8 +13,11 @@ namespace qb {
 
 namespace {
 
-const std::string kCameraName = "ccCamMain";
-const std::string kFlashlightName = "PoliceFlashlightBody";
+// Views of fixed length, so each comparison is a length check and an inlined compare.
+constexpr std::string_view kCameraName = "ccCamMain";
+constexpr std::string_view kFlashlightName = "PoliceFlashlightBody";
+constexpr std::string_view kPlayerTag = "Player";
+constexpr std::string_view kPoliceTag = "police";
 
 float lerp(float a, float b, float t) {
     return a + (b - a) * std::clamp(t, 0.f, 1.f);
@@ -91,7 +95,7 @@ void CcCam::castRay() {
 
 void CcCam::reactTo(const std::string& tag) {
     const std::string& name = gameObject().name();
-    if (tag == "Player") {
+    if (tag == kPlayerTag) {
         if (name == kCameraName) {
             playSfx(sirenSfx);
             playerCaught = true;
@@ -103,7 +107,7 @@ void CcCam::reactTo(const std::string& tag) {
             playerCaught = true;
             GamePlayScript::isLevelOver = true;
         }
-    } else if (tag == "police" && name == kFlashlightName && canTalk) {
+    } else if (tag == kPoliceTag && name == kFlashlightName && canTalk) {
         canTalk = false;
         invoke("activateTalk", 5.f);
         if (!talkSfx.empty()) {
