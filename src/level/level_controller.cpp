@@ -571,6 +571,17 @@ bool level_controller::runPowerCardEvent(TutorialStep awaited, Shared<bool>& use
     return true;
 }
 
+// A power card of the later tutorials: after `wait`, the powers button shows, one more of the
+// power is given, and its card asks for it.
+Routine level_controller::powerCardAfter(float wait, const char* stockKey, Shared<int>& mirror,
+                                         const char* card, TutorialStep then) {
+    co_await WaitSeconds{wait};
+    setActive(powers, true);
+    grantPower(stockKey, mirror);
+    showCard(card);
+    tutorialStep_ = then;
+}
+
 // First tutorial
 
 void level_controller::tut_welcom_btn() {
@@ -617,11 +628,8 @@ void level_controller::tut_key_btn() {
 // Second tutorial
 
 Routine level_controller::camera_power_tut_routine() {
-    co_await WaitSeconds{2.f};
-    setActive(powers, true);
-    grantPower(key::invisiblePowerValue, G::invisiblePowerValue);
-    showCard("tut_level2_vision");
-    tutorialStep_ = TutorialStep::Invisible;
+    return powerCardAfter(2.f, key::invisiblePowerValue, G::invisiblePowerValue,
+                          "tut_level2_vision", TutorialStep::Invisible);
 }
 
 void level_controller::cameraPowerTime_btn() {
@@ -633,11 +641,8 @@ void level_controller::cameraPowerTime_btn() {
 }
 
 Routine level_controller::camera_laser_tut_routine() {
-    co_await WaitSeconds{3.f};
-    setActive(powers, true);
-    grantPower(key::shieldPowerValue, G::shieldPowerValue);
-    showCard("tut_level2_laser");
-    tutorialStep_ = TutorialStep::Shield;
+    return powerCardAfter(3.f, key::shieldPowerValue, G::shieldPowerValue, "tut_level2_laser",
+                          TutorialStep::Shield);
 }
 
 void level_controller::camera_laser_tut_btn() {
@@ -657,11 +662,8 @@ void level_controller::laser_time_prompt() {
 // Third tutorial
 
 Routine level_controller::noiseDect_tut_routine() {
-    co_await WaitSeconds{3.f};
-    setActive(powers, true);
-    grantPower(key::noisePowerValue, G::noisePowerValue);
-    showCard("tut_level3_noiseDect");
-    tutorialStep_ = TutorialStep::Noise;
+    return powerCardAfter(3.f, key::noisePowerValue, G::noisePowerValue, "tut_level3_noiseDect",
+                          TutorialStep::Noise);
 }
 
 void level_controller::noise_time_prompt() {
@@ -672,11 +674,8 @@ void level_controller::noise_time_prompt() {
 }
 
 Routine level_controller::both_power_tut_routine() {
-    co_await WaitSeconds{2.f};
-    setActive(powers, true);
-    grantPower(key::gluePowerValue, G::gluePowerValue);
-    showCard("tut_level3_both");
-    tutorialStep_ = TutorialStep::Glue;
+    return powerCardAfter(2.f, key::gluePowerValue, G::gluePowerValue, "tut_level3_both",
+                          TutorialStep::Glue);
 }
 
 void level_controller::both_power_time_btn() {
@@ -687,11 +686,8 @@ void level_controller::both_power_time_btn() {
 }
 
 Routine level_controller::freeze_power_tut_routine() {
-    co_await WaitSeconds{2.f};
-    setActive(powers, true);
-    grantPower(key::allFreezePowerValue, G::allFreezePowerValue);
-    showCard("tut_level3_freeze");
-    tutorialStep_ = TutorialStep::Freeze;
+    return powerCardAfter(2.f, key::allFreezePowerValue, G::allFreezePowerValue,
+                          "tut_level3_freeze", TutorialStep::Freeze);
 }
 
 void level_controller::freeze_power_time_btn() {

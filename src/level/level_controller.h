@@ -187,6 +187,8 @@ class level_controller : public Behaviour {
     void rate_Yes_btn();
 
     // ---- timed routines
+    Routine powerCardAfter(float wait, const char* stockKey, Shared<int>& mirror, const char* card,
+                           TutorialStep then);
     Routine camera_power_tut_routine();
     Routine camera_laser_tut_routine();
     Routine noiseDect_tut_routine();
