@@ -74,10 +74,7 @@ void Behaviour::handleAwake() {
 }
 void Behaviour::handleEnable() {
     onEnable();
-    if (!started_) {
-        startQueued_ = true;
-        engine().queueStart(*this);
-    }
+    if (!started_) engine().queueStart(*this);
 }
 void Behaviour::handleDisable(bool deactivated) {
     onDisable();

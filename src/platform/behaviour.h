@@ -121,7 +121,6 @@ class Behaviour : public Component {
     friend class Engine;
     std::map<std::string, std::function<void()>> methods_;
     bool started_ = false;
-    bool startQueued_ = false;
     std::uint64_t order_ = 0;  // creation order, for frame steps
 };
 

@@ -566,9 +566,8 @@ void Engine::runStarts() {
             const std::uint64_t at = it->first;
             Behaviour* b = it->second;
             startQueue_.erase(it);
-            if (!b->started_ && b->startQueued_ && b->isActiveAndEnabled()) {
+            if (!b->started_ && b->isActiveAndEnabled()) {
                 b->started_ = true;
-                b->startQueued_ = false;
                 any = true;
                 b->start();
             }
