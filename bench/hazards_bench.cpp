@@ -16,7 +16,7 @@
 
 #include "hazards/hazard_types.h"
 #include "level/basic_types.h"
-#include "level/level_format.h"
+#include "levelfile/level_format.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

@@ -14,7 +14,7 @@
 #include "hazards/StaticLaser.h"
 #include "hazards/hazard_types.h"
 #include "hazards_fixture.h"
-#include "level/level_format.h"
+#include "levelfile/level_format.h"
 #include "tiled_map.h"
 
 namespace qb {

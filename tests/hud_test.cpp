@@ -10,7 +10,7 @@
 #include "hud/HUDScript.h"
 #include "hud/PowerLooks.h"
 #include "level/basic_types.h"
-#include "level/level_format.h"
+#include "levelfile/level_format.h"
 #include "objects/ComputerScreen.h"
 #include "objects/object_prefabs.h"
 #include "player/PlayerManager.h"

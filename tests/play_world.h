@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "level/basic_types.h"
-#include "level/level_format.h"
+#include "levelfile/level_format.h"
 #include "objects/money_found.h"
 #include "objects/object_prefabs.h"
 #include "platform/components.h"

@@ -1,4 +1,4 @@
-#include "platform/desktop/app.h"
+#include "desktop/app.h"
 #include "shell/desktop_levels.h"
 
 int main(int argc, char** argv) {

@@ -14,7 +14,7 @@
 #include "hazards/RotaryLaser.h"
 #include "hazards/StaticLaser.h"
 #include "hazards/hazard_types.h"
-#include "level/level_format.h"
+#include "levelfile/level_format.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/physics.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "level/level_format.h"
+#include "levelfile/level_format.h"
 #include "objects/AnimatedAtlas.h"
 #include "objects/ClosedDoorChangeToOpen.h"
 #include "objects/ComputerScreen.h"

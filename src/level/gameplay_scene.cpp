@@ -10,7 +10,7 @@
 #include "level/scenes.h"
 #include "level/tutorial_cards.h"
 #include "menus/load_levels.h"
-#include "menus/ui_style.h"
+#include "ui/ui_style.h"
 #include "objects/visual_effects.h"
 #include "platform/components.h"
 #include "platform/engine.h"

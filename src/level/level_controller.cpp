@@ -4,7 +4,7 @@
 
 #include "ads/AdEngine.h"
 #include "hud/HUDScript.h"
-#include "level/level_format.h"
+#include "levelfile/level_format.h"
 #include "level/tutorial_cards.h"
 #include "menus/GPGSIds.h"
 #include "menus/load_levels.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "level/level_format.h"
+#include "levelfile/level_format.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/settings.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "menus/ui_style.h"
+#include "ui/ui_style.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"

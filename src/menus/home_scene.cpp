@@ -5,7 +5,7 @@
 
 #include "menus/home.h"
 #include "menus/load_levels.h"
-#include "menus/ui_style.h"
+#include "ui/ui_style.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "shell/rateUs_feedBack.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "level/level_controller.h"
-#include "level/level_format.h"
+#include "levelfile/level_format.h"
 #include "level/level_loader.h"
 #include "platform/components.h"
 #include "platform/engine.h"

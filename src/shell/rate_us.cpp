@@ -1,6 +1,6 @@
 #include "shell/rate_us.h"
 
-#include "menus/ui_style.h"
+#include "ui/ui_style.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -13,7 +13,7 @@
 #include "hazards/hazard_readout.h"
 #include "hud/HUDScript.h"
 #include "level/level_controller.h"
-#include "level/level_format.h"
+#include "levelfile/level_format.h"
 #include "menus/load_levels.h"
 #include "platform/engine.h"
 #include "platform/physics.h"

@@ -4,7 +4,7 @@
 
 #include "ads/AdEngine.h"
 #include "ads/ads.h"
-#include "menus/ui_style.h"
+#include "ui/ui_style.h"
 #include "platform/components.h"
 #include "platform/device.h"
 #include "platform/engine.h"

@@ -1,6 +1,6 @@
 #include "store/store_script.h"
 
-#include "menus/ui_style.h"
+#include "ui/ui_style.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "state/GamePlayScript.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/desktop/art.h"
+#include "desktop/art.h"
 
 namespace qb {
 namespace {

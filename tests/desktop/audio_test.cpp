@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/components.h"
-#include "platform/desktop/audio.h"
+#include "desktop/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 

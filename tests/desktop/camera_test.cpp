@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/components.h"
-#include "platform/desktop/world_draw.h"
+#include "desktop/world_draw.h"
 #include "platform/engine.h"
 
 namespace qb {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/desktop/options.h"
+#include "desktop/options.h"
 
 namespace qb {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/desktop/picture_cache.h"
+#include "desktop/picture_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/desktop/png.h"
+#include "desktop/png.h"
 
 namespace qb {
 namespace {

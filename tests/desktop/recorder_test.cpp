@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/recorder.h"
-#include "platform/desktop/sdl_input.h"
+#include "desktop/recorder.h"
+#include "desktop/sdl_input.h"
 #include "platform/engine.h"
 #include "platform/script.h"
 

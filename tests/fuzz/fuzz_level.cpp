@@ -3,7 +3,7 @@
 #include "fuzz_input.h"
 #include "hazards/hazard_types.h"
 #include "level/basic_types.h"
-#include "level/level_format.h"
+#include "levelfile/level_format.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 

@@ -1,11 +1,11 @@
-#include "platform/desktop/art.h"
+#include "desktop/art.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 
-#include "platform/desktop/canvas.h"
+#include "desktop/canvas.h"
 
 namespace qb::art {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/options.h"
+#include "desktop/options.h"
 #include "platform/math.h"
 
 namespace qb {

@@ -1,4 +1,4 @@
-#include "platform/desktop/canvas.h"
+#include "desktop/canvas.h"
 
 #include <algorithm>
 #include <cmath>

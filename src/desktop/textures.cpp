@@ -1,4 +1,4 @@
-#include "platform/desktop/textures.h"
+#include "desktop/textures.h"
 
 #include <algorithm>
 

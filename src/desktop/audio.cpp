@@ -1,4 +1,4 @@
-#include "platform/desktop/audio.h"
+#include "desktop/audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

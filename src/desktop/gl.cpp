@@ -1,4 +1,4 @@
-#include "platform/desktop/gl.h"
+#include "desktop/gl.h"
 
 #include "platform/log.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/art.h"
+#include "desktop/art.h"
 
 namespace qb {
 

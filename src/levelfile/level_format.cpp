@@ -1,4 +1,4 @@
-#include "level/level_format.h"
+#include "levelfile/level_format.h"
 
 #include <cmath>
 #include <filesystem>

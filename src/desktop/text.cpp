@@ -1,4 +1,4 @@
-#include "platform/desktop/text.h"
+#include "desktop/text.h"
 
 #include <SDL_ttf.h>
 

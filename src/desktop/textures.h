@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "platform/desktop/art.h"
-#include "platform/desktop/gl.h"
-#include "platform/desktop/picture_cache.h"
+#include "desktop/art.h"
+#include "desktop/gl.h"
+#include "desktop/picture_cache.h"
 
 namespace qb {
 

@@ -1,4 +1,4 @@
-#include "menus/ui_style.h"
+#include "ui/ui_style.h"
 
 #include "platform/engine.h"
 

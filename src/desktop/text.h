@@ -5,7 +5,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/desktop/gl.h"
+#include "desktop/gl.h"
 #include "platform/ui.h"
 
 typedef struct _TTF_Font TTF_Font;

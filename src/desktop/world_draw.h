@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/desktop/gl.h"
-#include "platform/desktop/textures.h"
+#include "desktop/gl.h"
+#include "desktop/textures.h"
 #include "platform/math.h"
 
 namespace qb {

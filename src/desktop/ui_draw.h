@@ -6,9 +6,9 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/desktop/gl.h"
-#include "platform/desktop/text.h"
-#include "platform/desktop/textures.h"
+#include "desktop/gl.h"
+#include "desktop/text.h"
+#include "desktop/textures.h"
 #include "platform/ui.h"
 
 namespace qb {

@@ -1,4 +1,4 @@
-#include "platform/desktop/ui_draw.h"
+#include "desktop/ui_draw.h"
 
 #include <algorithm>
 #include <cmath>

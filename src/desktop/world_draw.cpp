@@ -1,4 +1,4 @@
-#include "platform/desktop/world_draw.h"
+#include "desktop/world_draw.h"
 
 #include <algorithm>
 #include <cmath>

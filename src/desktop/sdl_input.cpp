@@ -1,8 +1,8 @@
-#include "platform/desktop/sdl_input.h"
+#include "desktop/sdl_input.h"
 
 #include <cmath>
 
-#include "platform/desktop/recorder.h"
+#include "desktop/recorder.h"
 
 namespace qb {
 

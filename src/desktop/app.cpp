@@ -1,4 +1,4 @@
-#include "platform/desktop/app.h"
+#include "desktop/app.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -11,16 +11,16 @@
 
 #include "platform/components.h"
 #include "platform/demo_scene.h"
-#include "platform/desktop/audio.h"
-#include "platform/desktop/options.h"
-#include "platform/desktop/picture_cache.h"
-#include "platform/desktop/png.h"
-#include "platform/desktop/recorder.h"
-#include "platform/desktop/sdl_input.h"
-#include "platform/desktop/text.h"
-#include "platform/desktop/textures.h"
-#include "platform/desktop/ui_draw.h"
-#include "platform/desktop/world_draw.h"
+#include "desktop/audio.h"
+#include "desktop/options.h"
+#include "desktop/picture_cache.h"
+#include "desktop/png.h"
+#include "desktop/recorder.h"
+#include "desktop/sdl_input.h"
+#include "desktop/text.h"
+#include "desktop/textures.h"
+#include "desktop/ui_draw.h"
+#include "desktop/world_draw.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"

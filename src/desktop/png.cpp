@@ -1,4 +1,4 @@
-#include "platform/desktop/png.h"
+#include "desktop/png.h"
 
 #include <zlib.h>
 

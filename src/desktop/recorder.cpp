@@ -1,4 +1,4 @@
-#include "platform/desktop/recorder.h"
+#include "desktop/recorder.h"
 
 #include <fstream>
 
