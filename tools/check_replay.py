@@ -11,6 +11,7 @@ is compared with the runner's JSON report (top-level keys; `prefs.KEY` reads a s
 `levels.0.stars` an item of a list). The `run:` line is split as a shell would, so a `--pref` value may
 be quoted. Each replay runs on a fresh store of its own.
 """
+import argparse
 import json
 import os
 import re
@@ -43,10 +44,11 @@ def read_header(replay, lines):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: check_replay.py SIM_PROGRAM REPLAY", file=sys.stderr)
-        return 2
-    sim, replay = sys.argv[1], sys.argv[2]
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("sim", metavar="SIM_PROGRAM", help="the headless runner, build/quobblet-sim")
+    parser.add_argument("replay", metavar="REPLAY", help="a replay file, or a folder of them")
+    args = parser.parse_args()
+    sim, replay = args.sim, args.replay
     if os.path.isdir(replay):
         print(f"{replay}: is a folder, not a replay", file=sys.stderr)
         return 2

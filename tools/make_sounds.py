@@ -9,6 +9,7 @@ seeds), so regenerating changes nothing. Python's standard library only.
 
 usage: make_sounds.py [--force] [OUT_DIR]
 """
+import argparse
 import json
 import math
 import os
@@ -699,9 +700,13 @@ def wav_seconds(path):
 
 
 def main(argv):
-    force = "--force" in argv
-    rest = [a for a in argv if a != "--force"]
-    out_dir = rest[0] if rest else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "audio")
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0].replace("\n", " "))
+    parser.add_argument("--force", action="store_true", help="make every clip again, not only missing ones")
+    parser.add_argument("out_dir", metavar="OUT_DIR", nargs="?",
+                        default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "audio"),
+                        help="where the clips go (default: assets/audio)")
+    args = parser.parse_args(argv)
+    force, out_dir = args.force, args.out_dir
     os.makedirs(out_dir, exist_ok=True)
     made = 0
     for name, make in CLIPS.items():

@@ -6,6 +6,7 @@ them identical.
 
     tools/replay_reports.py build/quobblet-sim assets/replays /tmp/before
 """
+import argparse
 import concurrent.futures
 import os
 import subprocess
@@ -32,10 +33,12 @@ def report(sim, root, out, replay):
 
 
 def main():
-    if len(sys.argv) != 4:
-        print("usage: replay_reports.py SIM_PROGRAM REPLAY_FOLDER OUT_FOLDER", file=sys.stderr)
-        return 2
-    sim, root, out = sys.argv[1:]
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0] + " ...")
+    parser.add_argument("sim", metavar="SIM_PROGRAM", help="the headless runner, build/quobblet-sim")
+    parser.add_argument("root", metavar="REPLAY_FOLDER", help="every .txt under it is played")
+    parser.add_argument("out", metavar="OUT_FOLDER", help="made if missing; one report per replay")
+    args = parser.parse_args()
+    sim, root, out = args.sim, args.root, args.out
     os.makedirs(out, exist_ok=True)
     replays = sorted(os.path.join(d, f) for d, _, files in os.walk(root)
                      for f in files if f.endswith(".txt"))

@@ -3,6 +3,7 @@
 # page after levels 1 to 3 (played headless by their journey script), the shop and the pause panel.
 # Usage: tools/screenshots.sh [BUILD_DIR]   (default build/); writes docs/screenshot-*.png.
 set -e
+case "${1:-}" in -h|--help) sed -n '2,4s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 build=${1:-build}
 here=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
