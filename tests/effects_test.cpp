@@ -107,7 +107,9 @@ TEST_F(EffectsTest, TheArrowShowsAtTwoSecondsAndEveryThirtySecondsAndSaysSoInThe
         if (look->enabled() != was) switches.push_back(std::round(t * 10.f) / 10.f);
         was = look->enabled();
         peak = std::max(peak, helper->alpha());
-        if (f == static_cast<int>(2.f * 60.f) + 31) EXPECT_NEAR(helper->alpha(), 1.f, 0.04f);
+        if (f == static_cast<int>(2.f * 60.f) + 31) {
+            EXPECT_NEAR(helper->alpha(), 1.f, 0.04f);
+        }
     }
     // On just after 2, 30 and 60 s; off 5 s later (3 s shown, 2 s from the fade-out start).
     EXPECT_EQ(switches, (std::vector<float>{2.f, 7.f, 30.f, 35.f, 60.f, 65.f}));

@@ -421,7 +421,9 @@ TEST_F(Journey, BuyingNeedsTheFullPriceAndSpendsItOncePerTap) {
             childAt(find("store_panel"), "double_powerUp/quantity")->getComponent<Label>()->text,
             std::to_string(c.stockAfter));
         EXPECT_EQ(active("store_panel/sry_prompt"), c.sorry) << c.cash;
-        if (c.cash == 499) EXPECT_EQ(storeDump(), before) << "a refused buy changes nothing";
+        if (c.cash == 499) {
+            EXPECT_EQ(storeDump(), before) << "a refused buy changes nothing";
+        }
     }
 }
 

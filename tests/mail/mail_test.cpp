@@ -252,7 +252,9 @@ TEST_F(MailTest, FailuresCloseTheBoxesAndDropTheText) {
         EXPECT_NE(result->error.find(c.errorHas), std::string::npos) << result->error;
         // The frame went on while the worker tried. A refused connection can fail within the frame
         // of the tap and be handed over in it; every other failure takes a round trip.
-        if (std::string(c.server) != "down") EXPECT_GT(frames, 1);
+        if (std::string(c.server) != "down") {
+            EXPECT_GT(frames, 1);
+        }
         for (int i = 0; i < 30; ++i) engine_.step(1.f / 60.f);
         EXPECT_EQ(worker.unfinished(), 0u) << "nothing is queued or tried again";
         EXPECT_FALSE(std::filesystem::exists(dir.file("message-1.eml")));
