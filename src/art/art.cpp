@@ -1,11 +1,11 @@
-#include "desktop/art.h"
+#include "art/art.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 
-#include "desktop/canvas.h"
+#include "platform/canvas.h"
 
 namespace qb::art {
 

@@ -227,8 +227,11 @@ int runDesktop(const std::vector<std::string>& args) {
     const std::string driver =
         std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " " +
         reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const PictureCache pictures(pictureCacheDir(), pictureStamp(driver));
-    Textures textures(&pictures);
+    Pictures pictures;
+    for (const DesktopExtension& ext : registry())
+        if (ext.pictures.names) pictures.add(ext.pictures);
+    const PictureCache cache(pictureCacheDir(), pictureStamp(driver, pictures.names()));
+    Textures textures(pictures, &cache);
     TextCache text;
     text.init(settings.getString("text.font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     WorldDraw world(textures);
