@@ -9,8 +9,6 @@
 #include <iostream>
 #include <optional>
 
-#include "platform/components.h"
-#include "platform/demo_scene.h"
 #include "desktop/audio.h"
 #include "desktop/options.h"
 #include "desktop/picture_cache.h"
@@ -21,6 +19,9 @@
 #include "desktop/textures.h"
 #include "desktop/ui_draw.h"
 #include "desktop/world_draw.h"
+#include "platform/asset_root.h"
+#include "platform/components.h"
+#include "platform/demo_scene.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -358,7 +359,7 @@ int runDesktop(const std::vector<std::string>& args) {
         SDL_GL_SwapWindow(sdl.window);
         startup.firstFrame();
         if (!audioOpen) {
-            audio.open(QB_SOURCE_DIR "/assets/audio");
+            audio.open(assetPath("audio"));
             audioOpen = true;
         }
         if (!fixedRun) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "levelfile/level_format.h"
+#include "platform/asset_root.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/settings.h"
@@ -12,7 +13,7 @@ namespace qb {
 
 std::string levelsDir() {
     std::string dir = GameSettings().getString("assets.levels", "");
-    return dir.empty() ? std::string(QB_SOURCE_DIR) + "/assets/levels" : dir;
+    return dir.empty() ? assetPath("levels") : dir;
 }
 
 bool isLevelResource(const std::string& path) {

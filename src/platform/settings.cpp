@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/asset_root.h"
 #include "platform/log.h"
 #include "platform/user_dirs.h"
 
@@ -287,7 +288,7 @@ SettingsArgs extractSettingsArgs(std::vector<std::string>& args) {
 }
 
 std::string defaultSettingsPath() {
-    return QB_SOURCE_DIR "/assets/settings.toml";
+    return assetPath("settings.toml");
 }
 
 std::string userSettingsPath() {

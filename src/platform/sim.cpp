@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/asset_root.h"
 #include "platform/components.h"
 #include "platform/demo_scene.h"
 #include "platform/engine.h"
@@ -172,7 +173,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         ~EchoBack() { SetLogEcho(true); }
     } echoBack;
 
-    const std::string manifest = std::string(QB_SOURCE_DIR) + "/assets/audio/clips.json";
+    const std::string manifest = assetPath("audio/clips.json");
     if (std::filesystem::exists(manifest)) AudioClips::loadManifest(manifest);
 
     // Each run starts from the state of a fresh process, whatever ran before it in this one.

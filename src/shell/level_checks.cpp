@@ -13,8 +13,9 @@
 #include <string_view>
 
 #include "level/level_controller.h"
-#include "levelfile/level_format.h"
 #include "level/level_loader.h"
+#include "levelfile/level_format.h"
+#include "platform/asset_root.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -652,7 +653,7 @@ std::string LevelCheckReport::summary() const {
 }
 
 std::string defaultReplaysDir() {
-    return std::string(QB_SOURCE_DIR) + "/assets/replays";
+    return assetPath("replays");
 }
 
 LevelCheckReport checkLevel(int mode, int level, const std::string& replaysDir) {
