@@ -20,7 +20,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "platform/shared.h"
+#include "platform/run_context.h"
 #include "state/GamePlayScript.h"
 
 namespace qb {
@@ -69,9 +69,9 @@ class Level {
     explicit Level(const std::function<std::string(const std::string& dir)>& map) {
         std::string pattern = (std::filesystem::temp_directory_path() / "qb-bench-XXXXXX").string();
         dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
+        resetRun();
         SetLogEcho(false);
         setPrefsPath(dir_ + "/prefs.sqlite");
-        resetSharedState();
         registerBasicLevelTypes();
         registerHazardTypes();
         {

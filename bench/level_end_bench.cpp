@@ -15,7 +15,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "platform/shared.h"
+#include "platform/run_context.h"
 #include "platform/ui.h"
 #include "state/GamePlayScript.h"
 
@@ -33,8 +33,8 @@ bool endButtonsReady(Engine& e) {
 // One level end; returns the slowest frame in seconds, or a negative value when it never ended.
 double worstFrameOfALevelEnd(const std::string& store) {
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(store + suffix);
+    resetRun();
     setPrefsPath(store);
-    resetSharedState();
 
     Engine engine;
     registerGameplayScene(engine);

@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/run_context.h"
 #include "platform/shared.h"
 #include "player/PlayerManager.h"
 #include "state/GamePlayScript.h"
@@ -26,8 +27,7 @@ inline constexpr float kFrame = 1.f / 60.f;
 class HazardWorld : public ::testing::Test {
   protected:
     HazardWorld() {
-        resetSharedState();
-        ClearLog();
+        resetRun();
         SetLogEcho(false);
         setPrefsPath(dir.file("prefs.sqlite"));
         engine.random().seed(7);

@@ -17,7 +17,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "platform/shared.h"
+#include "platform/run_context.h"
 #include "platform/ui.h"
 #include "player/PlayerManager.h"
 #include "state/GamePlayScript.h"
@@ -33,10 +33,9 @@ using nlohmann::json;
 class PlayWorld : public ::testing::Test {
   protected:
     void SetUp() override {
+        resetRun();
         SetLogEcho(false);
-        ClearLog();
         ASSERT_TRUE(setPrefsPath(dir.file("prefs.sqlite")));
-        resetSharedState();
         money_found::isMoneyTook = false;
         registerBasicLevelTypes();
         registerObjectPrefabs(engine);

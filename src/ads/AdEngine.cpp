@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/reply_pacer.h"
+#include "platform/run_context.h"
 #include "platform/settings.h"
 #include "state/saved_keys.h"
 
@@ -57,30 +58,45 @@ void AdNotification::raise() const {
 const std::vector<int> AdEngine::BannersdkArray = {4, 5, 6};
 const std::vector<int> AdEngine::FullsdkArray = {1, 4, 5, 6};
 const std::vector<int> AdEngine::RewardedsdkArray = {1, 4, 6};
+namespace {
+// What the ads keep for the whole run, in the run context: the notifications, the event list and
+// the idle engine that counts the calls made while no engine is.
+struct AdRunState : RunPart {
+    AdNotification onLoadingAd, onAdLoaded, onSorryPrompt, onInterLoadingAd, onInterAdLoaded;
+    std::vector<std::string> events;
+    std::unique_ptr<AdEngine> idle = std::make_unique<AdEngine>();
+
+    void reset() override {
+        for (AdNotification* n :
+             {&onLoadingAd, &onAdLoaded, &onSorryPrompt, &onInterLoadingAd, &onInterAdLoaded})
+            n->clear();
+        events.clear();
+        idle = std::make_unique<AdEngine>();
+    }
+};
+AdRunState& adRunState() {
+    return runPart<AdRunState>();
+}
+}  // namespace
+
 AdNotification& AdEngine::OnLoadingAd() {
-    static AdNotification n;
-    return n;
+    return adRunState().onLoadingAd;
 }
 AdNotification& AdEngine::OnAdLoaded() {
-    static AdNotification n;
-    return n;
+    return adRunState().onAdLoaded;
 }
 AdNotification& AdEngine::OnSorryPrompt() {
-    static AdNotification n;
-    return n;
+    return adRunState().onSorryPrompt;
 }
 AdNotification& AdEngine::OnInterLoadingAd() {
-    static AdNotification n;
-    return n;
+    return adRunState().onInterLoadingAd;
 }
 AdNotification& AdEngine::OnInterAdLoaded() {
-    static AdNotification n;
-    return n;
+    return adRunState().onInterAdLoaded;
 }
 
 std::vector<std::string>& adEvents() {
-    static std::vector<std::string> events;
-    return events;
+    return adRunState().events;
 }
 
 void noteAdEvent(const std::string& what) {
@@ -91,8 +107,7 @@ void noteAdEvent(const std::string& what) {
 }
 
 AdEngine& AdEngine::get() {
-    static AdEngine idle;
-    return _instance ? *_instance : idle;
+    return _instance ? *_instance : *adRunState().idle;
 }
 
 AdEngine::~AdEngine() {

@@ -12,22 +12,6 @@ namespace qb {
 
 // ---- AudioClips
 
-namespace {
-std::map<std::string, float>& clipLengths() {
-    static std::map<std::string, float> lengths;
-    return lengths;
-}
-}  // namespace
-
-void AudioClips::set(const std::string& clip, float seconds) {
-    clipLengths()[clip] = seconds;
-}
-
-float AudioClips::length(const std::string& clip) {
-    auto it = clipLengths().find(clip);
-    return it == clipLengths().end() ? 1.f : it->second;
-}
-
 bool AudioClips::loadManifest(const std::string& path) {
     std::ifstream in(path);
     if (!in) {

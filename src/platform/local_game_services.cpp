@@ -416,9 +416,4 @@ const char* signInName(LocalGameServices::SignIn mode) {
     return "";
 }
 
-LocalGameServices& localGameServices() {
-    static LocalGameServices services;
-    return services;
-}
-
 }  // namespace qb

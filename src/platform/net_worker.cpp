@@ -113,9 +113,4 @@ void NetWorker::run() {
     }
 }
 
-NetWorker& sharedNetWorker() {
-    static NetWorker worker;
-    return worker;
-}
-
 }  // namespace qb

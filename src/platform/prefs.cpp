@@ -527,28 +527,6 @@ bool PrefStore::checkIntegrity() const {
     return ok;
 }
 
-namespace {
-PrefStore& gameStore() {
-    static PrefStore store;
-    return store;
-}
-bool g_opened = false;
-}  // namespace
-
-PrefStore& Prefs() {
-    if (!g_opened) setPrefsPath(defaultPrefsPath());
-    return gameStore();
-}
-
-void commitPrefs() {
-    if (g_opened) gameStore().commit();
-}
-
-bool setPrefsPath(const std::string& path) {
-    g_opened = true;
-    return gameStore().open(path);
-}
-
 std::string defaultPrefsPath() {
     const std::string path = userFilePath("XDG_DATA_HOME", ".local/share", "prefs.sqlite");
     return path.empty() ? "prefs.sqlite" : path;

@@ -53,9 +53,4 @@ void ReplyPacer::handOver(std::int64_t frame, HandOffQueue& queue, int maxWaitMs
     for (Task& t : due) t();
 }
 
-ReplyPacer& replyPacer() {
-    static ReplyPacer pacer;
-    return pacer;
-}
-
 }  // namespace qb

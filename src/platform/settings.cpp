@@ -295,14 +295,4 @@ std::string userSettingsPath() {
     return userFilePath("XDG_CONFIG_HOME", ".config", "settings.toml");
 }
 
-Settings& GameSettings() {
-    static Settings settings = [] {
-        Settings s;
-        s.loadDefaults(defaultSettingsPath());
-        if (const std::string user = userSettingsPath(); !user.empty()) s.loadUser(user);
-        return s;
-    }();
-    return settings;
-}
-
 }  // namespace qb

@@ -16,8 +16,8 @@
 #include "platform/host_activity.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/run_context.h"
 #include "platform/script.h"
-#include "platform/shared.h"
 
 namespace qb {
 
@@ -167,7 +167,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return fail(error);
     }
 
-    ClearLog();
+    // Each run starts from the state of a fresh process, whatever ran before it in this one; the
+    // settings and the store chosen above stay.
+    resetRun();
     SetLogEcho(false);
     struct EchoBack {
         ~EchoBack() { SetLogEcho(true); }
@@ -176,11 +178,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::string manifest = assetPath("audio/clips.json");
     if (std::filesystem::exists(manifest)) AudioClips::loadManifest(manifest);
 
-    // Each run starts from the state of a fresh process, whatever ran before it in this one.
-    resetSharedState();
     Engine engine;
     engine.random().seed(options.seed);
-    recordingHostActivity().calls.clear();
     registerDemoScene(engine);
     SimRun simRun{engine, options};
     for (const SimExtension& ext : extensions) {

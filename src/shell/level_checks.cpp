@@ -21,8 +21,8 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/run_context.h"
 #include "platform/settings.h"
-#include "platform/shared.h"
 #include "platform/ui.h"
 #include "player/PlayerManager.h"
 #include "shell/game.h"
@@ -546,7 +546,7 @@ struct Checker {
     // and the joystick pads in the joystick scheme or the touch zones of the corner buttons in the
     // touch scheme.
     void hud(const ReferenceScreen& screen, bool joystick) {
-        resetSharedState();
+        resetRun();
         PrefStore& prefs = Prefs();
         prefs.setFlag(key::isSelectionPrompt, false);
         prefs.setFlag(key::isJoystick, joystick);
@@ -668,7 +668,7 @@ LevelCheckReport checkLevel(int mode, int level, const std::string& replaysDir) 
     {
         // The level as the loader builds it, for everything but the HUD; gone before the
         // gameplay scenes of the HUD check are made.
-        resetSharedState();
+        resetRun();
         Engine engine;
         registerGame(engine);
         std::string error;

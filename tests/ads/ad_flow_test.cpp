@@ -24,8 +24,8 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/reply_pacer.h"
+#include "platform/run_context.h"
 #include "platform/settings.h"
-#include "platform/shared.h"
 #include "platform/ui.h"
 #include "shell/game.h"
 #include "shell/local_services.h"
@@ -40,14 +40,9 @@ constexpr float kFrame = 1.f / 60.f;
 class AdFlow : public ::testing::Test {
   protected:
     AdFlow() {
+        resetRun();
         SetLogEcho(false);
-        ClearLog();
-        resetSharedState();
         setPrefsPath(dir_.file("prefs.sqlite"));
-        adEvents().clear();
-        recordingHostActivity().calls.clear();
-        mainThreadQueue().drain();
-        replyPacer().clear();
         replyPacer().setFrames(3);
         GameSettings().applyOverrides({"ads.timeout_ms=10000"});
         Device::install(&device);
