@@ -70,7 +70,7 @@ class Level {
         std::string pattern = (std::filesystem::temp_directory_path() / "qb-bench-XXXXXX").string();
         dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
         resetRun();
-        SetLogEcho(false);
+        setLogEcho(false);
         setPrefsPath(dir_ + "/prefs.sqlite");
         registerBasicLevelTypes();
         registerHazardTypes();
@@ -80,11 +80,11 @@ class Level {
         }
         std::string error;
         root = loadLevelFile(engine, "Mode1/bench", map(dir_), &error);
-        if (!root) Log("bench level: " + error);
+        if (!root) logLine("bench level: " + error);
         for (int i = 0; i < 60; ++i) engine.step(1.f / 60.f);
     }
     ~Level() {
-        Prefs().close();
+        prefStore().close();
         std::error_code ec;
         if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }

@@ -30,7 +30,7 @@ class EffectsTest : public test::PlayWorld {
     }
     std::vector<std::string> helperLines() const {
         std::vector<std::string> out;
-        for (const std::string& l : LogLines())
+        for (const std::string& l : logLines())
             if (l.rfind("Show Helper Again", 0) == 0) out.push_back(l);
         return out;
     }
@@ -281,7 +281,7 @@ TEST_F(EffectsTest, TheScoreEffectSpreadsOverBothEndsOfItsRangesAndSinks) {
     EXPECT_NEAR(made[0]->targY, 360.f - 200.f / 60.f, 1e-3f);
     frames(1);
     EXPECT_NEAR(made[0]->targY, 360.f - 400.f / 60.f, 1e-3f);
-    EXPECT_EQ(LogLines().back().rfind("ScoreEffect", 0), 0u);
+    EXPECT_EQ(logLines().back().rfind("ScoreEffect", 0), 0u);
     EXPECT_NE(made[0]->gameObject().getComponent<ParticleBurst>(), nullptr);
 }
 
@@ -307,7 +307,7 @@ TEST_F(EffectsTest, RestartTypesTheLabelAgainAndEEWritesGG) {
     EXPECT_FALSE(label->visibleText().empty());
 
     ASSERT_TRUE(fx->callMethod("EE"));
-    EXPECT_EQ(LogLines().back(), "gg");
+    EXPECT_EQ(logLines().back(), "gg");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class FlowTest : public ::testing::Test {
   protected:
     FlowTest() {
         resetRun();
-        SetLogEcho(false);
+        setLogEcho(false);
         setPrefsPath(dir_.file("prefs.sqlite"));
         const AdEngine& ads = AdEngine::get();
         adsBefore_ = {ads.unhideCalls, ads.hideCalls, ads.fullAdCalls};
@@ -59,11 +59,11 @@ class FlowTest : public ::testing::Test {
         });
     }
     ~FlowTest() override {
-        Prefs().close();
-        SetLogEcho(true);
+        prefStore().close();
+        setLogEcho(true);
     }
 
-    PrefStore& prefs() { return Prefs(); }
+    PrefStore& prefs() { return prefStore(); }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.step(kFrame);

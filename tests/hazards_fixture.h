@@ -28,7 +28,7 @@ class HazardWorld : public ::testing::Test {
   protected:
     HazardWorld() {
         resetRun();
-        SetLogEcho(false);
+        setLogEcho(false);
         setPrefsPath(dir.file("prefs.sqlite"));
         engine.random().seed(7);
         Engine::BuildScope scope(engine);
@@ -40,8 +40,8 @@ class HazardWorld : public ::testing::Test {
         sound->audioSources = {sfx->addComponent<AudioSource>(), sfx->addComponent<AudioSource>()};
     }
     ~HazardWorld() override {
-        Prefs().close();
-        SetLogEcho(true);
+        prefStore().close();
+        setLogEcho(true);
     }
 
     // A burglar: a dynamic body tagged "Player" with a small round collider.

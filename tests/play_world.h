@@ -34,7 +34,7 @@ class PlayWorld : public ::testing::Test {
   protected:
     void SetUp() override {
         resetRun();
-        SetLogEcho(false);
+        setLogEcho(false);
         ASSERT_TRUE(setPrefsPath(dir.file("prefs.sqlite")));
         money_found::isMoneyTook = false;
         registerBasicLevelTypes();
@@ -54,7 +54,7 @@ class PlayWorld : public ::testing::Test {
         cam->setTag("MainCamera");
         camera = cam->addComponent<Camera>();
     }
-    void TearDown() override { SetLogEcho(true); }
+    void TearDown() override { setLogEcho(true); }
 
     // Writes the map and loads it as level content; fails the test with the loader's line if it
     // does not load.

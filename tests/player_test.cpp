@@ -108,7 +108,7 @@ TEST_F(PlayerTest, AnExitTriggerAsksForTheMenuSceneOnceAndCompletesNothing) {
     burglarAt(12.f, 7.f);
     Collider& exitTrigger = other("exitdoor");
     exitTrigger.isTrigger = true;
-    ClearLog();
+    clearLog();
     player()->onTriggerEnter(exitTrigger);
     player()->onTriggerEnter(exitTrigger);
     frames(1);
@@ -116,7 +116,7 @@ TEST_F(PlayerTest, AnExitTriggerAsksForTheMenuSceneOnceAndCompletesNothing) {
     EXPECT_FALSE(GamePlayScript::islevelCompleted);
     // No "Menu" scene exists: the engine says so once and the level goes on.
     int menuLines = 0;
-    for (const std::string& l : LogLines()) menuLines += l.find("'Menu'") != std::string::npos;
+    for (const std::string& l : logLines()) menuLines += l.find("'Menu'") != std::string::npos;
     EXPECT_EQ(menuLines, 1);
     EXPECT_NE(burglarObj(), nullptr);
 }
@@ -435,7 +435,7 @@ TEST_F(PlayerTest, TheExitWithoutAKeyStaysShutAndWithOneCompletesTheLevelOnce) {
 
 TEST_F(PlayerTest, AKeyShowsItsEffectWhereItLayAndIsSilentWhenMuted) {
     burglarAt(12.5f, 7.5f, json::array({tiledPoint(2, "key", 20.f, 7.5f, kMapH)}));
-    ASSERT_TRUE(Prefs().setFlag("isMute", true));
+    ASSERT_TRUE(prefStore().setFlag("isMute", true));
     frames(1);
     auto* audio = burglarObj()->getComponent<AudioSource>();
     EXPECT_TRUE(audio->mute);

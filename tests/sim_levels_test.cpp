@@ -20,8 +20,8 @@ class LevelSimTest : public testing::Test {
     // The runner resets the run context as it starts; the tests after these find it clean too.
     ~LevelSimTest() override {
         resetRun();
-        Prefs().close();
-        SetLogEcho(true);
+        prefStore().close();
+        setLogEcho(true);
     }
     std::string store() const { return dir_.file("prefs.sqlite"); }
     int run(std::vector<std::string> args) {

@@ -130,7 +130,7 @@ class DesktopDevice : public Device {
     void openURL(const std::string& url) override {
         Device::openURL(url);
         if (SDL_OpenURL(url.c_str()) != 0)
-            Log(std::string("Cannot open the address: ") + SDL_GetError());
+            logLine(std::string("Cannot open the address: ") + SDL_GetError());
     }
 };
 
@@ -153,7 +153,7 @@ int runDesktop(const std::vector<std::string>& args) {
     }
 
     StartupTimes startup(opt.timeStartup);
-    Settings& settings = GameSettings();
+    Settings& settings = gameSettings();
     if (!opt.settings.userFile.empty() && !settings.loadUser(opt.settings.userFile, true))
         return badUsage("the settings file " + opt.settings.userFile + " cannot be read");
     if (!settings.applyOverrides(opt.settings.overrides))
@@ -221,8 +221,8 @@ int runDesktop(const std::vector<std::string>& args) {
     sdl.context = SDL_GL_CreateContext(sdl.window);
     if (!sdl.context) return failure(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_SetSwapInterval(!fixedRun && settings.getBool("display.vsync", true) ? 1 : 0);
-    Log(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    logLine(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     startup.mark("context");
 
     const std::string driver =
@@ -338,7 +338,7 @@ int runDesktop(const std::vector<std::string>& args) {
             ++frames;
             if (player && player->finished() && !fixedRun) {
                 player.reset();
-                Log("Replay of " + opt.replay + " finished; live input from here");
+                logLine("Replay of " + opt.replay + " finished; live input from here");
             }
             if (opt.frames && frames >= *opt.frames) running = false;
             if (device.quitRequested) running = false;

@@ -66,7 +66,7 @@ const Texture& Textures::get(const std::string& name) {
     if (auto it = byName_.find(name); it != byName_.end()) return it->second;
     std::string picture = name.empty() ? "white" : name;
     if (!pictures_.has(picture)) {
-        Log("No picture named '" + name + "'; drawn plain white");
+        logLine("No picture named '" + name + "'; drawn plain white");
         picture = "white";
     }
     // Only names a book paints reach the cache folder: a name from a level file never makes a path.
@@ -74,7 +74,7 @@ const Texture& Textures::get(const std::string& name) {
     const CacheLoad found = cache_ ? cache_->load(picture, &cached) : CacheLoad::Missing;
     if (found == CacheLoad::Hit) return byName_[name] = upload(cached.picture, &cached.mips);
     if (found == CacheLoad::Damaged)
-        Log("The cached picture " + cache_->pathOf(picture) + " is damaged; painted again");
+        logLine("The cached picture " + cache_->pathOf(picture) + " is damaged; painted again");
 
     PictureLevels painted;
     painted.picture = *pictures_.paint(picture);
@@ -84,7 +84,7 @@ const Texture& Textures::get(const std::string& name) {
         painted.mips = readMips(t.width, t.height);
         std::string error;
         if (!cache_->store(picture, painted, &error) && !storeFailed_) {
-            Log(error + "; pictures are painted at each start");
+            logLine(error + "; pictures are painted at each start");
             storeFailed_ = true;
         }
     }

@@ -12,7 +12,7 @@
 namespace qb {
 
 std::string levelsDir() {
-    std::string dir = GameSettings().getString("assets.levels", "");
+    std::string dir = gameSettings().getString("assets.levels", "");
     return dir.empty() ? assetPath("levels") : dir;
 }
 
@@ -45,7 +45,7 @@ void registerLevelLoader(Engine& engine) {
         std::string error;
         GameObject* root =
             loadLevelFile(e, path, levelFilePath(path), &error, MapUse::PlayableLevel);
-        if (!root) Log(error);
+        if (!root) logLine(error);
         return root;
     });
 }

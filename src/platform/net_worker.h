@@ -68,6 +68,6 @@ class NetWorker {
 };
 
 // The game's one worker, started on first use and stopped when the program ends.
-NetWorker& sharedNetWorker();
+NetWorker& netWorker();
 
 }  // namespace qb

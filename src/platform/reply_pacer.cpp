@@ -44,7 +44,7 @@ void ReplyPacer::handOver(std::int64_t frame, HandOffQueue& queue, int maxWaitMs
             due.push_back(std::move(it->second.task));
             it = waiting_.erase(it);
         } else if (frames_ > 0) {
-            Log("no answer came for a paced request; it is dropped");
+            logLine("no answer came for a paced request; it is dropped");
             it = waiting_.erase(it);
         } else {
             ++it;

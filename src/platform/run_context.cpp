@@ -101,7 +101,7 @@ void resetRun() {
 
 // ---- the log
 
-void Log(const std::string& line) {
+void logLine(const std::string& line) {
     if (g_logGone) {
         std::fprintf(stderr, "%s\n", line.c_str());
         return;
@@ -112,19 +112,19 @@ void Log(const std::string& line) {
     log.lines.push_back(line);
     if (log.echo) std::fprintf(stderr, "%s\n", line.c_str());
 }
-const std::vector<std::string>& LogLines() {
+const std::vector<std::string>& logLines() {
     return context().log.lines;
 }
-void ClearLog() {
+void clearLog() {
     context().log.lines.clear();
 }
-void SetLogEcho(bool echo) {
+void setLogEcho(bool echo) {
     context().log.echo = echo;
 }
 
 // ---- settings and the preference store
 
-Settings& GameSettings() {
+Settings& gameSettings() {
     std::optional<Settings>& settings = context().settings;
     if (!settings) {
         Settings& s = settings.emplace();
@@ -134,7 +134,7 @@ Settings& GameSettings() {
     return *settings;
 }
 
-PrefStore& Prefs() {
+PrefStore& prefStore() {
     RunContext& c = context();
     if (!c.prefsOpened) setPrefsPath(defaultPrefsPath());
     return c.prefs;
@@ -172,7 +172,7 @@ ReplyPacer& replyPacer() {
     return context().pacer;
 }
 
-NetWorker& sharedNetWorker() {
+NetWorker& netWorker() {
     RunContext& c = context();
     if (!c.netWorker) c.netWorker = std::make_unique<NetWorker>(c.queue);
     return *c.netWorker;

@@ -82,6 +82,6 @@ std::string userSettingsPath();
 // The game's settings; on first use loads defaultSettingsPath() and userSettingsPath(). A
 // program with a command line then calls loadUser(args.userFile, true) when one was given and
 // applyOverrides(args.overrides).
-Settings& GameSettings();
+Settings& gameSettings();
 
 }  // namespace qb

@@ -547,7 +547,7 @@ struct Checker {
     // touch scheme.
     void hud(const ReferenceScreen& screen, bool joystick) {
         resetRun();
-        PrefStore& prefs = Prefs();
+        PrefStore& prefs = prefStore();
         prefs.setFlag(key::isSelectionPrompt, false);
         prefs.setFlag(key::isJoystick, joystick);
         for (const char* k : {key::isTutorial, key::isTutorial_level2, key::isTutorial_level3,
@@ -748,9 +748,9 @@ int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, st
     };
     SettingsArgs settingsArgs = extractSettingsArgs(args);
     if (!settingsArgs.ok) return fail("a settings option lacks its value");
-    if (!settingsArgs.userFile.empty() && !GameSettings().loadUser(settingsArgs.userFile, true))
+    if (!settingsArgs.userFile.empty() && !gameSettings().loadUser(settingsArgs.userFile, true))
         return fail("cannot read the settings file " + settingsArgs.userFile);
-    GameSettings().applyOverrides(settingsArgs.overrides);
+    gameSettings().applyOverrides(settingsArgs.overrides);
 
     bool all = false;
     int mode = 0, level = 0;
@@ -795,7 +795,7 @@ int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, st
 
     TempPrefStore store;
     if (std::string error; !store.open(&error)) return fail(error);
-    SetLogEcho(false);
+    setLogEcho(false);
     bool passed = true;
     for (const auto& [m, l] : levels) {
         LevelCheckReport report = checkLevel(m, l, replaysDir);
@@ -809,7 +809,7 @@ int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, st
         out << (skipped.empty() ? "\n" : ")\n");
         passed = passed && report.passed();
     }
-    SetLogEcho(true);
+    setLogEcho(true);
     return passed ? 0 : 1;
 }
 

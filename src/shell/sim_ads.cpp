@@ -49,7 +49,7 @@ nlohmann::json adState(Engine& e) {
 SimExtension adsSimExtension() {
     SimExtension ext;
     ext.setUp = [](SimRun& sim, std::string*) {
-        replyPacer().setFrames(GameSettings().getInt("sim.reply_frames", 30));
+        replyPacer().setFrames(gameSettings().getInt("sim.reply_frames", 30));
         installAds(sim.engine);
         return true;
     };

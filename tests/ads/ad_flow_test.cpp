@@ -41,13 +41,13 @@ class AdFlow : public ::testing::Test {
   protected:
     AdFlow() {
         resetRun();
-        SetLogEcho(false);
+        setLogEcho(false);
         setPrefsPath(dir_.file("prefs.sqlite"));
         replyPacer().setFrames(3);
-        GameSettings().applyOverrides({"ads.timeout_ms=10000"});
+        gameSettings().applyOverrides({"ads.timeout_ms=10000"});
         Device::install(&device);
         registerGame(engine);
-        GameSettings().applyOverrides({"services.path=" + dir_.file("services.sqlite")});
+        gameSettings().applyOverrides({"services.path=" + dir_.file("services.sqlite")});
         setUpLocalGameServices();
     }
     ~AdFlow() override {
@@ -56,14 +56,14 @@ class AdFlow : public ::testing::Test {
         if (HasFailure())
             for (const auto& e : adEvents()) std::cerr << "  | " << e << "\n";
         replyPacer().setFrames(0);
-        SetLogEcho(true);
+        setLogEcho(true);
     }
 
     // The server with its scenario, the networks with their script, the home scene.
     void start(const nlohmann::json& scenario, const std::string& networks, bool consent = true) {
         server.emplace(scenario);
-        GameSettings().applyOverrides({"ads.server=" + server->url()});
-        if (consent) Prefs().setFlag(key::isPrivacyPolicy, false);
+        gameSettings().applyOverrides({"ads.server=" + server->url()});
+        if (consent) prefStore().setFlag(key::isPrivacyPolicy, false);
         installAds(engine);
         std::string error;
         ASSERT_TRUE(scripted().loadScript(networks, &error)) << error;
@@ -122,10 +122,10 @@ TEST_F(AdFlow, NothingLeavesBeforeConsentAndConsentStartsIt) {
     for (const char* m : {"IntializeIntertital", "hideAds", "setAdLayout", "loadInterstital"})
         EXPECT_TRUE(hostCalls(m).empty()) << m;
     EXPECT_EQ(localGameServices().signInRequests(), 0);
-    EXPECT_FALSE(Prefs().hasKey("adInstallId"));
+    EXPECT_FALSE(prefStore().hasKey("adInstallId"));
     EXPECT_FALSE(up("AdLoading/InterLoadingPrompt"));
 
-    Prefs().setFlag(key::isPrivacyPolicy, false);  // the player accepts the notice
+    prefStore().setFlag(key::isPrivacyPolicy, false);  // the player accepts the notice
     frames(10);
     const auto log = server->requests();
     ASSERT_EQ(log.size(), 4u);
@@ -143,7 +143,7 @@ TEST_F(AdFlow, NothingLeavesBeforeConsentAndConsentStartsIt) {
     for (const auto& r : log)
         if (r["path"] == "/sdk/banner.aspx") id = r["fields"][0][1];
     EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
-    EXPECT_EQ(Prefs().getString("adInstallId"), id);
+    EXPECT_EQ(prefStore().getString("adInstallId"), id);
     EXPECT_EQ(hostCalls("IntializeIntertital").size(), 1u);
     EXPECT_EQ(hostCalls("hideAds"), (std::vector<std::string>{"hideAds(true)"}));
     EXPECT_TRUE(ads().is_login);
@@ -232,7 +232,7 @@ TEST_F(AdFlow, VideoSlotAtALevelEndShowsAVideoThatEarnsNothing) {
 
 TEST_F(AdFlow, WatchedVideoPaysFiftyOnceDespiteADuplicateRewardAndADoubleTap) {
     start(adReplies("", "", "6#4"), "6 video fill after=1 watch=2 dup");
-    Prefs().setInt(key::Total_cash, 120);
+    prefStore().setInt(key::Total_cash, 120);
     frames(10);
     // The home page shows the cash the reward adds to.
     auto homeCash = [&] {
@@ -262,7 +262,7 @@ TEST_F(AdFlow, WatchedVideoPaysFiftyOnceDespiteADuplicateRewardAndADoubleTap) {
     adObj->getComponent<Behaviour>()->callMethod("videoOkyBtn");
     adObj->getComponent<Behaviour>()->callMethod("videoOkyBtn");
     frames(2);
-    EXPECT_EQ(Prefs().getInt(key::Total_cash), 170);
+    EXPECT_EQ(prefStore().getInt(key::Total_cash), 170);
     EXPECT_EQ(homeCash(), "170");
     EXPECT_FALSE(up("AdReward/VideoAddCongoPrompt"));
 }
@@ -336,7 +336,7 @@ class AdServerFaults : public AdFlow, public ::testing::WithParamInterface<Serve
 // every fault leaves the engine on its empty-list defaults with the game going on.
 TEST_P(AdServerFaults, NoFrameWaitsAndTheEngineFallsBackToItsDefaults) {
     replyPacer().setFrames(0);
-    GameSettings().applyOverrides({"ads.timeout_ms=500"});
+    gameSettings().applyOverrides({"ads.timeout_ms=500"});
     const nlohmann::json& a = GetParam().answer;
     start({{"/sdk/banner.aspx", a},
            {"/sdk/inter.aspx", a},

@@ -40,8 +40,8 @@ struct Probe {
 TEST(RunContext, ResetPutsEveryPartBackAsAFreshProcessHasIt) {
     test::TempDir dir;
     ASSERT_TRUE(setPrefsPath(dir.file("prefs.sqlite")));
-    SetLogEcho(false);
-    Log("a line of the last run");
+    setLogEcho(false);
+    logLine("a line of the last run");
     bool ran = false;
     mainThreadQueue().post([&] { ran = true; });
     replyPacer().setFrames(30);
@@ -61,11 +61,11 @@ TEST(RunContext, ResetPutsEveryPartBackAsAFreshProcessHasIt) {
     Probe::level = 5;
     runPart<Counter>().value = 7;
     const int resetsBefore = runPart<Counter>().resets;
-    Prefs().setInt("Total_cash", 40);
+    prefStore().setInt("Total_cash", 40);
 
     resetRun();
 
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_TRUE(logLines().empty());
     EXPECT_EQ(mainThreadQueue().pending(), 0u);
     EXPECT_FALSE(ran) << "a task of the last run ran";
     EXPECT_EQ(replyPacer().outstanding(), 0u);
@@ -80,15 +80,15 @@ TEST(RunContext, ResetPutsEveryPartBackAsAFreshProcessHasIt) {
     EXPECT_EQ(runPart<Counter>().value, 0);
     EXPECT_EQ(runPart<Counter>().resets, resetsBefore + 1);
     // The store is the run's own choice: it stays open, with what was written.
-    EXPECT_EQ(Prefs().path(), dir.file("prefs.sqlite"));
-    EXPECT_EQ(Prefs().getInt("Total_cash"), 40);
-    Prefs().close();
-    SetLogEcho(true);
+    EXPECT_EQ(prefStore().path(), dir.file("prefs.sqlite"));
+    EXPECT_EQ(prefStore().getInt("Total_cash"), 40);
+    prefStore().close();
+    setLogEcho(true);
 }
 
 // Logs as it goes at exit, after everything made before it.
 struct LastWords : RunPart {
-    ~LastWords() override { Log("the game's part is gone"); }
+    ~LastWords() override { logLine("the game's part is gone"); }
     void reset() override {}
 };
 
@@ -103,9 +103,9 @@ TEST(RunContext, AtExitThePartsGoLastMadeFirstAndTheLogOutlivesThem) {
         dup2(fds[1], STDERR_FILENO);
         test::writeBytes(dir.file("not-a-folder"), "plain file");
         setPrefsPath(dir.file("not-a-folder/prefs.sqlite"));
-        Prefs().setInt("Total_cash", 5);
+        prefStore().setInt("Total_cash", 5);
         runPart<LastWords>();
-        SetLogEcho(true);
+        setLogEcho(true);
         std::exit(3);
     }
     close(fds[1]);
