@@ -22,7 +22,7 @@ using test::tiledRect;
 
 // A 25 x 15 unit map fills the 800 x 480 screen exactly: 32 pixels a unit, origin at the bottom
 // left, so a screen point is the world point times 32.
-constexpr float kMapW = 25.f, kMapH = 15.f;
+constexpr int kMapW = 25, kMapH = 15;
 
 class PlayerTest : public test::PlayWorld {
   protected:
@@ -30,7 +30,7 @@ class PlayerTest : public test::PlayWorld {
     void burglarAt(float x, float z, json more = json::array()) {
         json objs = json::array({tiledPoint(1, "burglar", x, z, kMapH)});
         for (auto& o : more) objs.push_back(o);
-        ASSERT_NE(load(test::tiledMap(25, 15, objs)), nullptr);
+        ASSERT_NE(load(test::tiledMap(kMapW, kMapH, objs)), nullptr);
         frames(1);
         ASSERT_NE(player(), nullptr);
     }

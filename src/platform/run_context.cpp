@@ -56,6 +56,7 @@ struct RunContext {
     std::recursive_mutex partsMutex;
     std::vector<std::pair<std::type_index, std::unique_ptr<RunPart>>> parts;
 
+    RunContext() { initNetworking(); }
     ~RunContext() {
         while (!parts.empty()) parts.pop_back();
     }
