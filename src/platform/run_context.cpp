@@ -74,7 +74,8 @@ RunPart& detail::runPart(std::type_index type, std::unique_ptr<RunPart> (*make)(
     std::lock_guard lock(c.partsMutex);
     for (auto& [t, part] : c.parts)
         if (t == type) return *part;
-    // Made outside the list, so a part that reaches other parts while it is made finds them.
+    // Made before it joins the list: a part that reaches others while it is made puts them ahead
+    // of itself, so they outlive it.
     std::unique_ptr<RunPart> part = make();
     return *c.parts.emplace_back(type, std::move(part)).second;
 }

@@ -6,9 +6,10 @@
 // between runs, and destroyed at exit in the reverse order of its parts, the log last, so a part
 // that logs while it closes (the store naming the values it could not save) still has a log.
 //
-// Each engine part has its accessor beside its class (prefStore(), gameSettings(), netWorker(),
-// mainThreadQueue(), replyPacer(), localGameServices(), recordingHostActivity(), logLines()); a
-// platform's own client is put in place with X::install() and reached with X::get().
+// Each engine part has its accessor declared beside its class and defined in run_context.cpp
+// (prefStore(), gameSettings(), netWorker(), mainThreadQueue(), replyPacer(), localGameServices(),
+// recordingHostActivity(), logLines()); a platform's own client is put in place with
+// X::install() and reached with X::get().
 //
 // The game keeps its run state in parts of its own: a class on RunPart reached with runPart<T>(),
 // made on first use, reset by resetRun() and destroyed before the engine's parts, the last made
