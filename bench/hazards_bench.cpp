@@ -20,7 +20,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "platform/shared.h"
+#include "platform/run_context.h"
 #include "state/GamePlayScript.h"
 
 namespace qb {
@@ -69,9 +69,9 @@ class Level {
     explicit Level(const std::function<std::string(const std::string& dir)>& map) {
         std::string pattern = (std::filesystem::temp_directory_path() / "qb-bench-XXXXXX").string();
         dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
-        SetLogEcho(false);
+        resetRun();
+        setLogEcho(false);
         setPrefsPath(dir_ + "/prefs.sqlite");
-        resetSharedState();
         registerBasicLevelTypes();
         registerHazardTypes();
         {
@@ -80,11 +80,11 @@ class Level {
         }
         std::string error;
         root = loadLevelFile(engine, "Mode1/bench", map(dir_), &error);
-        if (!root) Log("bench level: " + error);
+        if (!root) logLine("bench level: " + error);
         for (int i = 0; i < 60; ++i) engine.step(1.f / 60.f);
     }
     ~Level() {
-        Prefs().close();
+        prefStore().close();
         std::error_code ec;
         if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }

@@ -15,7 +15,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "platform/shared.h"
+#include "platform/run_context.h"
 #include "platform/ui.h"
 #include "state/GamePlayScript.h"
 
@@ -33,8 +33,8 @@ bool endButtonsReady(Engine& e) {
 // One level end; returns the slowest frame in seconds, or a negative value when it never ended.
 double worstFrameOfALevelEnd(const std::string& store) {
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(store + suffix);
+    resetRun();
     setPrefsPath(store);
-    resetSharedState();
 
     Engine engine;
     registerGameplayScene(engine);
@@ -47,7 +47,7 @@ double worstFrameOfALevelEnd(const std::string& store) {
         e.createObject("base", player);
         return root;
     });
-    PrefStore& prefs = Prefs();
+    PrefStore& prefs = prefStore();
     for (const char* k :
          {"isSelectionPrompt", "isTutorial", "isTutorial_level2", "isTutorial_level3"})
         prefs.setFlag(k, false);
@@ -65,16 +65,16 @@ double worstFrameOfALevelEnd(const std::string& store) {
         engine.step(1.f / 60.f);
         worst = std::max(worst, std::chrono::duration<double>(Clock::now() - t0).count());
         if (endButtonsReady(engine)) {
-            Prefs().close();
+            prefStore().close();
             return worst;
         }
     }
-    Prefs().close();
+    prefStore().close();
     return -1;
 }
 
 void BM_WorstFrameOfALevelEnd(benchmark::State& state) {
-    SetLogEcho(false);
+    setLogEcho(false);
     // Beside the working folder rather than in a memory-backed temporary folder: the disk's
     // syncs are what is measured.
     const fs::path dir = fs::absolute("qb-level-end-bench");

@@ -41,7 +41,7 @@ class Achievements : public FlowTest {
         return names;
     }
     static int logged(const std::string& line) {
-        const auto& lines = LogLines();
+        const auto& lines = logLines();
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
 };
@@ -184,11 +184,11 @@ TEST_F(Achievements, TheButtonsShowAScreenOnlyToASignedInPlayer) {
     for (const Case& c : cases) {
         for (const char* mode : {"fail", "succeed"}) {
             SCOPED_TRACE(std::string(c.button) + " with sign-in " + mode);
-            Settings settings = GameSettings();
+            Settings settings = gameSettings();
             ASSERT_TRUE(settings.applyOverrides({std::string("services.sign_in=") + mode}));
             ASSERT_TRUE(setUpLocalGameServices(settings));
             engine.loadSceneNow("home");
-            ClearLog();
+            clearLog();
             ASSERT_TRUE(click(c.button));
             frames(5);
             EXPECT_EQ(logged(c.signedOutLine), 1);
@@ -206,11 +206,11 @@ TEST_F(Achievements, TheButtonsShowAScreenOnlyToASignedInPlayer) {
 }
 
 TEST_F(Achievements, ALateSignInAnswersTheButtonOnlyWhenItComes) {
-    Settings settings = GameSettings();
+    Settings settings = gameSettings();
     ASSERT_TRUE(settings.applyOverrides({"services.sign_in=late", "services.late_frames=120"}));
     ASSERT_TRUE(setUpLocalGameServices(settings));
     engine.loadSceneNow("home");
-    ClearLog();
+    clearLog();
     ASSERT_TRUE(click("score_btn"));
     frames(60);
     EXPECT_EQ(logged("LEADERBOARD NOT LOGING"), 0) << "answered early";

@@ -117,7 +117,7 @@ Screen screenOf(Engine& e, const Device& device) {
             s.top = o->name();
     }
     for (const char* flag : {"isTutorial", "isTutorial_level2", "isTutorial_level3"})
-        s.tutorial = s.tutorial || Prefs().getFlag(flag);
+        s.tutorial = s.tutorial || prefStore().getFlag(flag);
     for (auto& [path, b] : reachable(e)) s.buttons.push_back(path);
     s.quit = device.quitRequested;
     return s;
@@ -145,7 +145,7 @@ Outcome play(const Start& start, const std::vector<std::string>& steps) {
     auto stepName = [&] { return next == 0 ? std::string("the start") : steps[next - 1]; };
 
     auto check = [&](Engine& e, const Screen& s) {
-        const std::vector<std::string>& lines = LogLines();
+        const std::vector<std::string>& lines = logLines();
         for (logSeen = std::min(logSeen, lines.size()); logSeen < lines.size(); ++logSeen)
             if (lines[logSeen].find("no receiver") != std::string::npos)
                 out.problems.push_back("after " + stepName() + ": " + lines[logSeen]);

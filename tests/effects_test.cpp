@@ -30,7 +30,7 @@ class EffectsTest : public test::PlayWorld {
     }
     std::vector<std::string> helperLines() const {
         std::vector<std::string> out;
-        for (const std::string& l : LogLines())
+        for (const std::string& l : logLines())
             if (l.rfind("Show Helper Again", 0) == 0) out.push_back(l);
         return out;
     }
@@ -107,7 +107,9 @@ TEST_F(EffectsTest, TheArrowShowsAtTwoSecondsAndEveryThirtySecondsAndSaysSoInThe
         if (look->enabled() != was) switches.push_back(std::round(t * 10.f) / 10.f);
         was = look->enabled();
         peak = std::max(peak, helper->alpha());
-        if (f == static_cast<int>(2.f * 60.f) + 31) EXPECT_NEAR(helper->alpha(), 1.f, 0.04f);
+        if (f == static_cast<int>(2.f * 60.f) + 31) {
+            EXPECT_NEAR(helper->alpha(), 1.f, 0.04f);
+        }
     }
     // On just after 2, 30 and 60 s; off 5 s later (3 s shown, 2 s from the fade-out start).
     EXPECT_EQ(switches, (std::vector<float>{2.f, 7.f, 30.f, 35.f, 60.f, 65.f}));
@@ -279,7 +281,7 @@ TEST_F(EffectsTest, TheScoreEffectSpreadsOverBothEndsOfItsRangesAndSinks) {
     EXPECT_NEAR(made[0]->targY, 360.f - 200.f / 60.f, 1e-3f);
     frames(1);
     EXPECT_NEAR(made[0]->targY, 360.f - 400.f / 60.f, 1e-3f);
-    EXPECT_EQ(LogLines().back().rfind("ScoreEffect", 0), 0u);
+    EXPECT_EQ(logLines().back().rfind("ScoreEffect", 0), 0u);
     EXPECT_NE(made[0]->gameObject().getComponent<ParticleBurst>(), nullptr);
 }
 
@@ -305,7 +307,7 @@ TEST_F(EffectsTest, RestartTypesTheLabelAgainAndEEWritesGG) {
     EXPECT_FALSE(label->visibleText().empty());
 
     ASSERT_TRUE(fx->callMethod("EE"));
-    EXPECT_EQ(LogLines().back(), "gg");
+    EXPECT_EQ(logLines().back(), "gg");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A level-flow fixture: a fresh preference store per test, every shared static reset, and an
+// A level-flow fixture: a fresh preference store per test, the run context reset, and an
 // engine with the real "mode1" and "home" scenes. Level content comes from a stand-in loader: a
 // root named after the resource with a "Player" tagged burglar and its child "base"; resources
 // listed in `broken` load as nothing, as a damaged map file does.
@@ -22,6 +22,7 @@
 #include "platform/local_game_services.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/run_context.h"
 #include "platform/shared.h"
 #include "platform/ui.h"
 #include "state/GamePlayScript.h"
@@ -35,17 +36,14 @@ inline constexpr float kFrame = 1.f / 60.f;
 class FlowTest : public ::testing::Test {
   protected:
     FlowTest() {
-        SetLogEcho(false);
-        ClearLog();
+        resetRun();
+        setLogEcho(false);
         setPrefsPath(dir_.file("prefs.sqlite"));
-        resetSharedState();
         const AdEngine& ads = AdEngine::get();
         adsBefore_ = {ads.unhideCalls, ads.hideCalls, ads.fullAdCalls};
-        // Local services in memory, the player signed in.
-        localGameServices().open("");
+        // Local services in memory (as the reset leaves them), the player signed in.
         localGameServices().setConsentCheck([] { return true; });
         localGameServices().setSignIn(LocalGameServices::SignIn::Succeed);
-        GameServices::install(nullptr);
         localGameServices().authenticate({});
         mainThreadQueue().drain();
         registerGameplayScene(engine);
@@ -61,11 +59,11 @@ class FlowTest : public ::testing::Test {
         });
     }
     ~FlowTest() override {
-        Prefs().close();
-        SetLogEcho(true);
+        prefStore().close();
+        setLogEcho(true);
     }
 
-    PrefStore& prefs() { return Prefs(); }
+    PrefStore& prefs() { return prefStore(); }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.step(kFrame);

@@ -229,13 +229,13 @@ TEST_F(GameState, StoredTablesOfAnotherLengthKeepTheirEntriesAndAreNotRewritten)
         else
             prefs().setIntArray("NoOfStars_2", c.stored);
         const std::string before = prefs().getString("NoOfStars_2");
-        ClearLog();
+        clearLog();
         load_levels::loadTables();
         EXPECT_EQ(std::vector<int>(load_levels::starM2.begin(), load_levels::starM2.end()),
                   c.expected);
         EXPECT_EQ(prefs().getString("NoOfStars_2"), before);
         int lines = 0;
-        for (const auto& line : LogLines()) lines += line.find("NoOfStars_2") != std::string::npos;
+        for (const auto& line : logLines()) lines += line.find("NoOfStars_2") != std::string::npos;
         EXPECT_GE(lines, 1);
     }
     // Unlock tables follow the same rule.

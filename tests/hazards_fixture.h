@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/run_context.h"
 #include "platform/shared.h"
 #include "player/PlayerManager.h"
 #include "state/GamePlayScript.h"
@@ -26,9 +27,8 @@ inline constexpr float kFrame = 1.f / 60.f;
 class HazardWorld : public ::testing::Test {
   protected:
     HazardWorld() {
-        resetSharedState();
-        ClearLog();
-        SetLogEcho(false);
+        resetRun();
+        setLogEcho(false);
         setPrefsPath(dir.file("prefs.sqlite"));
         engine.random().seed(7);
         Engine::BuildScope scope(engine);
@@ -40,8 +40,8 @@ class HazardWorld : public ::testing::Test {
         sound->audioSources = {sfx->addComponent<AudioSource>(), sfx->addComponent<AudioSource>()};
     }
     ~HazardWorld() override {
-        Prefs().close();
-        SetLogEcho(true);
+        prefStore().close();
+        setLogEcho(true);
     }
 
     // A burglar: a dynamic body tagged "Player" with a small round collider.

@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StaticShutdown,
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Lasers, ShutdownSilentWhenMuted) {
-    Prefs().setFlag("isMute", true);
+    prefStore().setFlag("isMute", true);
     GamePlayScript::isMute = true;
     StaticLaser* sl = staticLaser([](StaticLaser& l) {
         l.requireKeyToShutdown = true;

@@ -159,7 +159,7 @@ TEST_F(Patrols, EmptyRouteLogsAndStandsStill) {
     GameObject* holder = route({});
     PolicePathManager* p = officer(holder, Vec3(1.f, 0.f, 1.f), 2.f, 0.f, "Police_17");
     run(2.f);
-    const auto& lines = LogLines();
+    const auto& lines = logLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "No waypoints on Police_17"), 1);
     EXPECT_FALSE(p->enabled());
     EXPECT_EQ(pos(p), Vec3(1.f, 0.f, 1.f));

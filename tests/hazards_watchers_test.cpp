@@ -118,7 +118,7 @@ class Reactions : public Watchers, public ::testing::WithParamInterface<Reaction
 TEST_P(Reactions, NameDecidesWhatASightingDoes) {
     const ReactionCase& c = GetParam();
     // As the mute button does: the saved flag and its mirror.
-    Prefs().setFlag("isMute", c.muted);
+    prefStore().setFlag("isMute", c.muted);
     GamePlayScript::isMute = c.muted;
     CcCam* cam = watcher(c.name, 0.f);
     // Close and wide: the F, R1 and R2 rays all meet the burglar in the same frame.

@@ -421,7 +421,9 @@ TEST_F(Journey, BuyingNeedsTheFullPriceAndSpendsItOncePerTap) {
             childAt(find("store_panel"), "double_powerUp/quantity")->getComponent<Label>()->text,
             std::to_string(c.stockAfter));
         EXPECT_EQ(active("store_panel/sry_prompt"), c.sorry) << c.cash;
-        if (c.cash == 499) EXPECT_EQ(storeDump(), before) << "a refused buy changes nothing";
+        if (c.cash == 499) {
+            EXPECT_EQ(storeDump(), before) << "a refused buy changes nothing";
+        }
     }
 }
 
@@ -665,14 +667,14 @@ TEST_F(Journey, StorePageOpensOnlyForSafeAddresses) {
     } cases[] = {{"https://example.org/game", true}, {"market://details?id=x", true},
                  {"http://example.org/game", false}, {"file:///etc/passwd", false},
                  {"javascript:alert(1)", false},     {"", false}};
-    const std::string shipped = GameSettings().getString("shell.store_url");
+    const std::string shipped = gameSettings().getString("shell.store_url");
     for (const auto& c : cases) {
         device.openedUrls.clear();
-        ASSERT_TRUE(GameSettings().applyOverrides({std::string("shell.store_url=") + c.url}));
+        ASSERT_TRUE(gameSettings().applyOverrides({std::string("shell.store_url=") + c.url}));
         EXPECT_EQ(openStorePage(), c.opened) << c.url;
         EXPECT_EQ(device.openedUrls.size(), c.opened ? 1u : 0u) << c.url;
     }
-    GameSettings().applyOverrides({"shell.store_url=" + shipped});
+    gameSettings().applyOverrides({"shell.store_url=" + shipped});
 }
 
 TEST_F(InLevel, CashNeverOverflows) {

@@ -67,16 +67,16 @@ json staticLaser(int id, bool needsComputer) {
 class LevelChecks : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetLogEcho(false);
+        setLogEcho(false);
         ASSERT_TRUE(setPrefsPath(dir.file("prefs.sqlite")));
         std::filesystem::create_directories(dir.file("levels/Mode1"));
         std::filesystem::create_directories(dir.file("replays/Mode1"));
         test::writeBytes(dir.file("replays/Mode1/mode1_lvl1.txt"), "# run: --mode 1 --level 1\n");
-        ASSERT_TRUE(GameSettings().applyOverrides({"assets.levels=" + dir.file("levels")}));
+        ASSERT_TRUE(gameSettings().applyOverrides({"assets.levels=" + dir.file("levels")}));
     }
     void TearDown() override {
-        GameSettings().applyOverrides({"assets.levels="});
-        SetLogEcho(true);
+        gameSettings().applyOverrides({"assets.levels="});
+        setLogEcho(true);
     }
 
     void write(const json& objects) {

@@ -683,7 +683,7 @@ TEST_F(LevelFlow, BrokenLevelShowsTheErrorPanelAndStaysFrozen) {
     EXPECT_FALSE(find("UI Root")->getComponent<HUDScript>()->started());
     EXPECT_FALSE(active("startingBlackScreen"));
     bool logged = false;
-    for (const auto& line : LogLines())
+    for (const auto& line : logLines())
         logged = logged || line.find("Mode1/mode1_lvl8") != std::string::npos;
     EXPECT_TRUE(logged);
     // The level never ends by itself.

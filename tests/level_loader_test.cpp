@@ -688,26 +688,26 @@ TEST_P(UnplayableLevels, AreRefusedByTheLevelLoaderAndLeaveNothingBehind) {
     json kept = json::array();
     for (const json& o : objs)
         if (o["type"] != GetParam().missing) kept.push_back(o);
-    ASSERT_TRUE(GameSettings().applyOverrides({"assets.levels=" + dir.path()}));
+    ASSERT_TRUE(gameSettings().applyOverrides({"assets.levels=" + dir.path()}));
     std::filesystem::create_directories(dir.file("Mode1"));
     test::writeBytes(dir.file("Mode1/lack.tmj"), test::tiledMap(8, 6, kept).dump());
     registerLevelLoader(engine);
     frames(1);
     const std::size_t before = engine.objectCount();
-    ClearLog();
+    clearLog();
 
     EXPECT_EQ(engine.instantiate("Mode1/lack"), nullptr);
     frames(1);
     EXPECT_EQ(engine.objectCount(), before);
     EXPECT_EQ(lastLevelError(), dir.file("Mode1/lack.tmj") + ": the level has no " +
                                     GetParam().missing + "; a level needs one");
-    ASSERT_FALSE(LogLines().empty());
-    EXPECT_EQ(LogLines()[0], lastLevelError());
+    ASSERT_FALSE(logLines().empty());
+    EXPECT_EQ(logLines()[0], lastLevelError());
     // The same map is fine as content, and as a level once it holds everything.
     EXPECT_NE(load(test::tiledMap(8, 6, kept)), nullptr);
     test::writeBytes(dir.file("Mode1/whole.tmj"), test::tiledMap(8, 6, objs).dump());
     EXPECT_NE(engine.instantiate("Mode1/whole"), nullptr) << lastLevelError();
-    ASSERT_TRUE(GameSettings().applyOverrides({"assets.levels="}));
+    ASSERT_TRUE(gameSettings().applyOverrides({"assets.levels="}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Loader, UnplayableLevels,
@@ -764,7 +764,7 @@ TEST(LevelResources, OnlyModeFolderNamesAreLevels) {
 }
 
 TEST_F(LoaderTest, LevelResourcesComeFromTheLevelsFolderAndABrokenOneGivesNothing) {
-    ASSERT_TRUE(GameSettings().applyOverrides({"assets.levels=" + dir.path()}));
+    ASSERT_TRUE(gameSettings().applyOverrides({"assets.levels=" + dir.path()}));
     EXPECT_EQ(levelFilePath("Mode1/x"), dir.path() + "/Mode1/x.tmj");
     std::filesystem::create_directories(dir.file("Mode1"));
     test::writeBytes(dir.file("Mode1/tiny.tmj"),
@@ -781,13 +781,13 @@ TEST_F(LoaderTest, LevelResourcesComeFromTheLevelsFolderAndABrokenOneGivesNothin
     EXPECT_EQ(level->name(), "tiny");
     EXPECT_NE(level->transform().find("key"), nullptr);
 
-    ClearLog();
+    clearLog();
     EXPECT_EQ(engine.instantiate("Mode1/bad"), nullptr);
-    ASSERT_FALSE(LogLines().empty());
-    EXPECT_EQ(LogLines()[0].rfind(dir.file("Mode1/bad.tmj") + ": not valid JSON: ", 0), 0u)
-        << LogLines()[0];
+    ASSERT_FALSE(logLines().empty());
+    EXPECT_EQ(logLines()[0].rfind(dir.file("Mode1/bad.tmj") + ": not valid JSON: ", 0), 0u)
+        << logLines()[0];
     EXPECT_EQ(engine.instantiate("../Mode1/tiny"), nullptr);
-    ASSERT_TRUE(GameSettings().applyOverrides({"assets.levels="}));
+    ASSERT_TRUE(gameSettings().applyOverrides({"assets.levels="}));
     EXPECT_EQ(levelsDir(), std::string(QB_SOURCE_DIR) + "/assets/levels");
 }
 

@@ -17,7 +17,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "platform/shared.h"
+#include "platform/run_context.h"
 #include "platform/ui.h"
 #include "player/PlayerManager.h"
 #include "state/GamePlayScript.h"
@@ -33,10 +33,9 @@ using nlohmann::json;
 class PlayWorld : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetLogEcho(false);
-        ClearLog();
+        resetRun();
+        setLogEcho(false);
         ASSERT_TRUE(setPrefsPath(dir.file("prefs.sqlite")));
-        resetSharedState();
         money_found::isMoneyTook = false;
         registerBasicLevelTypes();
         registerObjectPrefabs(engine);
@@ -55,7 +54,7 @@ class PlayWorld : public ::testing::Test {
         cam->setTag("MainCamera");
         camera = cam->addComponent<Camera>();
     }
-    void TearDown() override { SetLogEcho(true); }
+    void TearDown() override { setLogEcho(true); }
 
     // Writes the map and loads it as level content; fails the test with the loader's line if it
     // does not load.

@@ -22,7 +22,7 @@ using test::tiledRect;
 
 // A 25 x 15 unit map fills the 800 x 480 screen exactly: 32 pixels a unit, origin at the bottom
 // left, so a screen point is the world point times 32.
-constexpr float kMapW = 25.f, kMapH = 15.f;
+constexpr int kMapW = 25, kMapH = 15;
 
 class PlayerTest : public test::PlayWorld {
   protected:
@@ -30,7 +30,7 @@ class PlayerTest : public test::PlayWorld {
     void burglarAt(float x, float z, json more = json::array()) {
         json objs = json::array({tiledPoint(1, "burglar", x, z, kMapH)});
         for (auto& o : more) objs.push_back(o);
-        ASSERT_NE(load(test::tiledMap(25, 15, objs)), nullptr);
+        ASSERT_NE(load(test::tiledMap(kMapW, kMapH, objs)), nullptr);
         frames(1);
         ASSERT_NE(player(), nullptr);
     }
@@ -108,7 +108,7 @@ TEST_F(PlayerTest, AnExitTriggerAsksForTheMenuSceneOnceAndCompletesNothing) {
     burglarAt(12.f, 7.f);
     Collider& exitTrigger = other("exitdoor");
     exitTrigger.isTrigger = true;
-    ClearLog();
+    clearLog();
     player()->onTriggerEnter(exitTrigger);
     player()->onTriggerEnter(exitTrigger);
     frames(1);
@@ -116,7 +116,7 @@ TEST_F(PlayerTest, AnExitTriggerAsksForTheMenuSceneOnceAndCompletesNothing) {
     EXPECT_FALSE(GamePlayScript::islevelCompleted);
     // No "Menu" scene exists: the engine says so once and the level goes on.
     int menuLines = 0;
-    for (const std::string& l : LogLines()) menuLines += l.find("'Menu'") != std::string::npos;
+    for (const std::string& l : logLines()) menuLines += l.find("'Menu'") != std::string::npos;
     EXPECT_EQ(menuLines, 1);
     EXPECT_NE(burglarObj(), nullptr);
 }
@@ -435,7 +435,7 @@ TEST_F(PlayerTest, TheExitWithoutAKeyStaysShutAndWithOneCompletesTheLevelOnce) {
 
 TEST_F(PlayerTest, AKeyShowsItsEffectWhereItLayAndIsSilentWhenMuted) {
     burglarAt(12.5f, 7.5f, json::array({tiledPoint(2, "key", 20.f, 7.5f, kMapH)}));
-    ASSERT_TRUE(Prefs().setFlag("isMute", true));
+    ASSERT_TRUE(prefStore().setFlag("isMute", true));
     frames(1);
     auto* audio = burglarObj()->getComponent<AudioSource>();
     EXPECT_TRUE(audio->mute);

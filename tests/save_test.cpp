@@ -73,7 +73,7 @@ class LevelEndSaves : public test::FlowTest {
         GamePlayScript::islevelCompleted = true;
         for (int i = 0; i < 60 * 12 && !endButtonsReady(); ++i) step();
         for (int i = 0; i < 10; ++i) step();
-        Prefs().close();
+        prefStore().close();
         _exit(endButtonsReady() ? 0 : 5);
     }
 
@@ -111,7 +111,7 @@ class LevelEndSaves : public test::FlowTest {
 };
 
 TEST_F(LevelEndSaves, AKillAtAnyMomentLosesNoWriteOfAnEndedFrame) {
-    Prefs().close();
+    prefStore().close();
     removeStore();
     const std::vector<std::string> reference = referenceRun();
     ASSERT_GT(reference.size(), 200u);
@@ -169,7 +169,7 @@ TEST_F(LevelEndSaves, AKillAtAnyMomentLosesNoWriteOfAnEndedFrame) {
 
 TEST_F(LevelEndSaves, AStoreThatCannotBeWrittenIsShownToThePlayerAndTheGamePlaysOn) {
     // Another program's database at the store path: refused, so nothing the level banks is saved.
-    Prefs().close();
+    prefStore().close();
     removeStore();
     const std::string foreign = dir_.file("photos.db");
     sqlite3* db = nullptr;

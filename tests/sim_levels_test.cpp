@@ -8,7 +8,7 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "platform/shared.h"
+#include "platform/run_context.h"
 #include "shell/sim_levels.h"
 #include "temp_dir.h"
 
@@ -17,11 +17,11 @@ namespace {
 
 class LevelSimTest : public testing::Test {
   protected:
-    // The runner resets the shared state as it starts; the tests after these find it clean too.
+    // The runner resets the run context as it starts; the tests after these find it clean too.
     ~LevelSimTest() override {
-        resetSharedState();
-        Prefs().close();
-        SetLogEcho(true);
+        resetRun();
+        prefStore().close();
+        setLogEcho(true);
     }
     std::string store() const { return dir_.file("prefs.sqlite"); }
     int run(std::vector<std::string> args) {

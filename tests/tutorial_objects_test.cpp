@@ -26,10 +26,12 @@ TEST_F(TutorialObjects, EachRoleMakesItsNamedObjectAndOnlyTheComputerColliderSta
                           {"computer", "collider_tut_computer", "", true, true},
                           {"camera", "CcCamera_tut", "", true, false}};
     json objs = json::array();
-    int id = 1;
-    for (const Case& c : cases)
-        objs.push_back(tiledRect(id++, "tutorial", 2.f * static_cast<float>(id), 3.f, 1.f, 1.f, 6,
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;  // each object stands at x = 2 * its id, apart from the others
+        objs.push_back(tiledRect(id, "tutorial", 2.f * static_cast<float>(id), 3.f, 1.f, 1.f, 6,
                                  json::array({tiledProp("role", "string", c.role)}), "designer"));
+    }
     GameObject* root = load(tiledMap(16, 6, objs));
     ASSERT_NE(root, nullptr);
     for (const Case& c : cases) {
@@ -41,7 +43,9 @@ TEST_F(TutorialObjects, EachRoleMakesItsNamedObjectAndOnlyTheComputerColliderSta
         EXPECT_EQ(o->layer(), kIgnoreRaycastLayer) << "no sight ray or beam stops at it";
         auto* box = o->getComponent<BoxCollider>();
         EXPECT_EQ(box != nullptr, c.collider);
-        if (box) EXPECT_FALSE(box->isTrigger) << "solid: the burglar's collision finds it";
+        if (box) {
+            EXPECT_FALSE(box->isTrigger) << "solid: the burglar's collision finds it";
+        }
     }
     EXPECT_NE(childAt(root, "CcCamera_tut")->getComponent<Animator>(), nullptr);
     EXPECT_FALSE(childAt(root, "CcCamera_tut")->getComponent<Animator>()->enabled());

@@ -208,7 +208,9 @@ TEST_F(Tutorials, TheThirdTutorialEndsWithTheExtraTimeCardAndCompletesTheTutoria
     for (const Step& s : steps) {
         SCOPED_TRACE(s.tap ? s.tap : "wait");
         seconds(s.wait);
-        if (s.tap) ASSERT_TRUE(click(s.tap));
+        if (s.tap) {
+            ASSERT_TRUE(click(s.tap));
+        }
         frames(1);
         EXPECT_EQ(cards(), s.card);
         EXPECT_EQ(frozen(), !s.card.empty());

@@ -5,9 +5,9 @@
 # time (docs/building.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja && cmake --build build && ctest --test-dir build --output-on-failure
+cmake -S . -B build -G Ninja -DQB_WERROR=ON && cmake --build build && ctest --test-dir build --output-on-failure
 cmake -S . -B build-check -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DQB_FUZZ=ON \
-  -DQB_BUILD_DESKTOP=OFF -DQB_BUILD_BENCH=OFF
+  -DQB_WERROR=ON -DQB_BUILD_DESKTOP=OFF -DQB_BUILD_BENCH=OFF
 cmake --build build-check
 # Name the symbolizer for the sanitizers: left to find one, they warn in the JVM test (seen), and that
 # test counts any warning as a failure.

@@ -73,7 +73,7 @@ void AdCoVideoAdCalling::showButtons(bool show) {
 }
 
 void AdCoVideoAdCalling::onVideoAddCalling() {
-    Log("video ad calling");
+    logLine("video ad calling");
     AdEngine::get().videoAd();
 }
 
@@ -88,7 +88,7 @@ void AdCoVideoAdCalling::onRewardRecieved() {
 
 // The confirm button: a second tap, or one with no reward on offer, adds nothing.
 void AdCoVideoAdCalling::videoOkyBtn() {
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     const int cash = p.getInt(key::Total_cash) + amountForVideo;
     p.setInt(key::Total_cash, cash);
     if (GameObject* lbl = homeCoinsLbl.get())

@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/reply_pacer.h"
+#include "platform/run_context.h"
 #include "platform/settings.h"
 #include "state/saved_keys.h"
 
@@ -33,7 +34,7 @@ std::string codes(const std::vector<int>& list) {
 }
 
 bool consentGiven() {
-    const PrefStore& p = Prefs();
+    const PrefStore& p = prefStore();
     return p.hasKey(key::isPrivacyPolicy) && !p.getFlag(key::isPrivacyPolicy);
 }
 
@@ -57,30 +58,45 @@ void AdNotification::raise() const {
 const std::vector<int> AdEngine::BannersdkArray = {4, 5, 6};
 const std::vector<int> AdEngine::FullsdkArray = {1, 4, 5, 6};
 const std::vector<int> AdEngine::RewardedsdkArray = {1, 4, 6};
+namespace {
+// What the ads keep for the whole run, in the run context: the notifications, the event list and
+// the idle engine that counts the calls made while no engine is.
+struct AdRunState : RunPart {
+    AdNotification onLoadingAd, onAdLoaded, onSorryPrompt, onInterLoadingAd, onInterAdLoaded;
+    std::vector<std::string> events;
+    std::unique_ptr<AdEngine> idle = std::make_unique<AdEngine>();
+
+    void reset() override {
+        for (AdNotification* n :
+             {&onLoadingAd, &onAdLoaded, &onSorryPrompt, &onInterLoadingAd, &onInterAdLoaded})
+            n->clear();
+        events.clear();
+        idle = std::make_unique<AdEngine>();
+    }
+};
+AdRunState& adRunState() {
+    return runPart<AdRunState>();
+}
+}  // namespace
+
 AdNotification& AdEngine::OnLoadingAd() {
-    static AdNotification n;
-    return n;
+    return adRunState().onLoadingAd;
 }
 AdNotification& AdEngine::OnAdLoaded() {
-    static AdNotification n;
-    return n;
+    return adRunState().onAdLoaded;
 }
 AdNotification& AdEngine::OnSorryPrompt() {
-    static AdNotification n;
-    return n;
+    return adRunState().onSorryPrompt;
 }
 AdNotification& AdEngine::OnInterLoadingAd() {
-    static AdNotification n;
-    return n;
+    return adRunState().onInterLoadingAd;
 }
 AdNotification& AdEngine::OnInterAdLoaded() {
-    static AdNotification n;
-    return n;
+    return adRunState().onInterAdLoaded;
 }
 
 std::vector<std::string>& adEvents() {
-    static std::vector<std::string> events;
-    return events;
+    return adRunState().events;
 }
 
 void noteAdEvent(const std::string& what) {
@@ -91,8 +107,7 @@ void noteAdEvent(const std::string& what) {
 }
 
 AdEngine& AdEngine::get() {
-    static AdEngine idle;
-    return _instance ? *_instance : idle;
+    return _instance ? *_instance : *adRunState().idle;
 }
 
 AdEngine::~AdEngine() {
@@ -115,9 +130,9 @@ void AdEngine::awake() {
     defineMethod("CheckfulladVideoadResponse", [this] { CheckfulladVideoadResponse(); });
     if (!networks_) {
         auto scripted = std::make_unique<ScriptedAdNetworks>();
-        const std::string script = GameSettings().getString("ads.networks_script");
+        const std::string script = gameSettings().getString("ads.networks_script");
         if (std::string error; !script.empty() && !scripted->loadScriptFile(script, &error))
-            Log("ad networks: " + error);
+            logLine("ad networks: " + error);
         scripted->setView(&engine());
         setNetworks(std::move(scripted));
     }
@@ -138,8 +153,8 @@ void AdEngine::begin() {
     consent_ = true;
     note("consent: ads start");
     accounts_ = adAccountsFromSettings();
-    url = GameSettings().getString("ads.server") + kBlankCheckPath;
-    const std::string marker = GameSettings().getString("ads.blank_marker");
+    url = gameSettings().getString("ads.server") + kBlankCheckPath;
+    const std::string marker = gameSettings().getString("ads.blank_marker");
     request(kBlankCheckPath, false, [this, marker](const HttpResult& r) {
         nativeAdBlank = r.ok && !marker.empty() && r.body == marker;
     });
@@ -155,7 +170,7 @@ void AdEngine::begin() {
 }
 
 void AdEngine::request(const char* path, bool post, std::function<void(const HttpResult&)> done) {
-    const std::string base = GameSettings().getString("ads.server");
+    const std::string base = gameSettings().getString("ads.server");
     const std::string target = base + path;
     auto finish = [this, path, done](const HttpResult& r) {
         ++repliesIn;
@@ -174,8 +189,8 @@ void AdEngine::request(const char* path, bool post, std::function<void(const Htt
     req.url = target;
     req.post = post;
     if (post) req.form = configurationForm(device);
-    req.timeoutMs = GameSettings().getInt("ads.timeout_ms", 10000);
-    req.maxBytes = static_cast<std::size_t>(GameSettings().getInt("ads.max_reply_bytes", 65536));
+    req.timeoutMs = gameSettings().getInt("ads.timeout_ms", 10000);
+    req.maxBytes = static_cast<std::size_t>(gameSettings().getInt("ads.max_reply_bytes", 65536));
     const std::uint64_t ticket = replyPacer().expect(engine().clock().frameCount);
     std::weak_ptr<bool> alive = alive_;
     httpRequest(req, [ticket, alive, finish](const HttpResult& r) {

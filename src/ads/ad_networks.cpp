@@ -118,7 +118,7 @@ const char* networkName(int code) {
 }
 
 AdAccounts adAccountsFromSettings() {
-    const Settings& s = GameSettings();
+    const Settings& s = gameSettings();
     return {s.getString("ads.adcolony_app_id"),      s.getString("ads.adcolony_zone_inter"),
             s.getString("ads.adcolony_zone_banner"), s.getString("ads.adcolony_zone_video"),
             s.getString("ads.audience_banner"),      s.getString("ads.audience_inter"),

@@ -84,13 +84,13 @@ std::vector<std::pair<std::string, std::string>> configurationForm(const DeviceV
 
 DeviceValues readDeviceValues() {
     DeviceValues v;
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     v.deviceId = p.getString(kInstallIdKey);
     if (v.deviceId.empty()) {
         v.deviceId = newInstallId();
         p.setString(kInstallIdKey, v.deviceId);
     }
-    v.appid = GameSettings().getString("ads.app_id");
+    v.appid = gameSettings().getString("ads.app_id");
     v.versionName = QB_VERSION;
     const Device& device = Device::get();
     v.osVersion = device.osDescription();

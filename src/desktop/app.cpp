@@ -9,8 +9,6 @@
 #include <iostream>
 #include <optional>
 
-#include "platform/components.h"
-#include "platform/demo_scene.h"
 #include "desktop/audio.h"
 #include "desktop/options.h"
 #include "desktop/picture_cache.h"
@@ -21,6 +19,9 @@
 #include "desktop/textures.h"
 #include "desktop/ui_draw.h"
 #include "desktop/world_draw.h"
+#include "platform/asset_root.h"
+#include "platform/components.h"
+#include "platform/demo_scene.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -129,7 +130,7 @@ class DesktopDevice : public Device {
     void openURL(const std::string& url) override {
         Device::openURL(url);
         if (SDL_OpenURL(url.c_str()) != 0)
-            Log(std::string("Cannot open the address: ") + SDL_GetError());
+            logLine(std::string("Cannot open the address: ") + SDL_GetError());
     }
 };
 
@@ -152,7 +153,7 @@ int runDesktop(const std::vector<std::string>& args) {
     }
 
     StartupTimes startup(opt.timeStartup);
-    Settings& settings = GameSettings();
+    Settings& settings = gameSettings();
     if (!opt.settings.userFile.empty() && !settings.loadUser(opt.settings.userFile, true))
         return badUsage("the settings file " + opt.settings.userFile + " cannot be read");
     if (!settings.applyOverrides(opt.settings.overrides))
@@ -220,15 +221,18 @@ int runDesktop(const std::vector<std::string>& args) {
     sdl.context = SDL_GL_CreateContext(sdl.window);
     if (!sdl.context) return failure(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_SetSwapInterval(!fixedRun && settings.getBool("display.vsync", true) ? 1 : 0);
-    Log(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    logLine(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     startup.mark("context");
 
     const std::string driver =
         std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " " +
         reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const PictureCache pictures(pictureCacheDir(), pictureStamp(driver));
-    Textures textures(&pictures);
+    Pictures pictures;
+    for (const DesktopExtension& ext : registry())
+        if (ext.pictures.names) pictures.add(ext.pictures);
+    const PictureCache cache(pictureCacheDir(), pictureStamp(driver, pictures.names()));
+    Textures textures(pictures, &cache);
     TextCache text;
     text.init(settings.getString("text.font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     WorldDraw world(textures);
@@ -334,7 +338,7 @@ int runDesktop(const std::vector<std::string>& args) {
             ++frames;
             if (player && player->finished() && !fixedRun) {
                 player.reset();
-                Log("Replay of " + opt.replay + " finished; live input from here");
+                logLine("Replay of " + opt.replay + " finished; live input from here");
             }
             if (opt.frames && frames >= *opt.frames) running = false;
             if (device.quitRequested) running = false;
@@ -355,7 +359,7 @@ int runDesktop(const std::vector<std::string>& args) {
         SDL_GL_SwapWindow(sdl.window);
         startup.firstFrame();
         if (!audioOpen) {
-            audio.open(QB_SOURCE_DIR "/assets/audio");
+            audio.open(assetPath("audio"));
             audioOpen = true;
         }
         if (!fixedRun) {

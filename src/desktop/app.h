@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/options.h"
+#include "desktop/pictures.h"
 #include "platform/math.h"
 
 namespace qb {
@@ -31,6 +32,8 @@ struct DesktopExtension {
     // Each frame of live input: the world point the keys steer a finger from, or nothing when the
     // keys and the gamepad push the on-screen joystick.
     std::function<std::optional<Vec3>(Engine& engine)> keyWalker;
+    // The game's pictures, drawn by name wherever a material, a sprite or a widget names them.
+    PictureBook pictures;
 };
 
 // Extensions used by runDesktop(args); register them before calling it.

@@ -45,8 +45,8 @@ void Audio::open(const std::string& clipDir) {
         const std::string reason = SDL_GetError();
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         device_ = openDevice();
-        Log(device_ ? "No audio device (" + reason + "); playing silently"
-                    : "No audio at all (" + reason + "); the game runs without sound");
+        logLine(device_ ? "No audio device (" + reason + "); playing silently"
+                        : "No audio at all (" + reason + "); the game runs without sound");
     }
     if (device_) Mix_AllocateChannels(kChannels);
 }
@@ -57,7 +57,8 @@ Mix_Chunk* Audio::clip(const std::string& name) {
     const std::string path = dir_ + "/" + name + ".wav";
     Mix_Chunk* chunk = std::filesystem::exists(path) ? Mix_LoadWAV(path.c_str()) : nullptr;
     if (!chunk) {
-        Log("Sound clip '" + name + "' cannot be played: " + path + " is missing or unreadable");
+        logLine("Sound clip '" + name + "' cannot be played: " + path +
+                " is missing or unreadable");
         missing_.insert(name);
         return nullptr;
     }

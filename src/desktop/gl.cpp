@@ -22,8 +22,8 @@ GLuint compile(const char* name, GLenum type, const char* body) {
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log(std::string("Shader '") + name + "' (" +
-            (type == GL_VERTEX_SHADER ? "vertex" : "fragment") + ") does not compile: " + log);
+        logLine(std::string("Shader '") + name + "' (" +
+                (type == GL_VERTEX_SHADER ? "vertex" : "fragment") + ") does not compile: " + log);
         glDeleteShader(s);
         return 0;
     }
@@ -51,7 +51,7 @@ GLuint makeProgram(const char* name, const char* vertexBody, const char* fragmen
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Log(std::string("Shader '") + name + "' does not link: " + log);
+        logLine(std::string("Shader '") + name + "' does not link: " + log);
         glDeleteProgram(p);
         return 0;
     }

@@ -193,9 +193,9 @@ std::string pictureCacheDir() {
     return userFilePath("XDG_CACHE_HOME", ".cache", "pictures");
 }
 
-std::uint64_t pictureStamp(const std::string& driver) {
+std::uint64_t pictureStamp(const std::string& driver, const std::vector<std::string>& names) {
     std::uint64_t h = fnv1a(0xcbf29ce484222325ull, QB_PAINTER_HASH);
-    for (const std::string& name : art::catalogue()) h = fnv1a(h, name + "\n");
+    for (const std::string& name : names) h = fnv1a(h, name + "\n");
     return fnv1a(h, driver);
 }
 

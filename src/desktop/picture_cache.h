@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/art.h"
+#include "platform/canvas.h"
 
 namespace qb {
 
@@ -39,8 +39,8 @@ class PictureCache {
 
 // The user's cache folder for pictures ($XDG_CACHE_HOME or ~/.cache); empty when there is none.
 std::string pictureCacheDir();
-// The stamp of this build's painter (a hash of its source and picture list) and of the driver
-// named, whose mip levels are stored.
-std::uint64_t pictureStamp(const std::string& driver);
+// The stamp of this build's painter (a hash of the painter's and the art's source), of the
+// picture names and of the driver named, whose mip levels are stored.
+std::uint64_t pictureStamp(const std::string& driver, const std::vector<std::string>& names);
 
 }  // namespace qb

@@ -23,7 +23,7 @@ TextCache::~TextCache() {
 
 bool TextCache::init(const std::string& fontPath) {
     if (TTF_Init() != 0) {
-        Log(std::string("Text is off: SDL_ttf does not start: ") + TTF_GetError());
+        logLine(std::string("Text is off: SDL_ttf does not start: ") + TTF_GetError());
         return false;
     }
     ready_ = true;
@@ -34,7 +34,7 @@ bool TextCache::init(const std::string& fontPath) {
         if (std::filesystem::exists(candidate)) bold_ = candidate;
     }
     if (!font(24, false)) {
-        Log("Text is off: the font " + fontPath + " cannot be opened: " + TTF_GetError());
+        logLine("Text is off: the font " + fontPath + " cannot be opened: " + TTF_GetError());
         ready_ = false;
         TTF_Quit();
         return false;

@@ -8,11 +8,6 @@ namespace qb {
 
 namespace {
 
-bool inCatalogue(const std::string& name) {
-    const std::vector<std::string>& names = art::catalogue();
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 #ifndef QB_GLES
 // The mip levels below level 0 of the bound texture, as the driver made them.
 std::vector<PictureLevels::Level> readMips(int width, int height) {
@@ -70,26 +65,26 @@ Texture Textures::upload(const art::Picture& pic, const std::vector<PictureLevel
 const Texture& Textures::get(const std::string& name) {
     if (auto it = byName_.find(name); it != byName_.end()) return it->second;
     std::string picture = name.empty() ? "white" : name;
-    if (!inCatalogue(picture)) {
-        Log("No picture named '" + name + "'; drawn plain white");
+    if (!pictures_.has(picture)) {
+        logLine("No picture named '" + name + "'; drawn plain white");
         picture = "white";
     }
-    // Only catalogue names reach the cache folder: a name from a level file never makes a path.
+    // Only names a book paints reach the cache folder: a name from a level file never makes a path.
     PictureLevels cached;
     const CacheLoad found = cache_ ? cache_->load(picture, &cached) : CacheLoad::Missing;
     if (found == CacheLoad::Hit) return byName_[name] = upload(cached.picture, &cached.mips);
     if (found == CacheLoad::Damaged)
-        Log("The cached picture " + cache_->pathOf(picture) + " is damaged; painted again");
+        logLine("The cached picture " + cache_->pathOf(picture) + " is damaged; painted again");
 
     PictureLevels painted;
-    painted.picture = *art::makePicture(picture);
+    painted.picture = *pictures_.paint(picture);
     const Texture& t = byName_[name] = upload(painted.picture, nullptr);
 #ifndef QB_GLES
     if (cache_) {
         painted.mips = readMips(t.width, t.height);
         std::string error;
         if (!cache_->store(picture, painted, &error) && !storeFailed_) {
-            Log(error + "; pictures are painted at each start");
+            logLine(error + "; pictures are painted at each start");
             storeFailed_ = true;
         }
     }

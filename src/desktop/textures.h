@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "desktop/art.h"
 #include "desktop/gl.h"
 #include "desktop/picture_cache.h"
+#include "desktop/pictures.h"
 
 namespace qb {
 
@@ -21,7 +21,8 @@ struct Texture {
 class Textures {
   public:
     // Without a cache every picture is painted.
-    explicit Textures(const PictureCache* cache = nullptr) : cache_(cache) {}
+    explicit Textures(const Pictures& pictures, const PictureCache* cache = nullptr)
+        : pictures_(pictures), cache_(cache) {}
     Textures(const Textures&) = delete;
     Textures& operator=(const Textures&) = delete;
     ~Textures();
@@ -33,6 +34,7 @@ class Textures {
   private:
     // With `mips` null the driver makes the smaller levels.
     Texture upload(const art::Picture& pic, const std::vector<PictureLevels::Level>* mips);
+    const Pictures& pictures_;
     const PictureCache* cache_;
     bool storeFailed_ = false;  // logged once
     std::map<std::string, Texture> byName_;

@@ -460,10 +460,9 @@ void WorldDraw::drawGlow(Engine& engine, const glm::mat4& viewProj, const Vec3& 
                 return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
                              (a.a + (b.a - a.a) * t) * k * fade};
             };
-            // A wide faint halo, the beam itself, and a hot, whiter core along its middle.
+            // A wide faint halo, the beam itself, and a narrow bright core along its middle.
             const float widths[3] = {line->width * 4.f, line->width, line->width * 0.4f};
             const float strength[3] = {0.35f, 1.f, 0.7f};
-            const float whiten[3] = {0.f, 0.f, 0.65f};
             for (int pass = 0; pass < 3; ++pass) {
                 float run = 0.f;
                 for (std::size_t i = 1; i < pts.size(); ++i) {

@@ -5,7 +5,7 @@
 namespace qb {
 
 void DrawPathsInEditor::start() {
-    fromSettings_ = GameSettings().getBool("debug.draw_routes", false);
+    fromSettings_ = gameSettings().getBool("debug.draw_routes", false);
     if (LineRenderer* l = line.get()) l->setEnabled(false);
 }
 

@@ -32,7 +32,7 @@ void PolicePathManager::start() {
     xform = &transform();
     currentHeading = xform->forward();
     if (waypoints.empty()) {
-        Log("No waypoints on " + gameObject().name());
+        logLine("No waypoints on " + gameObject().name());
         setEnabled(false);
     }
     targetwaypoint = 0;

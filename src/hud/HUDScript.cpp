@@ -175,7 +175,7 @@ void HUDScript::start() {
 }
 
 void HUDScript::showStocks() {
-    PrefStore& prefs = Prefs();
+    PrefStore& prefs = prefStore();
     const std::pair<Ref<GameObject> HUDScript::*, const char*> buttons[] = {
         {&HUDScript::InvisiblePowerButton, key::invisiblePowerValue},
         {&HUDScript::ShieldPowerButton, key::shieldPowerValue},
@@ -193,8 +193,8 @@ void HUDScript::showStocks() {
 void HUDScript::update() {
     if (GamePlayScript* state = gps.get()) ComputerHackingBar(state->isComputerHackPowerValueStart);
     // Six uses in one level earn the achievement; the store is written once, not every frame.
-    if (G::allPowerInOnceCount == 6 && Prefs().getInt(key::allPowerInOnceCount) != 6)
-        Prefs().setInt(key::allPowerInOnceCount, 6);
+    if (G::allPowerInOnceCount == 6 && prefStore().getInt(key::allPowerInOnceCount) != 6)
+        prefStore().setInt(key::allPowerInOnceCount, 6);
     showStocks();
 }
 
@@ -213,14 +213,14 @@ void HUDScript::OnGluePowerClick() {
     onTimedPowerClick(kTimedPowers[kGlue]);
 }
 void HUDScript::OnNoisePowerClick() {
-    Log("OnNoisePowerCliuck");
+    logLine("OnNoisePowerCliuck");
     onTimedPowerClick(kTimedPowers[kNoise]);
 }
 
 void HUDScript::onTimedPowerClick(const TimedPower& p) {
     playPowerUp();  // every press sounds, even one that is refused
     GamePlayScript* state = gps.get();
-    PrefStore& prefs = Prefs();
+    PrefStore& prefs = prefStore();
     if (!state || state->*p.flag || prefs.getInt(p.stockKey) < 1) return;
     *p.stock = prefs.getInt(p.stockKey) - 1;
     prefs.setInt(p.stockKey, *p.stock);
@@ -293,7 +293,7 @@ Routine HUDScript::Wait_Start_Invisible() {
 
 void HUDScript::OnTimerPowerClick() {
     playPowerUp();
-    PrefStore& prefs = Prefs();
+    PrefStore& prefs = prefStore();
     if (prefs.getInt(key::extraLifeValue) < 1) return;
     // Once the countdown has run out, the time is up: seconds added now would sit on a label that
     // no routine counts down any more, and the level could never time out.

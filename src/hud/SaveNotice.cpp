@@ -12,7 +12,7 @@ constexpr Color kWarning{1.f, 0.45f, 0.35f, 1.f};
 }  // namespace
 
 void SaveNotice::update() {
-    const bool failing = Prefs().saveFailing();
+    const bool failing = prefStore().saveFailing();
     if (failing && !label_) {
         label_ = makeLabel(engine(), &gameObject(), kName, anchor::kBottom, Vec2(0.f, 28.f),
                            Vec2(640.f, 32.f), kText, 22.f, kWarning);

@@ -4,8 +4,8 @@
 
 #include "ads/AdEngine.h"
 #include "hud/HUDScript.h"
-#include "levelfile/level_format.h"
 #include "level/tutorial_cards.h"
+#include "levelfile/level_format.h"
 #include "menus/GPGSIds.h"
 #include "menus/load_levels.h"
 #include "objects/money_found.h"
@@ -84,7 +84,7 @@ void setScaleX(GameObject* obj, float x) {
 // A tutorial flag is pending while it holds 1, and on a store that has not been given its
 // defaults yet, since a new player has every tutorial to come.
 bool tutorialFlag(const char* flagKey) {
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     return !p.hasKey(flagKey) || p.getFlag(flagKey);
 }
 
@@ -247,13 +247,13 @@ void level_controller::findJoystickObjects() {
 }
 
 void level_controller::showJoystickForScheme() {
-    const bool joystick = Prefs().getFlag(key::isJoystick);
+    const bool joystick = prefStore().getFlag(key::isJoystick);
     setActive(rightPad, joystick);
     setActive(rightJoy, joystick);
 }
 
 void level_controller::start() {
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     rateus = p.getInt(key::rateus);
     AdEngine::get().Hide_Ads();
     level_money_achieved = 0;
@@ -455,8 +455,8 @@ void level_controller::pointCard(const char* name) {
     // The coin sits in the row of the HUD's top left: the arrow comes from below it.
     if (n == "tut_description") pointed = atWidget(e.find("coin_icon"), true);
     if (n == "tut_touch")
-        pointed = Prefs().getFlag(key::isJoystick) ? atWidget(e.find("Left Pad"))
-                                                   : atWorld(e.findWithTag("Player"));
+        pointed = prefStore().getFlag(key::isJoystick) ? atWidget(e.find("Left Pad"))
+                                                       : atWorld(e.findWithTag("Player"));
     else if (n == "tut_vision")
         pointed = atWorld(CcCamera_tut.get());
     else if (n == "tut_collectMoney")
@@ -469,7 +469,7 @@ void level_controller::pointCard(const char* name) {
 }
 
 void level_controller::grantPower(const char* stockKey, Shared<int>& mirror) {
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     const int stock = G::cappedSum(p.getInt(stockKey), 1, G::kMaxStock);
     p.setInt(stockKey, stock);
     mirror = stock;
@@ -478,17 +478,17 @@ void level_controller::grantPower(const char* stockKey, Shared<int>& mirror) {
 void level_controller::finishTutorial(const char* flagKey, Shared<bool>& mirror) {
     setActive(pauseBtn, true);
     mirror = false;
-    Prefs().setFlag(flagKey, false);
+    prefStore().setFlag(flagKey, false);
     tutorialStep_ = TutorialStep::Done;
 }
 
 void level_controller::runTutorialEvents() {
     // The computer card, once per installation; a raised event is ignored once it was shown.
-    if (G::isComputerTutorial && Prefs().getFlag(key::isTutorial_mode3)) {
+    if (G::isComputerTutorial && prefStore().getFlag(key::isTutorial_mode3)) {
         G::isComputerTutorial = false;
         showCard("tut_mode3_computer_tut");
         G::isTutorial_mode3 = false;
-        Prefs().setFlag(key::isTutorial_mode3, false);
+        prefStore().setFlag(key::isTutorial_mode3, false);
     }
     runFirstTutorialEvents();
     GamePlayScript* gps = GamePlayScript::onUiRoot(engine());
@@ -594,7 +594,7 @@ void level_controller::tut_welcom_btn() {
 void level_controller::tut_description_btn() {
     if (tutorialStep_ != TutorialStep::Description) return;
     hideCard("tut_description");
-    if (Prefs().getFlag(key::isJoystick))
+    if (prefStore().getFlag(key::isJoystick))
         setText(childOf(Panel_tutorial, "tut_touch/lbl"), kMovementJoystickText);
     showCard("tut_touch");
     tutorialStep_ = TutorialStep::Movement;
@@ -712,7 +712,7 @@ void level_controller::computer_tutorial_btn() {
 // ---- each frame
 
 void level_controller::update() {
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     G::setWorldHeld(kHoldSelectControl, isActive(Panel_selectControl));
     setColliderEnabled(moreBtn.get(),
                        !p.getFlag(key::isTutorial_level2) && !p.getFlag(key::isTutorial_level3));
@@ -747,8 +747,8 @@ void level_controller::createContentOnFirstFrames() {
         if (btn == "nxt_btn") {
             const bool tutorialNext =
                 load_levels::current_mode == 1 &&
-                ((load_levels::currentLevel == 2 && Prefs().getFlag(key::isTutorial_level2)) ||
-                 (load_levels::currentLevel == 3 && Prefs().getFlag(key::isTutorial_level3)));
+                ((load_levels::currentLevel == 2 && prefStore().getFlag(key::isTutorial_level2)) ||
+                 (load_levels::currentLevel == 3 && prefStore().getFlag(key::isTutorial_level3)));
             if (tutorialNext) {
                 showJoystickForScheme();
                 startRoutine("start_levels", start_levels());
@@ -805,7 +805,7 @@ void level_controller::showLevelError(const std::string& resource) {
     std::string message = lastLevelError();
     if (message.find(resource) == std::string::npos)
         message = "The level " + resource + " could not be loaded.";
-    Log("Level " + resource + " not started: " + message);
+    logLine("Level " + resource + " not started: " + message);
     levelLoadFailed_ = true;
     // A safe screen: the world stays frozen and the level cannot end; home or retry leave it.
     G::holdWorld(kHoldLevelError);
@@ -824,7 +824,7 @@ void level_controller::showLevelError(const std::string& resource) {
 
 void level_controller::showStoredCash() {
     setText(childOf(total_money_bg, "total_money"),
-            std::to_string(Prefs().getInt(key::Total_cash)));
+            std::to_string(prefStore().getInt(key::Total_cash)));
 }
 
 void level_controller::checkLevelFailed() {
@@ -848,8 +848,8 @@ void level_controller::checkLevelFailed() {
     setActive(total_money_bg, true);
     // The money collected is banked even though the level failed
     G::Total_cash =
-        G::cappedSum(Prefs().getInt(key::Total_cash), G::currentGamePlayMoney, G::kMaxCash);
-    Prefs().setInt(key::Total_cash, G::Total_cash);
+        G::cappedSum(prefStore().getInt(key::Total_cash), G::currentGamePlayMoney, G::kMaxCash);
+    prefStore().setInt(key::Total_cash, G::Total_cash);
     showStoredCash();
     G::holdWorld(kHoldLevelEnd);
     G::isLevelOver = false;
@@ -866,7 +866,7 @@ void level_controller::checkLevelCompleted() {
         return;
     }
     levelEnded_ = true;
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     AdEngine::get().UnHide_Ads();
     setAnimatorEnabled(timer_icon.get(), false);
     if (GameObject* cam = Camera1.get())
@@ -911,7 +911,8 @@ void level_controller::saveBestStars() {
     load_levels::readStoredStars(mode);
     if ((*stars)[i] >= current_levelStars) return;
     (*stars)[i] = current_levelStars;
-    Prefs().setIntArray(load_levels::starKey(mode), std::vector<int>(stars->begin(), stars->end()));
+    prefStore().setIntArray(load_levels::starKey(mode),
+                            std::vector<int>(stars->begin(), stars->end()));
 }
 
 void level_controller::showEndButton(const std::string& name) {
@@ -1017,7 +1018,7 @@ Routine level_controller::level_complete_coroutine() {
         co_await NextFrame{};
     }
     // Finish
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     setText(level_score.get(), std::to_string(level_money_achieved));
     G::Total_cash = G::cappedSum(p.getInt(key::Total_cash), level_money_achieved, G::kMaxCash);
     p.setInt(key::Total_cash, G::Total_cash);
@@ -1119,7 +1120,7 @@ void level_controller::home_btn() {
 void level_controller::joystick_btn() {
     playEffect(&SoundController::Play_btnSound);
     G::isJoystick = true;
-    Prefs().setFlag(key::isJoystick, true);
+    prefStore().setFlag(key::isJoystick, true);
     setActive(Panel_selectControl, false);
     G::releaseWorld(kHoldSelectControl);
     setActive(rightPad, true);
@@ -1129,7 +1130,7 @@ void level_controller::joystick_btn() {
 void level_controller::touch_btn() {
     playEffect(&SoundController::Play_btnSound);
     G::isJoystick = false;
-    Prefs().setFlag(key::isJoystick, false);
+    prefStore().setFlag(key::isJoystick, false);
     setActive(Panel_selectControl, false);
     G::releaseWorld(kHoldSelectControl);
     setActive(rightPad, false);
@@ -1148,7 +1149,7 @@ void level_controller::Chk_btn_function() {
     const bool ticked = !mark->activeSelf();
     mark->setActive(ticked);
     G::isSelectionPrompt = !ticked;
-    Prefs().setFlag(key::isSelectionPrompt, !ticked);
+    prefStore().setFlag(key::isSelectionPrompt, !ticked);
 }
 
 // ---- pause, settings and in-level menus
@@ -1235,24 +1236,24 @@ void level_controller::music_slider_btn() {
     auto* slider = music_slider ? music_slider->getComponent<Slider>() : nullptr;
     if (!slider) return;
     G::musicVolume = slider->value;
-    Prefs().setFloat(key::musicVolume, slider->value);
+    prefStore().setFloat(key::musicVolume, slider->value);
     // The level's music follows the slider at once.
     if (GameObject* cam = Camera1.get())
         if (auto* music = cam->getComponent<AudioSource>()) music->volume = slider->value;
 }
 
 void level_controller::mute_btn() {
-    if (!Prefs().getFlag(key::isMute)) {
+    if (!prefStore().getFlag(key::isMute)) {
         G::isMute = true;
-        Prefs().setFlag(key::isMute, true);
+        prefStore().setFlag(key::isMute, true);
     }
     setScaleX(childOf(settingPrompt, "sound_img"), 1.f);
 }
 
 void level_controller::sound_btn() {
-    if (Prefs().getFlag(key::isMute)) {
+    if (prefStore().getFlag(key::isMute)) {
         G::isMute = false;
-        Prefs().setFlag(key::isMute, false);
+        prefStore().setFlag(key::isMute, false);
     }
     setScaleX(childOf(settingPrompt, "sound_img"), -1.f);
 }
@@ -1261,7 +1262,7 @@ void level_controller::setControlScheme(bool joystick) {
     G::holdWorld(kHoldSettings);
     playEffect(&SoundController::Play_btnSound);
     G::isJoystick = joystick;
-    Prefs().setFlag(key::isJoystick, joystick);
+    prefStore().setFlag(key::isJoystick, joystick);
     setScaleX(childOf(settingPrompt, "control_img"), joystick ? 1.f : -1.f);
 }
 
@@ -1291,7 +1292,7 @@ Routine level_controller::powers_exit() {
 
 void level_controller::rate_Yes_btn() {
     // Whatever follows, the panel is not offered again after a level.
-    Prefs().setInt(key::rateus, 1);
+    prefStore().setInt(key::rateus, 1);
     rateus = 1;
     rate_.yes(childOf(Panel_rate_us, "rate_Yes_btn"));
 }
@@ -1306,7 +1307,7 @@ void level_controller::handleBackKey() {
             setting_cross_btn();
         return;
     }
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     if (p.getFlag(key::isTutorial) || p.getFlag(key::isTutorial_level2) ||
         p.getFlag(key::isTutorial_level3))
         return;

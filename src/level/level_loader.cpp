@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "levelfile/level_format.h"
+#include "platform/asset_root.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/settings.h"
@@ -11,8 +12,8 @@
 namespace qb {
 
 std::string levelsDir() {
-    std::string dir = GameSettings().getString("assets.levels", "");
-    return dir.empty() ? std::string(QB_SOURCE_DIR) + "/assets/levels" : dir;
+    std::string dir = gameSettings().getString("assets.levels", "");
+    return dir.empty() ? assetPath("levels") : dir;
 }
 
 bool isLevelResource(const std::string& path) {
@@ -44,7 +45,7 @@ void registerLevelLoader(Engine& engine) {
         std::string error;
         GameObject* root =
             loadLevelFile(e, path, levelFilePath(path), &error, MapUse::PlayableLevel);
-        if (!root) Log(error);
+        if (!root) logLine(error);
         return root;
     });
 }

@@ -11,6 +11,7 @@
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/run_context.h"
 
 namespace qb {
 
@@ -18,14 +19,22 @@ using nlohmann::json;
 
 namespace {
 
+// The registered level object types and the loader's last error, kept in the run context.
+struct LevelTypesState : RunPart {
+    std::map<std::string, LevelObjectType> types;
+    std::string lastError;
+    void reset() override {
+        types.clear();
+        lastError.clear();
+    }
+};
+
 std::map<std::string, LevelObjectType>& types() {
-    static std::map<std::string, LevelObjectType> t;
-    return t;
+    return runPart<LevelTypesState>().types;
 }
 
 std::string& lastError() {
-    static std::string e;
-    return e;
+    return runPart<LevelTypesState>().lastError;
 }
 
 const char* kindOf(const PropValue& v) {

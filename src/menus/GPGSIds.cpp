@@ -7,7 +7,7 @@
 namespace qb {
 
 std::string GPGSIds::id(const std::string& name) {
-    const std::string value = GameSettings().getString("services." + name);
+    const std::string value = gameSettings().getString("services." + name);
     return value.empty() ? name : value;
 }
 

@@ -70,7 +70,7 @@ const std::vector<Row>& rows() {
 std::vector<std::string> achievementsDue() {
     std::vector<std::string> due;
     for (const Row& row : rows())
-        if (row.holds(Prefs())) due.push_back(row.achievement);
+        if (row.holds(prefStore())) due.push_back(row.achievement);
     return due;
 }
 

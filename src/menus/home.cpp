@@ -111,7 +111,7 @@ void home::start() {
     show(camera_pro2, false);
     setAnimator(childAt(home_pg.get(), "roller"), false);
     setAnimator(childAt(home_pg.get(), "player"), false);
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     settingPrompt = childAt(self, "settingPrompt");
     setScaleX(childAt(settingPrompt.get(), "sound_img"), p.getFlag(key::isMute) ? 1.f : -1.f);
     setScaleX(childAt(settingPrompt.get(), "control_img"), p.getFlag(key::isJoystick) ? 1.f : -1.f);
@@ -315,18 +315,18 @@ Routine home::setting_anim_coroutine() {
 
 void home::mute_btn() {
     playEffect(&SoundController::Play_btnSound);
-    if (!Prefs().getFlag(key::isMute)) {
+    if (!prefStore().getFlag(key::isMute)) {
         G::isMute = true;
-        Prefs().setFlag(key::isMute, true);
+        prefStore().setFlag(key::isMute, true);
     }
     setScaleX(childAt(settingPrompt.get(), "sound_img"), 1.f);
 }
 
 void home::sound_btn() {
     playEffect(&SoundController::Play_btnSound);
-    if (Prefs().getFlag(key::isMute)) {
+    if (prefStore().getFlag(key::isMute)) {
         G::isMute = false;
-        Prefs().setFlag(key::isMute, false);
+        prefStore().setFlag(key::isMute, false);
     }
     setScaleX(childAt(settingPrompt.get(), "sound_img"), -1.f);
 }
@@ -334,14 +334,14 @@ void home::sound_btn() {
 void home::joystick_btn() {
     playEffect(&SoundController::Play_btnSound);
     G::isJoystick = true;
-    Prefs().setFlag(key::isJoystick, true);
+    prefStore().setFlag(key::isJoystick, true);
     setScaleX(childAt(settingPrompt.get(), "control_img"), 1.f);
 }
 
 void home::touch_btn() {
     playEffect(&SoundController::Play_btnSound);
     G::isJoystick = false;
-    Prefs().setFlag(key::isJoystick, false);
+    prefStore().setFlag(key::isJoystick, false);
     setScaleX(childAt(settingPrompt.get(), "control_img"), -1.f);
 }
 
@@ -349,7 +349,7 @@ void home::music_slider_btn() {
     auto* s = music_slider ? music_slider->getComponent<Slider>() : nullptr;
     if (!s) return;
     G::musicVolume = s->value;
-    Prefs().setFloat(key::musicVolume, s->value);
+    prefStore().setFloat(key::musicVolume, s->value);
 }
 
 // ---- exit, privacy, rate-us
@@ -406,21 +406,21 @@ Routine home::hide_splash_coroutine() {
 void home::score_btn() {
     GameServices& services = GameServices::get();
     if (services.isSignedIn()) {
-        Log("LEADERBOARD CALLING");
+        logLine("LEADERBOARD CALLING");
         services.showLeaderboard(GPGSIds::id(GPGSIds::leaderboard_best_score));
         return;
     }
-    services.authenticate([](bool) { Log("LEADERBOARD NOT LOGING"); });
+    services.authenticate([](bool) { logLine("LEADERBOARD NOT LOGING"); });
 }
 
 void home::achievement_btn() {
     GameServices& services = GameServices::get();
     if (services.isSignedIn()) {
-        Log("ACHIEVMENT CALLING");
+        logLine("ACHIEVMENT CALLING");
         services.showAchievements();
         return;
     }
-    services.authenticate([](bool) { Log("ACHIEVMENT CALLING LOGING"); });
+    services.authenticate([](bool) { logLine("ACHIEVMENT CALLING LOGING"); });
 }
 
 }  // namespace qb

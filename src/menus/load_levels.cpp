@@ -60,9 +60,9 @@ template <class T, class Stored>
 void takeStored(const std::string& key, const Stored& stored,
                 std::array<T, kLevelsPerMode>& table) {
     if (stored.size() != table.size())
-        Log("Stored table " + key + " has " + std::to_string(stored.size()) +
-            " entries instead of " + std::to_string(kLevelsPerMode) +
-            "; missing entries keep their defaults");
+        logLine("Stored table " + key + " has " + std::to_string(stored.size()) +
+                " entries instead of " + std::to_string(kLevelsPerMode) +
+                "; missing entries keep their defaults");
     for (std::size_t i = 0; i < table.size() && i < stored.size(); ++i) table[i] = stored[i];
 }
 
@@ -72,14 +72,14 @@ void load_levels::readStoredStars(int mode) {
     StarTable* table = starTable(mode);
     if (!table) return;
     const std::string key = starKey(mode);
-    if (Prefs().hasKey(key))
-        takeStored(key, Prefs().getIntArray(key), *table);
+    if (prefStore().hasKey(key))
+        takeStored(key, prefStore().getIntArray(key), *table);
     else
-        Prefs().setIntArray(key, std::vector<int>(table->begin(), table->end()));
+        prefStore().setIntArray(key, std::vector<int>(table->begin(), table->end()));
 }
 
 void load_levels::loadTables() {
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     isUnlockMode1->fill(false);
     isUnlockMode2->fill(false);
     isUnlockMode3->fill(false);
@@ -147,7 +147,7 @@ void load_levels::start() {
     currentLevel = 0;
     current_mode = 0;
     loadTables();
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     int sum = 0;
     for (int mode = 1; mode <= 3; ++mode)
         for (int s : *starTable(mode)) sum += (s >= 1 && s <= 3) ? s : 0;

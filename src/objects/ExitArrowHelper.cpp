@@ -46,7 +46,7 @@ void ExitArrowHelper::helperCycle() {
 
 void ExitArrowHelper::ManageCycles() {
     if (engine().clock().timeSinceLevelLoad <= cycleDelay) return;
-    Log("Show Helper Again at Second: #" + std::to_string(cycleDelay));
+    logLine("Show Helper Again at Second: #" + std::to_string(cycleDelay));
     beginShowing();
     cycleDelay += cycleStep;
 }

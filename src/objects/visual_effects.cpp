@@ -136,7 +136,7 @@ void ScoreEffect::start() {
     PointPosition =
         transform().position() + Vec3(static_cast<float>(i), 0.f, static_cast<float>(j));
     targY = static_cast<float>(engine().input().screenHeight() / 2);
-    Log("ScoreEffect " + gameObject().name());
+    logLine("ScoreEffect " + gameObject().name());
 }
 
 void ScoreEffect::update() {
@@ -147,7 +147,7 @@ void ScoreEffect::update() {
 
 void TestEffect::awake() {
     defineMethod("Restart", [this] { Restart(); });
-    defineMethod("EE", [] { Log("gg"); });
+    defineMethod("EE", [] { logLine("gg"); });
 }
 
 void TestEffect::Restart() {

@@ -12,37 +12,22 @@ namespace qb {
 
 // ---- AudioClips
 
-namespace {
-std::map<std::string, float>& clipLengths() {
-    static std::map<std::string, float> lengths;
-    return lengths;
-}
-}  // namespace
-
-void AudioClips::set(const std::string& clip, float seconds) {
-    clipLengths()[clip] = seconds;
-}
-
-float AudioClips::length(const std::string& clip) {
-    auto it = clipLengths().find(clip);
-    return it == clipLengths().end() ? 1.f : it->second;
-}
-
 bool AudioClips::loadManifest(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
-        Log("Clip manifest " + path + " cannot be read");
+        logLine("Clip manifest " + path + " cannot be read");
         return false;
     }
     nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
-        Log("Clip manifest " + path + " is not a JSON object of clip lengths");
+        logLine("Clip manifest " + path + " is not a JSON object of clip lengths");
         return false;
     }
     bool allGood = true;
     for (auto& [name, value] : doc.items()) {
         if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0) {
-            Log("Clip manifest " + path + ": \"" + name + "\" has no length in seconds; skipped");
+            logLine("Clip manifest " + path + ": \"" + name +
+                    "\" has no length in seconds; skipped");
             allGood = false;
             continue;
         }
@@ -61,8 +46,8 @@ namespace {
 bool canPlay(const AudioSource& source, const std::string& clip) {
     if (clip.empty()) return false;
     if (source.isActiveAndEnabled()) return true;
-    Log("Audio source on '" + source.gameObject().name() + "' is switched off; '" + clip +
-        "' not played");
+    logLine("Audio source on '" + source.gameObject().name() + "' is switched off; '" + clip +
+            "' not played");
     return false;
 }
 }  // namespace

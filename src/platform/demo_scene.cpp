@@ -43,7 +43,7 @@ class DemoPanel : public Behaviour {
     void awake() override {
         defineMethod("OnDemoClick", [this] {
             ++clicks_;
-            Log(Ui::BtnName.get() + " clicked");
+            logLine(Ui::BtnName.get() + " clicked");
             if (GameObject* c = counter.get())
                 c->getComponent<Label>()->setText("clicks: " + std::to_string(clicks_));
         });

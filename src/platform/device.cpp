@@ -7,19 +7,6 @@
 
 namespace qb {
 
-namespace {
-Device* g_device = nullptr;
-}
-
-Device& Device::get() {
-    static Device local;
-    return g_device ? *g_device : local;
-}
-
-void Device::install(Device* client) {
-    g_device = client;
-}
-
 std::string Device::osDescription() const {
     utsname u{};
     return uname(&u) == 0 ? std::string(u.sysname) + " " + u.release : "";

@@ -372,7 +372,7 @@ void Engine::registerScene(const std::string& name, SceneBuilder build) {
 
 void Engine::loadScene(const std::string& name) {
     if (!hasScene(name)) {
-        Log("Scene '" + name + "' couldn't be loaded because it is not registered.");
+        logLine("Scene '" + name + "' couldn't be loaded because it is not registered.");
         return;
     }
     pendingScene_ = name;
@@ -380,7 +380,7 @@ void Engine::loadScene(const std::string& name) {
 
 void Engine::loadSceneNow(const std::string& name) {
     if (!hasScene(name)) {
-        Log("Scene '" + name + "' couldn't be loaded because it is not registered.");
+        logLine("Scene '" + name + "' couldn't be loaded because it is not registered.");
         return;
     }
     doLoadScene(name);
@@ -417,7 +417,7 @@ GameObject* Engine::instantiate(const std::string& path, const Vec3& position, c
     else if (loader_)
         obj = loader_(*this, path);
     if (!obj) {
-        Log("The resource \"" + path + "\" could not be found.");
+        logLine("The resource \"" + path + "\" could not be found.");
         return nullptr;
     }
     if (parent) obj->transform().setParent(&parent->transform(), false);
@@ -431,8 +431,8 @@ GameObject* Engine::instantiate(const std::string& path, const Vec3& position, c
 void Engine::startRoutine(Behaviour& owner, const std::string& name, Routine::Handle h) {
     if (!h) return;
     if (!owner.gameObject().activeInHierarchy()) {
-        Log("Coroutine '" + name + "' couldn't be started because the game object '" +
-            owner.gameObject().name() + "' is inactive!");
+        logLine("Coroutine '" + name + "' couldn't be started because the game object '" +
+                owner.gameObject().name() + "' is inactive!");
         h.destroy();
         return;
     }
@@ -541,8 +541,8 @@ void Engine::runScheduled() {
         else
             scheduled_[i].due = std::max(s.due + s.rate, clock_.time + 1e-9);
         if (!s.owner->hasMethod(s.method))
-            Log("Trying to invoke method " + s.method + " on '" + s.owner->gameObject().name() +
-                "', which it does not have.");
+            logLine("Trying to invoke method " + s.method + " on '" + s.owner->gameObject().name() +
+                    "', which it does not have.");
         else
             s.owner->callMethod(s.method);
     }

@@ -17,14 +17,14 @@ std::size_t HandOffQueue::drain() {
     return batch.size();
 }
 
+void HandOffQueue::clear() {
+    std::lock_guard lock(mutex_);
+    tasks_.clear();
+}
+
 std::size_t HandOffQueue::pending() const {
     std::lock_guard lock(mutex_);
     return tasks_.size();
-}
-
-HandOffQueue& mainThreadQueue() {
-    static HandOffQueue queue;
-    return queue;
 }
 
 }  // namespace qb

@@ -19,13 +19,15 @@ class HandOffQueue {
     // waits for the next drain. Returns how many ran.
     std::size_t drain();
     std::size_t pending() const;
+    // Forgets the tasks posted so far, unrun (a new run).
+    void clear();
 
   private:
     mutable std::mutex mutex_;
     std::vector<Task> tasks_;
 };
 
-// The process's one queue, drained by the running engine once per frame.
+// The process's one queue (run_context.h), drained by the running engine once per frame.
 HandOffQueue& mainThreadQueue();
 
 }  // namespace qb

@@ -1,10 +1,6 @@
 #include "platform/host_activity.h"
 
 namespace qb {
-namespace {
-HostActivity* g_host = nullptr;
-}
-
 std::string describe(const HostCall& call) {
     std::string out = call.method + "(";
     for (std::size_t i = 0; i < call.args.size(); ++i) {
@@ -18,19 +14,6 @@ std::string describe(const HostCall& call) {
             out += "\"" + std::get<std::string>(a) + "\"";
     }
     return out + ")";
-}
-
-RecordingHostActivity& recordingHostActivity() {
-    static RecordingHostActivity host;
-    return host;
-}
-
-HostActivity& HostActivity::get() {
-    return g_host ? *g_host : recordingHostActivity();
-}
-
-void HostActivity::install(HostActivity* host) {
-    g_host = host;
 }
 
 }  // namespace qb

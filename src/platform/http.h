@@ -34,6 +34,6 @@ std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& f
 
 // Starts the request and returns at once; done runs on the main thread when it ends.
 void httpRequest(const HttpRequest& request, std::function<void(const HttpResult&)> done,
-                 NetWorker& worker = sharedNetWorker());
+                 NetWorker& worker = netWorker());
 
 }  // namespace qb

@@ -53,7 +53,8 @@ bool exec(sqlite3* db, const char* sql, const std::vector<std::string>& texts,
     for (double r : reals) ok = ok && sqlite3_bind_double(st, at++, r) == SQLITE_OK;
     ok = ok && sqlite3_step(st) == SQLITE_DONE;
     if (!ok)
-        Log(std::string("game services: cannot write the services file: ") + sqlite3_errmsg(db));
+        logLine(std::string("game services: cannot write the services file: ") +
+                sqlite3_errmsg(db));
     sqlite3_finalize(st);
     return ok;
 }
@@ -155,8 +156,8 @@ bool LocalGameServices::open(const std::string& path) {
                             nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
     if (ok) return true;
-    Log("game services: cannot use " + path + " (" + (db_ ? sqlite3_errmsg(db_) : "no memory") +
-        "); nothing is kept past this run");
+    logLine("game services: cannot use " + path + " (" + (db_ ? sqlite3_errmsg(db_) : "no memory") +
+            "); nothing is kept past this run");
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     sqlite3_open(":memory:", &db_);
@@ -187,7 +188,7 @@ void LocalGameServices::authenticate(Done done) {
         if (done) done(ok);
     };
     if (!consentGiven_ || !consentGiven_()) {
-        Log("game services: no sign-in before the privacy notice is accepted");
+        logLine("game services: no sign-in before the privacy notice is accepted");
         later(answerFrames_, [finish] { finish(false); });
         return;
     }
@@ -222,7 +223,7 @@ void LocalGameServices::reportProgress(const std::string& achievementId, double 
                                        Done done) {
     Report report{"achievement", achievementId, percent, false};
     if (!signedIn_ || !std::isfinite(percent) || !knows(achievementItems_, achievementId)) {
-        if (signedIn_) Log("game services: no achievement " + achievementId);
+        if (signedIn_) logLine("game services: no achievement " + achievementId);
         reports_.push_back(report);
         answer(done, false);
         return;
@@ -241,7 +242,7 @@ void LocalGameServices::reportProgress(const std::string& achievementId, double 
              {achievementId}, {percent});
     reports_.push_back(report);
     if (report.accepted && !wasUnlocked && percent >= 100.0) {
-        Log("game services: achievement unlocked " + achievementId);
+        logLine("game services: achievement unlocked " + achievementId);
         showPopup(titleOf(achievementId));
     }
     answer(done, report.accepted);
@@ -261,11 +262,11 @@ void LocalGameServices::reportScore(const std::string& leaderboardId, long long 
             sqlite3_bind_text(st, 1, leaderboardId.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
             sqlite3_bind_int64(st, 2, score) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
         if (!report.accepted)
-            Log(std::string("game services: cannot write the services file: ") +
-                sqlite3_errmsg(db_));
+            logLine(std::string("game services: cannot write the services file: ") +
+                    sqlite3_errmsg(db_));
         sqlite3_finalize(st);
     } else if (signedIn_) {
-        Log("game services: no leaderboard " + leaderboardId);
+        logLine("game services: no leaderboard " + leaderboardId);
     }
     reports_.push_back(report);
     answer(done, report.accepted);
@@ -414,11 +415,6 @@ const char* signInName(LocalGameServices::SignIn mode) {
             return "never";
     }
     return "";
-}
-
-LocalGameServices& localGameServices() {
-    static LocalGameServices services;
-    return services;
 }
 
 }  // namespace qb

@@ -5,10 +5,10 @@
 namespace qb {
 
 // Plain log lines, no levels. Lines go to stderr and are kept in memory so tests can read them.
-void Log(const std::string& line);
-const std::vector<std::string>& LogLines();
-void ClearLog();
+void logLine(const std::string& line);
+const std::vector<std::string>& logLines();
+void clearLog();
 // When false, lines are only kept in memory (the headless runner keeps stdout/stderr clean).
-void SetLogEcho(bool echo);
+void setLogEcho(bool echo);
 
 }  // namespace qb

@@ -7,16 +7,13 @@
 #include <mutex>
 
 namespace qb {
-namespace {
 
-void initCurlOnce() {
+void initNetworking() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-}  // namespace
-
-NetTransfer::NetTransfer() : easy_((initCurlOnce(), curl_easy_init())) {
+NetTransfer::NetTransfer() : easy_((initNetworking(), curl_easy_init())) {
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
     // Signals cannot be used for time-outs from a thread that is not the main one.
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
@@ -49,7 +46,7 @@ NetTransfer::~NetTransfer() {
 
 NetWorker::NetWorker(HandOffQueue& queue)
     : queue_(queue),
-      multi_((initCurlOnce(), curl_multi_init())),
+      multi_((initNetworking(), curl_multi_init())),
       unfinished_(std::make_shared<std::atomic<std::size_t>>(0)),
       thread_([this] { run(); }) {}
 
@@ -111,11 +108,6 @@ void NetWorker::run() {
         for (curl_socket_t socket : transfer->sockets_) shutdown(socket, SHUT_RDWR);
         curl_multi_remove_handle(multi_, easy);
     }
-}
-
-NetWorker& sharedNetWorker() {
-    static NetWorker worker;
-    return worker;
 }
 
 }  // namespace qb

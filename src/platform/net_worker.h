@@ -16,6 +16,11 @@
 
 namespace qb {
 
+// Sets up libcurl (and the TLS library under it) once per process. The run context does it before
+// it makes its parts: the TLS library's own exit handler then runs after them, so a worker closing
+// its connections at exit still has it.
+void initNetworking();
+
 // A transfer: an easy handle with whatever buffers it reads from or writes to. The worker owns it
 // from NetWorker::start() on.
 class NetTransfer {
@@ -68,6 +73,6 @@ class NetWorker {
 };
 
 // The game's one worker, started on first use and stopped when the program ends.
-NetWorker& sharedNetWorker();
+NetWorker& netWorker();
 
 }  // namespace qb

@@ -235,7 +235,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     for (Transform* p = parent; p; p = p->parent_)
         if (p == this) {
-            Log("Cannot make '" + owner_.name() + "' a child of its own descendant.");
+            logLine("Cannot make '" + owner_.name() + "' a child of its own descendant.");
             return;
         }
     const Vec3 pos = position();
@@ -319,7 +319,7 @@ bool GameObject::sendMessage(const std::string& method) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) targets.push_back(b);
     for (Behaviour* b : targets)
         if (b->hasMethod(method)) any = b->callMethod(method) || any;
-    if (!any) Log("SendMessage " + method + " has no receiver on '" + name_ + "'!");
+    if (!any) logLine("SendMessage " + method + " has no receiver on '" + name_ + "'!");
     return any;
 }
 

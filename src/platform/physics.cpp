@@ -714,14 +714,14 @@ struct Physics::Impl final : b2ContactListener {
         if (c.reported_ == problem) return;
         c.reported_ = problem;
         if (!problem.empty())
-            Log(kindName(c) + " on '" + c.gameObject().name() + "': " + problem + ".");
+            logLine(kindName(c) + " on '" + c.gameObject().name() + "': " + problem + ".");
     }
 
     void reportPose(Body& b) {
         if (b.reportedPose) return;
         b.reportedPose = true;
-        Log("Physics: the position or rotation of '" + b.object->name() +
-            "' is not a number; its body stays where it was.");
+        logLine("Physics: the position or rotation of '" + b.object->name() +
+                "' is not a number; its body stays where it was.");
     }
 
     // Puts an enabled collider into the world if it can take part; false leaves it parked.

@@ -125,8 +125,8 @@ PrefStore::~PrefStore() {
 void PrefStore::close() {
     if (db_) commit();
     if (const auto lost = unsavedKeys(); !lost.empty())
-        Log("prefs: " + std::to_string(lost.size()) + " unsaved values were lost when the store " +
-            path_ + " closed");
+        logLine("prefs: " + std::to_string(lost.size()) +
+                " unsaved values were lost when the store " + path_ + " closed");
     pending_.clear();
     clearAll_ = false;
     failing_ = false;
@@ -147,8 +147,8 @@ bool PrefStore::open(const std::string& path) {
     std::error_code ec;
     if (!parent.empty()) fs::create_directories(parent, ec);
     if (ec) {
-        Log("prefs: cannot create the folder " + parent.string() + " for " + path + ": " +
-            ec.message());
+        logLine("prefs: cannot create the folder " + parent.string() + " for " + path + ": " +
+                ec.message());
         return false;
     }
     std::string reason;
@@ -160,13 +160,13 @@ bool PrefStore::open(const std::string& path) {
     }
     if (result == OpenResult::Foreign) {
         close();
-        Log("prefs: " + path + " holds another program's database (" + reason +
-            "); it is left as it is and progress is not saved");
+        logLine("prefs: " + path + " holds another program's database (" + reason +
+                "); it is left as it is and progress is not saved");
         return false;
     }
     if (result != OpenResult::Ok) {
         close();
-        Log("prefs: cannot open the store " + path + ": " + reason);
+        logLine("prefs: cannot open the store " + path + ": " + reason);
         return false;
     }
     return true;
@@ -247,7 +247,7 @@ PrefStore::OpenResult PrefStore::openConnection(std::string& reason) {
         std::string(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) == "wal";
     sqlite3_finalize(mode);
     if (rc != SQLITE_ROW) return classify(rc);
-    if (!wal) Log("prefs: " + path_ + " cannot use the WAL journal; writes stay durable");
+    if (!wal) logLine("prefs: " + path_ + " cannot use the WAL journal; writes stay durable");
 
     rc = sqlite3_exec(db_,
                       "PRAGMA synchronous=FULL;"
@@ -290,26 +290,26 @@ bool PrefStore::moveAside(const std::string& reason) {
 
     fs::rename(path_, aside, ec);
     if (ec) {
-        Log("prefs: the store " + path_ + " is damaged (" + reason +
-            ") and could not be moved aside: " + ec.message() + "; it was left untouched");
+        logLine("prefs: the store " + path_ + " is damaged (" + reason +
+                ") and could not be moved aside: " + ec.message() + "; it was left untouched");
         return false;
     }
     for (const char* c : kCompanions) {
         if (fs::exists(path_ + c, ec)) fs::rename(path_ + c, aside + c, ec);
         if (ec) {
-            Log("prefs: the store " + path_ + " is damaged (" + reason + "); moved it to " + aside +
-                " but could not move " + path_ + c + ": " + ec.message());
+            logLine("prefs: the store " + path_ + " is damaged (" + reason + "); moved it to " +
+                    aside + " but could not move " + path_ + c + ": " + ec.message());
             return false;
         }
     }
-    Log("prefs: the store " + path_ + " is damaged (" + reason + "); moved it to " + aside +
-        " and started a fresh store");
+    logLine("prefs: the store " + path_ + " is damaged (" + reason + "); moved it to " + aside +
+            " and started a fresh store");
     return true;
 }
 
 void PrefStore::logSqlError(const std::string& what) const {
-    Log("prefs: " + what + " in " + path_ +
-        " failed: " + (db_ ? sqlite3_errmsg(db_) : "the store is not open"));
+    logLine("prefs: " + what + " in " + path_ +
+            " failed: " + (db_ ? sqlite3_errmsg(db_) : "the store is not open"));
 }
 
 const PrefStore::Row& PrefStore::row(const std::string& key) const {
@@ -362,8 +362,8 @@ const PrefStore::Row* PrefStore::fetchScalar(const std::string& key, Kind kind) 
     const Found f = found(r, kind);
     // Readers of flags poll every frame; one line per key is enough to find the bad entry.
     if (f == Found::OtherKind && mistypedLogged_.insert(key).second)
-        Log("prefs: key \"" + key + "\" does not hold an entry of kind " +
-            kindName(static_cast<int>(kind)) + "; it reads as absent");
+        logLine("prefs: key \"" + key + "\" does not hold an entry of kind " +
+                kindName(static_cast<int>(kind)) + "; it reads as absent");
     return f == Found::Yes ? &r : nullptr;
 }
 
@@ -449,7 +449,7 @@ bool PrefStore::commit() {
         if (ok) {
             pending_.clear();
             clearAll_ = false;
-            if (failing_) Log("prefs: progress is saved again to " + path_);
+            if (failing_) logLine("prefs: progress is saved again to " + path_);
             failing_ = false;
             return true;
         }
@@ -458,8 +458,8 @@ bool PrefStore::commit() {
     }
     // One line per failing run; the values stay in pending_ for the next commit.
     if (!failing_)
-        Log("prefs: progress could not be saved to " + path_ + ": " + error + "; " +
-            std::to_string(unsavedKeys().size()) + " values are kept and written again later");
+        logLine("prefs: progress could not be saved to " + path_ + ": " + error + "; " +
+                std::to_string(unsavedKeys().size()) + " values are kept and written again later");
     failing_ = true;
     return false;
 }
@@ -490,7 +490,7 @@ std::vector<bool> PrefStore::getFlagArray(const std::string& key) const {
     std::optional<std::vector<bool>> flags;
     if (found(r, Kind::String) == Found::Yes) flags = decodeFlagArray(r.text, &problem);
     if (!flags) {
-        Log("prefs: key \"" + key + "\" " + problem + ", not a flag array; it reads as empty");
+        logLine("prefs: key \"" + key + "\" " + problem + ", not a flag array; it reads as empty");
         return {};
     }
     return *flags;
@@ -508,7 +508,8 @@ std::vector<int> PrefStore::getIntArray(const std::string& key) const {
     std::optional<std::vector<int>> values;
     if (found(r, Kind::String) == Found::Yes) values = decodeIntArray(r.text, &problem);
     if (!values) {
-        Log("prefs: key \"" + key + "\" " + problem + ", not an integer array; it reads as empty");
+        logLine("prefs: key \"" + key + "\" " + problem +
+                ", not an integer array; it reads as empty");
         return {};
     }
     return *values;
@@ -525,28 +526,6 @@ bool PrefStore::checkIntegrity() const {
         sqlite3_step(check) == SQLITE_DONE;
     sqlite3_finalize(check);
     return ok;
-}
-
-namespace {
-PrefStore& gameStore() {
-    static PrefStore store;
-    return store;
-}
-bool g_opened = false;
-}  // namespace
-
-PrefStore& Prefs() {
-    if (!g_opened) setPrefsPath(defaultPrefsPath());
-    return gameStore();
-}
-
-void commitPrefs() {
-    if (g_opened) gameStore().commit();
-}
-
-bool setPrefsPath(const std::string& path) {
-    g_opened = true;
-    return gameStore().open(path);
 }
 
 std::string defaultPrefsPath() {
@@ -573,7 +552,7 @@ bool TempPrefStore::open(std::string* error) {
 
 TempPrefStore::~TempPrefStore() {
     if (dir_.empty()) return;
-    Prefs().close();
+    prefStore().close();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }

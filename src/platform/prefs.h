@@ -139,7 +139,7 @@ std::optional<std::vector<int>> decodeIntArray(std::string_view text, std::strin
 
 // The store the game uses. Opened lazily at defaultPrefsPath() unless setPrefsPath() opened
 // another one first.
-PrefStore& Prefs();
+PrefStore& prefStore();
 // Commits the game's store if it was opened; the engine calls it at the end of every frame.
 void commitPrefs();
 // Opens the game's store at path (for a --prefs option or store.path setting, and for tests).

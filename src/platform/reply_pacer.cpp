@@ -44,18 +44,13 @@ void ReplyPacer::handOver(std::int64_t frame, HandOffQueue& queue, int maxWaitMs
             due.push_back(std::move(it->second.task));
             it = waiting_.erase(it);
         } else if (frames_ > 0) {
-            Log("no answer came for a paced request; it is dropped");
+            logLine("no answer came for a paced request; it is dropped");
             it = waiting_.erase(it);
         } else {
             ++it;
         }
     }
     for (Task& t : due) t();
-}
-
-ReplyPacer& replyPacer() {
-    static ReplyPacer pacer;
-    return pacer;
 }
 
 }  // namespace qb

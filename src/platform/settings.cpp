@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/asset_root.h"
 #include "platform/log.h"
 #include "platform/user_dirs.h"
 
@@ -40,18 +41,18 @@ std::string withoutQuotedText(std::string_view text) {
 bool parseFile(const std::string& path, bool mustExist, bool mayHoldSecrets, toml::table& out) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        if (mustExist) Log("settings: " + path + " not found; its settings are not used");
+        if (mustExist) logLine("settings: " + path + " not found; its settings are not used");
         return false;
     }
     try {
         out = toml::parse_file(path);
     } catch (const toml::parse_error& err) {
-        Log("settings: " + path + " is not valid TOML at line " +
-            std::to_string(err.source().begin.line) + ", column " +
-            std::to_string(err.source().begin.column) + ": " +
-            (mayHoldSecrets ? withoutQuotedText(err.description())
-                            : std::string(err.description())) +
-            "; nothing in it is used");
+        logLine("settings: " + path + " is not valid TOML at line " +
+                std::to_string(err.source().begin.line) + ", column " +
+                std::to_string(err.source().begin.column) + ": " +
+                (mayHoldSecrets ? withoutQuotedText(err.description())
+                                : std::string(err.description())) +
+                "; nothing in it is used");
         return false;
     }
     return true;
@@ -98,15 +99,17 @@ bool Settings::loadDefaults(const std::string& path) {
                 if (auto name = item.value<std::string>()) secretKeys_.insert(*name);
         }
         if (!list || secretKeys_.size() != list->size())
-            Log("settings: secret_keys in " + path + " must be a list of key names");
+            logLine("settings: secret_keys in " + path + " must be a list of key names");
         table.erase("secret_keys");
     }
     forEachLeaf(table, "", [&](const std::string& key, const toml::node& node) {
         const auto value = toValue<Value>(node);
         if (isSecret(key))
-            Log("settings: secret key \"" + key + "\" must have no value in " + path + "; ignored");
+            logLine("settings: secret key \"" + key + "\" must have no value in " + path +
+                    "; ignored");
         else if (!value)
-            Log("settings: key \"" + key + "\" in " + path + " has an unsupported type; ignored");
+            logLine("settings: key \"" + key + "\" in " + path +
+                    " has an unsupported type; ignored");
         else
             defaults_[key] = *value;
     });
@@ -128,8 +131,8 @@ bool Settings::loadUser(const std::string& path, bool mustExist) {
             if (value && std::holds_alternative<std::string>(*value)) {
                 userSecrets_[key] = std::get<std::string>(*value);
             } else {
-                Log("settings: secret key \"" + key + "\" in " + path +
-                    " must be a string; ignored");
+                logLine("settings: secret key \"" + key + "\" in " + path +
+                        " must be a string; ignored");
                 allTaken = false;
             }
             return;
@@ -147,7 +150,7 @@ std::optional<Settings::Value> Settings::accept(const std::string& key,
                                                 const std::string& source) const {
     const auto it = defaults_.find(key);
     if (it == defaults_.end()) {
-        Log("settings: unknown key \"" + key + "\" " + source + "; ignored");
+        logLine("settings: unknown key \"" + key + "\" " + source + "; ignored");
         return std::nullopt;
     }
     const std::size_t want = it->second.index();
@@ -157,7 +160,7 @@ std::optional<Settings::Value> Settings::accept(const std::string& key,
                std::holds_alternative<std::int64_t>(*value)) {
         return Value{static_cast<double>(std::get<std::int64_t>(*value))};
     }
-    Log("settings: key \"" + key + "\" " + source + " must be " + typeName(want) + "; ignored");
+    logLine("settings: key \"" + key + "\" " + source + " must be " + typeName(want) + "; ignored");
     return std::nullopt;
 }
 
@@ -166,8 +169,8 @@ bool Settings::applyOverrides(const std::vector<std::string>& items) {
     for (const std::string& item : items) {
         const std::size_t eq = item.find('=');
         if (eq == std::string::npos || eq == 0) {
-            Log("settings: override \"" + item.substr(0, eq) + "\" " + kOnCommandLine +
-                " must have the form section.key=value; ignored");
+            logLine("settings: override \"" + item.substr(0, eq) + "\" " + kOnCommandLine +
+                    " must have the form section.key=value; ignored");
             allTaken = false;
             continue;
         }
@@ -175,8 +178,8 @@ bool Settings::applyOverrides(const std::vector<std::string>& items) {
         const std::string text = item.substr(eq + 1);
         if (isSecret(key)) {
             // A command line is visible to every user of the machine.
-            Log("settings: secret key \"" + key + "\" is not taken " + kOnCommandLine +
-                "; set it in the environment or the user settings file");
+            logLine("settings: secret key \"" + key + "\" is not taken " + kOnCommandLine +
+                    "; set it in the environment or the user settings file");
             allTaken = false;
             continue;
         }
@@ -272,7 +275,7 @@ SettingsArgs extractSettingsArgs(std::vector<std::string>& args) {
         if (option.empty()) {
             rest.push_back(arg);
         } else if (!hasValue) {
-            Log("settings: " + option + " needs a value");
+            logLine("settings: " + option + " needs a value");
             out.ok = false;
         } else if (option == "--set") {
             out.overrides.push_back(value);
@@ -287,21 +290,11 @@ SettingsArgs extractSettingsArgs(std::vector<std::string>& args) {
 }
 
 std::string defaultSettingsPath() {
-    return QB_SOURCE_DIR "/assets/settings.toml";
+    return assetPath("settings.toml");
 }
 
 std::string userSettingsPath() {
     return userFilePath("XDG_CONFIG_HOME", ".config", "settings.toml");
-}
-
-Settings& GameSettings() {
-    static Settings settings = [] {
-        Settings s;
-        s.loadDefaults(defaultSettingsPath());
-        if (const std::string user = userSettingsPath(); !user.empty()) s.loadUser(user);
-        return s;
-    }();
-    return settings;
 }
 
 }  // namespace qb

@@ -74,7 +74,7 @@ struct SettingsArgs {
 // from args, leaving every other argument in order.
 SettingsArgs extractSettingsArgs(std::vector<std::string>& args);
 
-// QB_SOURCE_DIR/assets/settings.toml.
+// settings.toml in the asset root (asset_root.h).
 std::string defaultSettingsPath();
 // $XDG_CONFIG_HOME/quobblet/settings.toml, else $HOME/.config/quobblet/settings.toml, else "".
 std::string userSettingsPath();
@@ -82,6 +82,6 @@ std::string userSettingsPath();
 // The game's settings; on first use loads defaultSettingsPath() and userSettingsPath(). A
 // program with a command line then calls loadUser(args.userFile, true) when one was given and
 // applyOverrides(args.overrides).
-Settings& GameSettings();
+Settings& gameSettings();
 
 }  // namespace qb

@@ -9,14 +9,15 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/asset_root.h"
 #include "platform/components.h"
 #include "platform/demo_scene.h"
 #include "platform/engine.h"
 #include "platform/host_activity.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/run_context.h"
 #include "platform/script.h"
-#include "platform/shared.h"
 
 namespace qb {
 
@@ -138,11 +139,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         rest.push_back(o.substr(std::string("store.path=").size()));
         return true;
     });
-    if (!settingsArgs.userFile.empty() && !GameSettings().loadUser(settingsArgs.userFile, true))
+    if (!settingsArgs.userFile.empty() && !gameSettings().loadUser(settingsArgs.userFile, true))
         return fail("cannot read the settings file " + settingsArgs.userFile);
     // As in the desktop game, a value the settings refuse ends the run; the settings' log line
     // (echoed to stderr until the run starts) says why.
-    if (!GameSettings().applyOverrides(settingsArgs.overrides))
+    if (!gameSettings().applyOverrides(settingsArgs.overrides))
         return fail("a --set value was not taken (the line above says why)");
     SimOptions options;
     try {
@@ -166,20 +167,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return fail(error);
     }
 
-    ClearLog();
-    SetLogEcho(false);
+    // Each run starts from the state of a fresh process, whatever ran before it in this one; the
+    // settings and the store chosen above stay.
+    resetRun();
+    setLogEcho(false);
     struct EchoBack {
-        ~EchoBack() { SetLogEcho(true); }
+        ~EchoBack() { setLogEcho(true); }
     } echoBack;
 
-    const std::string manifest = std::string(QB_SOURCE_DIR) + "/assets/audio/clips.json";
+    const std::string manifest = assetPath("audio/clips.json");
     if (std::filesystem::exists(manifest)) AudioClips::loadManifest(manifest);
 
-    // Each run starts from the state of a fresh process, whatever ran before it in this one.
-    resetSharedState();
     Engine engine;
     engine.random().seed(options.seed);
-    recordingHostActivity().calls.clear();
     registerDemoScene(engine);
     SimRun simRun{engine, options};
     for (const SimExtension& ext : extensions) {
@@ -245,7 +245,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                              {"dumps", std::move(dumps)},
                              {"objects", engine.objectCount()}};
     if (player) report["script_finished"] = player->finished();
-    const auto& lines = LogLines();
+    const auto& lines = logLines();
     const std::size_t from = lines.size() > kReportLogLines ? lines.size() - kReportLogLines : 0;
     report["log"] = std::vector<std::string>(lines.begin() + from, lines.end());
     std::vector<std::string> hostCalls;
@@ -254,12 +254,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     for (const SimExtension& ext : extensions)
         if (ext.addToReport) ext.addToReport(simRun, report);
     // A run whose saves failed played all the same, but must not pass for one that saved.
-    const bool saved = !Prefs().saveFailing();
+    const bool saved = !prefStore().saveFailing();
     report["progress_saved"] = saved;
-    if (!saved) report["unsaved_keys"] = Prefs().unsavedKeys();
+    if (!saved) report["unsaved_keys"] = prefStore().unsavedKeys();
     out << jsonText(report) << "\n";
     if (saved) return 0;
-    err << "quobblet-sim: progress could not be saved to " << Prefs().path() << "\n";
+    err << "quobblet-sim: progress could not be saved to " << prefStore().path() << "\n";
     return 3;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ads/ads.h"
+#include "art/art.h"
 #include "platform/engine.h"
 #include "player/PlayerManager.h"
 #include "shell/game.h"
@@ -19,6 +20,7 @@ DesktopExtension desktopLevelExtension() {
     auto asked = std::make_shared<Asked>();
     DesktopExtension ext;
     ext.usage = "  --mode M --level L    start level L (1..18) of mode M (1..3)\n";
+    ext.pictures = {art::catalogue, art::makePicture};
     ext.parseArg = [asked](const std::vector<std::string>& args, std::size_t i,
                            std::string* error) {
         const std::string& a = args[i];

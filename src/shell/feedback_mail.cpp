@@ -27,7 +27,7 @@ void sendFeedback(const std::string& text, NetWorker& worker, const Settings& se
     sendMail(
         worker, mailConfig(settings), feedbackMessage(settings, text),
         [done = std::move(done)](const MailResult& result) {
-            Log(result.sent ? "feedback mail sent" : "feedback mail not sent: " + result.error);
+            logLine(result.sent ? "feedback mail sent" : "feedback mail not sent: " + result.error);
             if (done) done(result);
         });
 }

@@ -20,8 +20,8 @@ MailMessage feedbackMessage(const Settings& settings, const std::string& text);
 // Sends the text in the background and returns at once; a failure is dropped, the text with it.
 // The outcome goes to the log as one line (never with the password), then to done, on the main
 // thread.
-void sendFeedback(const std::string& text, NetWorker& worker = sharedNetWorker(),
-                  const Settings& settings = GameSettings(),
+void sendFeedback(const std::string& text, NetWorker& worker = netWorker(),
+                  const Settings& settings = gameSettings(),
                   std::function<void(const MailResult&)> done = {});
 
 }  // namespace qb

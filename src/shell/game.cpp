@@ -8,6 +8,7 @@
 #include "menus/home.h"
 #include "menus/load_levels.h"
 #include "objects/object_prefabs.h"
+#include "platform/asset_root.h"
 #include "platform/components.h"
 #include "platform/demo_scene.h"
 #include "platform/engine.h"
@@ -29,7 +30,7 @@ void registerGame(Engine& engine) {
     registerHomeScene(engine);
     registerEngineScene(engine);
     registerDemoScene(engine);
-    AudioClips::loadManifest(QB_SOURCE_DIR "/assets/audio/clips.json");
+    AudioClips::loadManifest(assetPath("audio/clips.json"));
 }
 
 bool chooseLevel(int mode, int level) {

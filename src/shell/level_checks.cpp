@@ -13,15 +13,16 @@
 #include <string_view>
 
 #include "level/level_controller.h"
-#include "levelfile/level_format.h"
 #include "level/level_loader.h"
+#include "levelfile/level_format.h"
+#include "platform/asset_root.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/run_context.h"
 #include "platform/settings.h"
-#include "platform/shared.h"
 #include "platform/ui.h"
 #include "player/PlayerManager.h"
 #include "shell/game.h"
@@ -545,8 +546,8 @@ struct Checker {
     // and the joystick pads in the joystick scheme or the touch zones of the corner buttons in the
     // touch scheme.
     void hud(const ReferenceScreen& screen, bool joystick) {
-        resetSharedState();
-        PrefStore& prefs = Prefs();
+        resetRun();
+        PrefStore& prefs = prefStore();
         prefs.setFlag(key::isSelectionPrompt, false);
         prefs.setFlag(key::isJoystick, joystick);
         for (const char* k : {key::isTutorial, key::isTutorial_level2, key::isTutorial_level3,
@@ -652,7 +653,7 @@ std::string LevelCheckReport::summary() const {
 }
 
 std::string defaultReplaysDir() {
-    return std::string(QB_SOURCE_DIR) + "/assets/replays";
+    return assetPath("replays");
 }
 
 LevelCheckReport checkLevel(int mode, int level, const std::string& replaysDir) {
@@ -667,7 +668,7 @@ LevelCheckReport checkLevel(int mode, int level, const std::string& replaysDir) 
     {
         // The level as the loader builds it, for everything but the HUD; gone before the
         // gameplay scenes of the HUD check are made.
-        resetSharedState();
+        resetRun();
         Engine engine;
         registerGame(engine);
         std::string error;
@@ -747,9 +748,9 @@ int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, st
     };
     SettingsArgs settingsArgs = extractSettingsArgs(args);
     if (!settingsArgs.ok) return fail("a settings option lacks its value");
-    if (!settingsArgs.userFile.empty() && !GameSettings().loadUser(settingsArgs.userFile, true))
+    if (!settingsArgs.userFile.empty() && !gameSettings().loadUser(settingsArgs.userFile, true))
         return fail("cannot read the settings file " + settingsArgs.userFile);
-    GameSettings().applyOverrides(settingsArgs.overrides);
+    gameSettings().applyOverrides(settingsArgs.overrides);
 
     bool all = false;
     int mode = 0, level = 0;
@@ -794,7 +795,7 @@ int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, st
 
     TempPrefStore store;
     if (std::string error; !store.open(&error)) return fail(error);
-    SetLogEcho(false);
+    setLogEcho(false);
     bool passed = true;
     for (const auto& [m, l] : levels) {
         LevelCheckReport report = checkLevel(m, l, replaysDir);
@@ -808,7 +809,7 @@ int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, st
         out << (skipped.empty() ? "\n" : ")\n");
         passed = passed && report.passed();
     }
-    SetLogEcho(true);
+    setLogEcho(true);
     return passed ? 0 : 1;
 }
 

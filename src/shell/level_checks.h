@@ -57,7 +57,7 @@ inline constexpr float kWalkShareOfTimeLimit = 0.6f;
 // store must be open: the HUD check enters the level as the level page does. Resets the shared
 // state.
 LevelCheckReport checkLevel(int mode, int level, const std::string& replaysDir);
-// <repository>/assets/replays.
+// replays/ in the asset root (platform/asset_root.h).
 std::string defaultReplaysDir();
 
 // The command line of quobblet-levelcheck (arguments after the program name). Exit code 0 when

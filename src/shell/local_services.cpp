@@ -25,7 +25,7 @@ std::string nameOf(const std::string& id) {
 }  // namespace
 
 bool privacyAccepted() {
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     return p.hasKey(key::isPrivacyPolicy) && !p.getFlag(key::isPrivacyPolicy);
 }
 
@@ -33,7 +33,7 @@ bool setUpLocalGameServices(const Settings& settings) {
     LocalGameServices& services = localGameServices();
     std::string path = settings.getString("services.path");
     if (path.empty()) {
-        const std::filesystem::path store(Prefs().path());
+        const std::filesystem::path store(prefStore().path());
         path = (store.has_parent_path() ? store.parent_path() / "game_services.sqlite"
                                         : std::filesystem::path("game_services.sqlite"))
                    .string();
@@ -42,8 +42,8 @@ bool setUpLocalGameServices(const Settings& settings) {
     LocalGameServices::SignIn mode = LocalGameServices::SignIn::Fail;
     const std::string asked = settings.getString("services.sign_in", "succeed");
     if (!parseSignIn(asked, &mode)) {
-        Log("game services: services.sign_in \"" + asked +
-            "\" is not succeed, fail, late or never; sign-in fails");
+        logLine("game services: services.sign_in \"" + asked +
+                "\" is not succeed, fail, late or never; sign-in fails");
         ok = false;
     }
     services.setSignIn(mode, settings.getInt("services.answer_frames", 2),

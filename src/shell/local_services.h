@@ -14,7 +14,7 @@ bool privacyAccepted();
 // Opens localGameServices() at services.path, or at game_services.sqlite beside the preference
 // store, and configures it from services.*. False when the file could not be used (the services
 // then keep this run's data in memory) or services.sign_in is not a known answer (then "fail").
-bool setUpLocalGameServices(const Settings& settings = GameSettings());
+bool setUpLocalGameServices(const Settings& settings = gameSettings());
 
 // What the local services did in this run and hold now, for the runner's report: signed_in,
 // sign_in_requests, reports (by achievement or leaderboard name), unlocked (names), best_score,

@@ -1,11 +1,11 @@
 #include "shell/rate_us.h"
 
-#include "ui/ui_style.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "shell/rateUs_feedBack.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 
@@ -67,9 +67,10 @@ void RateUsFlow::closeFeedback() {
 }
 
 std::string storePageAddress() {
-    const std::string url = GameSettings().getString("shell.store_url");
+    const std::string url = gameSettings().getString("shell.store_url");
     if (url.rfind("https://", 0) == 0 || url.rfind("market://", 0) == 0) return url;
-    Log("The store page address (shell.store_url) is not an https or market:// address; not "
+    logLine(
+        "The store page address (shell.store_url) is not an https or market:// address; not "
         "opened");
     return {};
 }

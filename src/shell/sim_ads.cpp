@@ -8,7 +8,6 @@
 #include "ads/ads.h"
 #include "ads/loadingScript.h"
 #include "platform/engine.h"
-#include "platform/handoff.h"
 #include "platform/reply_pacer.h"
 #include "platform/settings.h"
 #include "platform/sim.h"
@@ -50,10 +49,7 @@ nlohmann::json adState(Engine& e) {
 SimExtension adsSimExtension() {
     SimExtension ext;
     ext.setUp = [](SimRun& sim, std::string*) {
-        adEvents().clear();
-        mainThreadQueue().drain();
-        replyPacer().clear();
-        replyPacer().setFrames(GameSettings().getInt("sim.reply_frames", 30));
+        replyPacer().setFrames(gameSettings().getInt("sim.reply_frames", 30));
         installAds(sim.engine);
         return true;
     };

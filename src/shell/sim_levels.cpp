@@ -194,7 +194,7 @@ bool endSequenceDone(Engine& e) {
 
 nlohmann::json savedPrefs() {
     nlohmann::json out = nlohmann::json::object();
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     for (const SavedKey& k : savedKeys()) {
         if (!p.hasKey(k.name)) continue;
         switch (k.kind) {
@@ -420,7 +420,7 @@ SimExtension levelSimExtension() {
         LevelRun& run = *state;
         run.seed = sim.options.seed;
         for (const PrefItem& item : run.prefs) {
-            if (!writePref(Prefs(), item)) {
+            if (!writePref(prefStore(), item)) {
                 *error = std::string("--pref ") + item.key.name + ": the store does not take it";
                 return false;
             }

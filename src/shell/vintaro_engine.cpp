@@ -4,7 +4,6 @@
 
 #include "ads/AdEngine.h"
 #include "ads/ads.h"
-#include "ui/ui_style.h"
 #include "platform/components.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -14,6 +13,7 @@
 #include "shell/host_calls.h"
 #include "state/GamePlayScript.h"
 #include "state/saved_keys.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 
@@ -31,10 +31,10 @@ void vintaro_engine::awake() {
 void vintaro_engine::start() {
     rate_.panel = Panel_rate_us;
     rate_.feedback = rate_us_Feedback_prompt;
-    AppID = GameSettings().getString("shell.app_id", "0000");
+    AppID = gameSettings().getString("shell.app_id", "0000");
     // Every saved default is in place before any menu or level reads it.
     GamePlayScript::loadSavedState();
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     if (!p.hasKey(key::isPrivacyPolicy)) p.setFlag(key::isPrivacyPolicy, true);
     if (p.getFlag(key::isPrivacyPolicy)) {
         if (GameObject* prompt = privacy_policy_prompt.get()) prompt->setActive(true);
@@ -52,7 +52,7 @@ void vintaro_engine::startServices() {
 }
 
 void vintaro_engine::accept_privacy() {
-    Prefs().setFlag(key::isPrivacyPolicy, false);
+    prefStore().setFlag(key::isPrivacyPolicy, false);
     if (GameObject* prompt = privacy_policy_prompt.get()) prompt->setActive(false);
     startServices();
     engine().loadScene("home");

@@ -40,7 +40,7 @@ namespace {
 // Each saved value is read when present; an absent key gets its default, in memory and in the
 // store, so every later reader finds it.
 void loadInt(const std::string& key, int& field, int def) {
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     if (p.hasKey(key)) {
         field = p.getInt(key);
     } else {
@@ -50,7 +50,7 @@ void loadInt(const std::string& key, int& field, int def) {
 }
 
 void loadFlag(const std::string& key, bool& field, bool def) {
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     if (p.hasKey(key)) {
         field = p.getFlag(key);
     } else {
@@ -60,7 +60,7 @@ void loadFlag(const std::string& key, bool& field, bool def) {
 }
 
 void loadFloat(const std::string& key, float& field, float def) {
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     if (p.hasKey(key)) {
         field = p.getFloat(key);
     } else {
@@ -82,7 +82,7 @@ void GamePlayScript::start() {
     currentGamePlayMoney = 0;
     allPowerInOnceCount = 0;
     loadSavedState();
-    isTutorialCompleted = Prefs().getFlag(key::isTutorialCompleted);
+    isTutorialCompleted = prefStore().getFlag(key::isTutorialCompleted);
 }
 
 void GamePlayScript::loadSavedState() {
@@ -116,7 +116,7 @@ void GamePlayScript::loadSavedState() {
 }
 
 void GamePlayScript::update() {
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     // The three mode-1 tutorials done means the tutorials are done; the computer tutorial does
     // not count. Read as plain integers: anything but 1 is "done".
     if (p.getInt(key::isTutorial) == 1 || p.getInt(key::isTutorial_level2) == 1 ||
@@ -133,7 +133,7 @@ GamePlayScript* GamePlayScript::onUiRoot(Engine& engine) {
 }
 
 float GamePlayScript::savedMusicVolume() {
-    return Prefs().hasKey(key::musicVolume) ? Prefs().getFloat(key::musicVolume) : 1.f;
+    return prefStore().hasKey(key::musicVolume) ? prefStore().getFloat(key::musicVolume) : 1.f;
 }
 
 int GamePlayScript::cappedSum(long long a, long long b, int cap) {

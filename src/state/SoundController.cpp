@@ -8,7 +8,7 @@
 namespace qb {
 
 bool effectsOn() {
-    return !Prefs().getFlag(key::isMute);
+    return !prefStore().getFlag(key::isMute);
 }
 
 void playEffect(void (SoundController::*effect)()) {
@@ -50,7 +50,7 @@ void SoundController::swithAudioSources(const std::string& clip) {
     AudioSource* first = audioSources.empty() ? nullptr : audioSources[0].get();
     AudioSource* second = audioSources.size() > 1 ? audioSources[1].get() : nullptr;
     if (!first) {
-        Log("SoundController on '" + gameObject().name() + "' has no audio source for " + clip);
+        logLine("SoundController on '" + gameObject().name() + "' has no audio source for " + clip);
         return;
     }
     // Effects overlap: a busy first channel hands the clip to the second.
@@ -117,7 +117,7 @@ void changeRandomBGSOUND::start() {
     const int index = engine().random().range(0, n - 1);
     AudioSource* source = gameObject().getComponent<AudioSource>();
     if (!source) {
-        Log("changeRandomBGSOUND on '" + gameObject().name() + "' has no audio source");
+        logLine("changeRandomBGSOUND on '" + gameObject().name() + "' has no audio source");
         return;
     }
     source->clip = bgMusics[index];

@@ -1,11 +1,11 @@
 #include "store/store_script.h"
 
-#include "ui/ui_style.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "state/saved_keys.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 
@@ -87,7 +87,7 @@ void store_script::start() {
 }
 
 void store_script::refreshLabels() {
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     setText(total_cash_lbl.get(), std::to_string(p.getInt(key::Total_cash)));
     for (int i = 0; i < 6; ++i)
         setText(childAt(pageObject(i), "quantity"), std::to_string(p.getInt(pages()[i].stockKey)));
@@ -100,7 +100,7 @@ void store_script::showPage(int index, bool clickSound) {
 }
 
 void store_script::buy(int index) {
-    PrefStore& p = Prefs();
+    PrefStore& p = prefStore();
     const Page& page = pages()[index];
     // The stored values count, not the labels: cash earned or spent elsewhere is taken into
     // account, and each tap spends at most one price.

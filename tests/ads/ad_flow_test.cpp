@@ -24,8 +24,8 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/reply_pacer.h"
+#include "platform/run_context.h"
 #include "platform/settings.h"
-#include "platform/shared.h"
 #include "platform/ui.h"
 #include "shell/game.h"
 #include "shell/local_services.h"
@@ -40,19 +40,14 @@ constexpr float kFrame = 1.f / 60.f;
 class AdFlow : public ::testing::Test {
   protected:
     AdFlow() {
-        SetLogEcho(false);
-        ClearLog();
-        resetSharedState();
+        resetRun();
+        setLogEcho(false);
         setPrefsPath(dir_.file("prefs.sqlite"));
-        adEvents().clear();
-        recordingHostActivity().calls.clear();
-        mainThreadQueue().drain();
-        replyPacer().clear();
         replyPacer().setFrames(3);
-        GameSettings().applyOverrides({"ads.timeout_ms=10000"});
+        gameSettings().applyOverrides({"ads.timeout_ms=10000"});
         Device::install(&device);
         registerGame(engine);
-        GameSettings().applyOverrides({"services.path=" + dir_.file("services.sqlite")});
+        gameSettings().applyOverrides({"services.path=" + dir_.file("services.sqlite")});
         setUpLocalGameServices();
     }
     ~AdFlow() override {
@@ -61,14 +56,14 @@ class AdFlow : public ::testing::Test {
         if (HasFailure())
             for (const auto& e : adEvents()) std::cerr << "  | " << e << "\n";
         replyPacer().setFrames(0);
-        SetLogEcho(true);
+        setLogEcho(true);
     }
 
     // The server with its scenario, the networks with their script, the home scene.
     void start(const nlohmann::json& scenario, const std::string& networks, bool consent = true) {
         server.emplace(scenario);
-        GameSettings().applyOverrides({"ads.server=" + server->url()});
-        if (consent) Prefs().setFlag(key::isPrivacyPolicy, false);
+        gameSettings().applyOverrides({"ads.server=" + server->url()});
+        if (consent) prefStore().setFlag(key::isPrivacyPolicy, false);
         installAds(engine);
         std::string error;
         ASSERT_TRUE(scripted().loadScript(networks, &error)) << error;
@@ -127,10 +122,10 @@ TEST_F(AdFlow, NothingLeavesBeforeConsentAndConsentStartsIt) {
     for (const char* m : {"IntializeIntertital", "hideAds", "setAdLayout", "loadInterstital"})
         EXPECT_TRUE(hostCalls(m).empty()) << m;
     EXPECT_EQ(localGameServices().signInRequests(), 0);
-    EXPECT_FALSE(Prefs().hasKey("adInstallId"));
+    EXPECT_FALSE(prefStore().hasKey("adInstallId"));
     EXPECT_FALSE(up("AdLoading/InterLoadingPrompt"));
 
-    Prefs().setFlag(key::isPrivacyPolicy, false);  // the player accepts the notice
+    prefStore().setFlag(key::isPrivacyPolicy, false);  // the player accepts the notice
     frames(10);
     const auto log = server->requests();
     ASSERT_EQ(log.size(), 4u);
@@ -148,7 +143,7 @@ TEST_F(AdFlow, NothingLeavesBeforeConsentAndConsentStartsIt) {
     for (const auto& r : log)
         if (r["path"] == "/sdk/banner.aspx") id = r["fields"][0][1];
     EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
-    EXPECT_EQ(Prefs().getString("adInstallId"), id);
+    EXPECT_EQ(prefStore().getString("adInstallId"), id);
     EXPECT_EQ(hostCalls("IntializeIntertital").size(), 1u);
     EXPECT_EQ(hostCalls("hideAds"), (std::vector<std::string>{"hideAds(true)"}));
     EXPECT_TRUE(ads().is_login);
@@ -237,7 +232,7 @@ TEST_F(AdFlow, VideoSlotAtALevelEndShowsAVideoThatEarnsNothing) {
 
 TEST_F(AdFlow, WatchedVideoPaysFiftyOnceDespiteADuplicateRewardAndADoubleTap) {
     start(adReplies("", "", "6#4"), "6 video fill after=1 watch=2 dup");
-    Prefs().setInt(key::Total_cash, 120);
+    prefStore().setInt(key::Total_cash, 120);
     frames(10);
     // The home page shows the cash the reward adds to.
     auto homeCash = [&] {
@@ -267,7 +262,7 @@ TEST_F(AdFlow, WatchedVideoPaysFiftyOnceDespiteADuplicateRewardAndADoubleTap) {
     adObj->getComponent<Behaviour>()->callMethod("videoOkyBtn");
     adObj->getComponent<Behaviour>()->callMethod("videoOkyBtn");
     frames(2);
-    EXPECT_EQ(Prefs().getInt(key::Total_cash), 170);
+    EXPECT_EQ(prefStore().getInt(key::Total_cash), 170);
     EXPECT_EQ(homeCash(), "170");
     EXPECT_FALSE(up("AdReward/VideoAddCongoPrompt"));
 }
@@ -341,7 +336,7 @@ class AdServerFaults : public AdFlow, public ::testing::WithParamInterface<Serve
 // every fault leaves the engine on its empty-list defaults with the game going on.
 TEST_P(AdServerFaults, NoFrameWaitsAndTheEngineFallsBackToItsDefaults) {
     replyPacer().setFrames(0);
-    GameSettings().applyOverrides({"ads.timeout_ms=500"});
+    gameSettings().applyOverrides({"ads.timeout_ms=500"});
     const nlohmann::json& a = GetParam().answer;
     start({{"/sdk/banner.aspx", a},
            {"/sdk/inter.aspx", a},

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/components.h"
 #include "desktop/audio.h"
+#include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -127,14 +127,14 @@ TEST_F(AudioTest, ASourceThatGoesAwayFallsSilent) {
 }
 
 TEST_F(AudioTest, AMissingClipLogsOnceAndPlaysNothing) {
-    ClearLog();
+    clearLog();
     src_->clip = "no_such_clip";
     for (int i = 0; i < 3; ++i) {
         src_->play();
         frame();
     }
     EXPECT_TRUE(playing().empty());
-    const auto& lines = LogLines();
+    const auto& lines = logLines();
     EXPECT_EQ(std::count_if(
                   lines.begin(), lines.end(),
                   [](const std::string& l) { return l.find("no_such_clip") != std::string::npos; }),

@@ -106,8 +106,11 @@ TEST(PictureCache, AFileOfAnotherNameIsNotTaken) {
 }
 
 TEST(PictureCache, StampFollowsTheDriver) {
-    EXPECT_EQ(pictureStamp("llvmpipe 4.5"), pictureStamp("llvmpipe 4.5"));
-    EXPECT_NE(pictureStamp("llvmpipe 4.5"), pictureStamp("another 4.6"));
+    const std::vector<std::string> names = {"white", "coin_icon"};
+    EXPECT_EQ(pictureStamp("llvmpipe 4.5", names), pictureStamp("llvmpipe 4.5", names));
+    EXPECT_NE(pictureStamp("llvmpipe 4.5", names), pictureStamp("another 4.6", names));
+    EXPECT_NE(pictureStamp("llvmpipe 4.5", names), pictureStamp("llvmpipe 4.5", {"white"}))
+        << "a picture added or gone makes the cache stale";
 }
 
 }  // namespace

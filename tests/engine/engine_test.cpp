@@ -334,11 +334,11 @@ TEST(Routines, StartingOnAnInactiveObjectLogsAndDoesNothing) {
     Engine e;
     auto* t = e.createObject("sleepy")->addComponent<Ticker>();
     t->gameObject().setActive(false);
-    ClearLog();
+    clearLog();
     t->startRoutine("count", t->countSeconds());
     EXPECT_FALSE(t->isRoutineRunning("count"));
-    ASSERT_FALSE(LogLines().empty());
-    EXPECT_NE(LogLines().back().find("inactive"), std::string::npos);
+    ASSERT_FALSE(logLines().empty());
+    EXPECT_NE(logLines().back().find("inactive"), std::string::npos);
 }
 
 TEST(Routines, WaitSecondsCountsFromTheFrameItWasAwaitedIn) {
@@ -418,12 +418,12 @@ TEST(Scenes, LoadTakesEffectAtTheEndOfTheFrameAndKeepsKeepAliveObjects) {
     EXPECT_EQ(j.count("keeper.destroy"), 0u);
     EXPECT_LT(e.clock().timeSinceLevelLoad, 2.5 * kFrame);
 
-    ClearLog();
+    clearLog();
     e.loadScene("nowhere");
     e.step(kFrame);
     EXPECT_EQ(e.activeSceneName(), "two");
-    ASSERT_FALSE(LogLines().empty());
-    EXPECT_NE(LogLines().back().find("nowhere"), std::string::npos);
+    ASSERT_FALSE(logLines().empty());
+    EXPECT_NE(logLines().back().find("nowhere"), std::string::npos);
 }
 
 TEST(Finding, ActiveOnlyExceptChildPathsUnderATransform) {
@@ -461,10 +461,10 @@ TEST(Resources, PrefabsAreBuiltFreshAtTheGivenPlaceAndUnknownPathsLog) {
     EXPECT_NE(a, b);
     EXPECT_EQ(b->transform().position(), Vec3(3, 0, 4));
     EXPECT_EQ(j.count("thing.awake"), 2u);
-    ClearLog();
+    clearLog();
     EXPECT_EQ(e.instantiate("Mode9/none"), nullptr);
-    ASSERT_FALSE(LogLines().empty());
-    EXPECT_NE(LogLines().back().find("Mode9/none"), std::string::npos);
+    ASSERT_FALSE(logLines().empty());
+    EXPECT_NE(logLines().back().find("Mode9/none"), std::string::npos);
 }
 
 TEST(Transforms, EulerYawIsReportedIn0To360AndForwardFollowsYaw) {

@@ -27,11 +27,11 @@ const char* const kBoard = "LBD_BEST_00000001";
 class LocalServices : public ::testing::Test {
   protected:
     LocalServices() {
-        SetLogEcho(false);
-        ClearLog();
+        setLogEcho(false);
+        clearLog();
         mainThreadQueue().drain();
     }
-    ~LocalServices() override { SetLogEcho(true); }
+    ~LocalServices() override { setLogEcho(true); }
 
     // Opens the services on the test's file, knowing two achievements and one leaderboard.
     void open(LocalGameServices& s, SignIn mode = SignIn::Succeed, bool consent = true) {
@@ -50,7 +50,7 @@ class LocalServices : public ::testing::Test {
         ASSERT_TRUE(s.isSignedIn());
     }
     static int logged(const std::string& line) {
-        const auto& lines = LogLines();
+        const auto& lines = logLines();
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
 

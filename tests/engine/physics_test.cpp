@@ -985,7 +985,7 @@ TEST_F(PhysicsTest, UiHitBoxesStayOutOfTheWorldWhateverOrderTheLayerIsSet) {
 }
 
 TEST_F(PhysicsTest, AnUnusablePolygonIsReportedAndJoinsOnceFixed) {
-    ClearLog();
+    clearLog();
     GameObject* bad = make("bad", {3.f, 0.f, 0.f}, [](GameObject& o) {
         o.addComponent<PolygonCollider>()->points = {{0.f, 0.f}, {1.f, 0.f}};
     });
@@ -994,7 +994,7 @@ TEST_F(PhysicsTest, AnUnusablePolygonIsReportedAndJoinsOnceFixed) {
     });
     frames(3);
     EXPECT_EQ(engine.physics().bodyCount(), 0);
-    const auto& log = LogLines();
+    const auto& log = logLines();
     auto logged = [&](const std::string& part) {
         return std::count_if(log.begin(), log.end(), [&](const std::string& l) {
             return l.find(part) != std::string::npos;

@@ -36,7 +36,7 @@ Bytes toBytes(const std::string& s) {
 
 std::vector<std::string> logLinesWith(const std::string& part) {
     std::vector<std::string> found;
-    for (const auto& line : LogLines())
+    for (const auto& line : logLines())
         if (line.find(part) != std::string::npos) found.push_back(line);
     return found;
 }
@@ -97,11 +97,11 @@ TEST(Base64, RandomBytesRoundTripAndRandomTextNeverDecodesLoosely) {
 class PrefStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetLogEcho(false);
-        ClearLog();
+        setLogEcho(false);
+        clearLog();
         ASSERT_TRUE(store.open(path));
     }
-    void TearDown() override { SetLogEcho(true); }
+    void TearDown() override { setLogEcho(true); }
 
     test::TempDir dir;
     std::string path = dir.file("prefs.sqlite");
@@ -150,7 +150,7 @@ TEST_F(PrefStoreTest, ArraysAreStoredAsTheExactRecord) {
             EXPECT_EQ(store.getIntArray(c.name), c.ints);
     }
     EXPECT_EQ(store.getString("18 flags, first set"), "AhIAAAABAAA=");
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_TRUE(logLines().empty());
 }
 
 TEST_F(PrefStoreTest, UnreadableArrayEntriesReadEmptyWithOneLineNamingTheKey) {
@@ -177,7 +177,7 @@ TEST_F(PrefStoreTest, UnreadableArrayEntriesReadEmptyWithOneLineNamingTheKey) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearLog();
+        clearLog();
         if (std::string(c.name).find("in an int entry") != std::string::npos)
             ASSERT_TRUE(store.setInt(c.name, 7));
         else
@@ -186,9 +186,9 @@ TEST_F(PrefStoreTest, UnreadableArrayEntriesReadEmptyWithOneLineNamingTheKey) {
             EXPECT_TRUE(store.getFlagArray(c.name).empty());
         else
             EXPECT_TRUE(store.getIntArray(c.name).empty());
-        ASSERT_EQ(LogLines().size(), 1u);
-        EXPECT_NE(LogLines()[0].find(std::string("\"") + c.name + "\""), std::string::npos)
-            << LogLines()[0];
+        ASSERT_EQ(logLines().size(), 1u);
+        EXPECT_NE(logLines()[0].find(std::string("\"") + c.name + "\""), std::string::npos)
+            << logLines()[0];
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(PrefStoreTest, FlagCountCutsOrPadsTheStoredBits) {
     std::vector<bool> padded(12, false);
     padded[0] = padded[7] = true;
     EXPECT_EQ(store.getFlagArray("pad"), padded);
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_TRUE(logLines().empty());
 }
 
 TEST_F(PrefStoreTest, EmptyArraysAreNotWrittenAndTheOldValueStays) {
@@ -217,7 +217,7 @@ TEST_F(PrefStoreTest, EmptyArraysAreNotWrittenAndTheOldValueStays) {
     // Absent arrays read empty without a log line.
     EXPECT_TRUE(store.getFlagArray("never").empty());
     EXPECT_TRUE(store.getIntArray("never").empty());
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_TRUE(logLines().empty());
 }
 
 TEST_F(PrefStoreTest, FlagsReadTrueOnlyForOne) {
@@ -266,7 +266,7 @@ TEST_F(PrefStoreTest, ValuesSurviveReopeningAndKeysAreNeverSql) {
     EXPECT_TRUE(store.deleteAll());
     EXPECT_FALSE(store.hasKey("Total_cash"));
     EXPECT_TRUE(store.checkIntegrity());
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_TRUE(logLines().empty());
 }
 
 TEST_F(PrefStoreTest, AnEntryOfAnotherKindReadsAsAbsentAndIsLoggedOnce) {
@@ -324,14 +324,14 @@ TEST(PrefStoreOpen, CreatesMissingFoldersAndServesTheGameStore) {
     test::TempDir dir;
     const std::string path = dir.file("a/b/c/prefs.sqlite");
     ASSERT_TRUE(setPrefsPath(path));
-    EXPECT_EQ(Prefs().path(), path);
-    EXPECT_TRUE(Prefs().setInt("Total_Stars", 9));
+    EXPECT_EQ(prefStore().path(), path);
+    EXPECT_TRUE(prefStore().setInt("Total_Stars", 9));
     EXPECT_TRUE(fs::exists(path));
     commitPrefs();
     PrefStore other;
     ASSERT_TRUE(other.open(path));
     EXPECT_EQ(other.getInt("Total_Stars"), 9);
-    Prefs().close();
+    prefStore().close();
 }
 
 TEST(PrefStoreOpen, DefaultPathIsInTheUserDataFolder) {
@@ -345,8 +345,8 @@ TEST(PrefStoreOpen, DefaultPathIsInTheUserDataFolder) {
 }
 
 TEST(PrefStoreOpen, AStoreThatCannotOpenKeepsWritesInMemoryAndLeavesFilesAlone) {
-    SetLogEcho(false);
-    ClearLog();
+    setLogEcho(false);
+    clearLog();
     test::TempDir dir;
     test::writeBytes(dir.file("not-a-folder"), "plain file");
     PrefStore store;
@@ -368,7 +368,7 @@ TEST(PrefStoreOpen, AStoreThatCannotOpenKeepsWritesInMemoryAndLeavesFilesAlone) 
     EXPECT_FALSE(logLinesWith("not-a-folder").empty());
     EXPECT_EQ(test::readBytes(dir.file("not-a-folder")), "plain file");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
-    SetLogEcho(true);
+    setLogEcho(true);
 }
 
 // ---- Damaged files ----
@@ -393,7 +393,7 @@ void writeRealStore(const std::string& path) {
 }
 
 TEST(PrefStoreDamage, ADamagedFileIsMovedAsideWithItsBytesAndAFreshStoreStarts) {
-    SetLogEcho(false);
+    setLogEcho(false);
     const struct {
         const char* name;
         void (*damage)(const std::string& path);
@@ -433,7 +433,7 @@ TEST(PrefStoreDamage, ADamagedFileIsMovedAsideWithItsBytesAndAFreshStoreStarts) 
         if (c.withWal) test::writeBytes(path + "-wal", "wal bytes");
         const std::string original = test::readBytes(path);
         ASSERT_FALSE(original.empty());
-        ClearLog();
+        clearLog();
 
         PrefStore store;
         ASSERT_TRUE(store.open(path));
@@ -444,25 +444,25 @@ TEST(PrefStoreDamage, ADamagedFileIsMovedAsideWithItsBytesAndAFreshStoreStarts) 
         if (c.withWal) {
             EXPECT_EQ(test::readBytes(copies[0] + "-wal"), "wal bytes");
         }
-        ASSERT_EQ(LogLines().size(), 1u);
-        EXPECT_NE(LogLines()[0].find("moved it to " + copies[0]), std::string::npos)
-            << LogLines()[0];
+        ASSERT_EQ(logLines().size(), 1u);
+        EXPECT_NE(logLines()[0].find("moved it to " + copies[0]), std::string::npos)
+            << logLines()[0];
 
         EXPECT_FALSE(store.hasKey("key1"));
         EXPECT_TRUE(store.setInt("Total_cash", 1000));
         store.close();
-        ClearLog();
+        clearLog();
         ASSERT_TRUE(store.open(path));
         EXPECT_EQ(store.getInt("Total_cash"), 1000);
         EXPECT_TRUE(store.checkIntegrity());
-        EXPECT_TRUE(LogLines().empty());
+        EXPECT_TRUE(logLines().empty());
         EXPECT_EQ(damagedCopies(dir).size(), 1u);
     }
-    SetLogEcho(true);
+    setLogEcho(true);
 }
 
 TEST(PrefStoreDamage, ASecondDamageKeepsTheFirstCopy) {
-    SetLogEcho(false);
+    setLogEcho(false);
     test::TempDir dir;
     const std::string path = dir.file("prefs.sqlite");
     for (const char* junk : {"first junk that is no database", "second junk, also none"}) {
@@ -476,13 +476,13 @@ TEST(PrefStoreDamage, ASecondDamageKeepsTheFirstCopy) {
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, std::vector<std::string>(
                             {"first junk that is no database", "second junk, also none"}));
-    SetLogEcho(true);
+    setLogEcho(true);
 }
 
 // ---- Another program's database ----
 
 TEST(PrefStoreForeign, AnotherProgramsDatabaseIsRefusedAndLeftAsItIs) {
-    SetLogEcho(false);
+    setLogEcho(false);
     const struct {
         const char* name;
         const char* sql;
@@ -506,7 +506,7 @@ TEST(PrefStoreForeign, AnotherProgramsDatabaseIsRefusedAndLeftAsItIs) {
         ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
         const std::string original = test::readBytes(path);
-        ClearLog();
+        clearLog();
 
         PrefStore store;
         EXPECT_FALSE(store.open(path));
@@ -519,7 +519,7 @@ TEST(PrefStoreForeign, AnotherProgramsDatabaseIsRefusedAndLeftAsItIs) {
             << "files were added or moved";
         EXPECT_FALSE(logLinesWith("another program's database").empty());
     }
-    SetLogEcho(true);
+    setLogEcho(true);
 }
 
 // ---- Commits ----
@@ -610,7 +610,7 @@ std::uint32_t firstKey(std::uint32_t frame) {
 }
 
 TEST(PrefStoreDurability, EveryCommittedFrameSurvivesSigkillAndNoFrameIsHalfWritten) {
-    SetLogEcho(false);
+    setLogEcho(false);
     test::TempDir dir;
     const std::string path = dir.file("prefs.sqlite");
     const unsigned seed = std::random_device{}();
@@ -645,9 +645,9 @@ TEST(PrefStoreDurability, EveryCommittedFrameSurvivesSigkillAndNoFrameIsHalfWrit
         close(fds[0]);
 
         PrefStore store;
-        ClearLog();
+        clearLog();
         ASSERT_TRUE(store.open(path));
-        EXPECT_TRUE(LogLines().empty()) << LogLines()[0];
+        EXPECT_TRUE(logLines().empty()) << logLines()[0];
         EXPECT_TRUE(store.checkIntegrity());
         // The frame being written when the kill came is all there or not at all.
         const std::uint32_t last = firstKey(done + 1) - 1;
@@ -667,7 +667,7 @@ TEST(PrefStoreDurability, EveryCommittedFrameSurvivesSigkillAndNoFrameIsHalfWrit
         }
     }
     EXPECT_TRUE(damagedCopies(dir).empty());
-    SetLogEcho(true);
+    setLogEcho(true);
 }
 
 }  // namespace

@@ -438,7 +438,7 @@ TEST_F(SimTest, ReportListsTheCallsIntoTheHostActivity) {
 TEST_F(SimTest, SavesThatCannotBeWrittenAreReportedWithTheirKeysAndExitThree) {
     SimExtension ext;
     ext.isOver = [](SimRun& run) {
-        if (run.frame == 1) Prefs().setString("big", std::string(300000, 'x'));
+        if (run.frame == 1) prefStore().setString("big", std::string(300000, 'x'));
         return false;
     };
     const std::string store = (dir_ / "prefs.sqlite").string();
@@ -454,7 +454,7 @@ TEST_F(SimTest, SavesThatCannotBeWrittenAreReportedWithTheirKeysAndExitThree) {
     ASSERT_EQ(run({"--scene", "demo", "--frames", "3", "--prefs", store}, {ext}), 0) << err_.str();
     EXPECT_EQ(report()["progress_saved"], true);
     EXPECT_FALSE(report().contains("unsaved_keys"));
-    Prefs().close();
+    prefStore().close();
 }
 
 }  // namespace

@@ -30,12 +30,12 @@ user = ""
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetLogEcho(false);
+        setLogEcho(false);
         test::writeBytes(defaultsPath, kDefaults);
         ASSERT_TRUE(settings.loadDefaults(defaultsPath));
-        ClearLog();
+        clearLog();
     }
-    void TearDown() override { SetLogEcho(true); }
+    void TearDown() override { setLogEcho(true); }
 
     std::string writeUser(const std::string& text) {
         test::writeBytes(userPath, text);
@@ -65,12 +65,12 @@ TEST_F(SettingsTest, CommandLineBeatsUserFileBeatsDefaults) {
     EXPECT_EQ(settings.getInt("display.depth", 32), 32);
     EXPECT_EQ(settings.getInt("text.font", 5), 5);
     EXPECT_FALSE(settings.has("display.depth"));
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_TRUE(logLines().empty());
 
     // A new user file replaces the old one; an integer is fine where a number is expected.
     ASSERT_TRUE(settings.loadUser(writeUser("[audio]\neffects_volume = 1\n")));
     EXPECT_EQ(settings.getInt("display.width", 1), 1280);
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_TRUE(logLines().empty());
 }
 
 TEST_F(SettingsTest, RejectedValuesLogOneLineNamingKeyAndSourceAndKeepTheDefault) {
@@ -105,12 +105,12 @@ TEST_F(SettingsTest, RejectedValuesLogOneLineNamingKeyAndSourceAndKeepTheDefault
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Settings s = settings;
-        ClearLog();
+        clearLog();
         const bool taken =
             c.userText ? s.loadUser(writeUser(c.userText)) : s.applyOverrides({c.item});
         EXPECT_FALSE(taken);
-        ASSERT_EQ(LogLines().size(), 1u);
-        const std::string& line = LogLines()[0];
+        ASSERT_EQ(logLines().size(), 1u);
+        const std::string& line = logLines()[0];
         EXPECT_NE(line.find(std::string("\"") + c.key + "\""), std::string::npos) << line;
         EXPECT_NE(line.find(c.userText ? userPath : "command line"), std::string::npos) << line;
         EXPECT_NE(line.find(c.says), std::string::npos) << line;
@@ -139,8 +139,8 @@ TEST_F(SettingsTest, SecretsComeFromTheEnvironmentOrUserFileAndNeverReachTheLog)
     // The parser would quote the first letter after the string ("saw 'Q'").
     EXPECT_FALSE(settings.loadUser(writeUser("[mail]\npassword = \"pw\" Qtail\n")));
     EXPECT_EQ(settings.getSecret("mail.password", env), "");
-    EXPECT_EQ(LogLines().size(), 4u);
-    for (const auto& line : LogLines())
+    EXPECT_EQ(logLines().size(), 4u);
+    for (const auto& line : logLines())
         for (const char* secret :
              {"file-pw-123", "env-pw-456", "cli-pw-789", "4711", "pw-broken", "'Q'", "Qtail"})
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
@@ -149,37 +149,37 @@ TEST_F(SettingsTest, SecretsComeFromTheEnvironmentOrUserFileAndNeverReachTheLog)
 TEST_F(SettingsTest, ABrokenFileIsNamedWithThePositionAndTheDefaultsKeepWorking) {
     ASSERT_TRUE(settings.loadUser(writeUser("[display]\nwidth = 1600\n")));
     EXPECT_FALSE(settings.loadUser(writeUser("[display]\nwidth = 1600\nheight = = 3\n")));
-    ASSERT_EQ(LogLines().size(), 1u);
-    EXPECT_NE(LogLines()[0].find(userPath), std::string::npos) << LogLines()[0];
-    EXPECT_NE(LogLines()[0].find("line 3"), std::string::npos) << LogLines()[0];
+    ASSERT_EQ(logLines().size(), 1u);
+    EXPECT_NE(logLines()[0].find(userPath), std::string::npos) << logLines()[0];
+    EXPECT_NE(logLines()[0].find("line 3"), std::string::npos) << logLines()[0];
     // Nothing of the broken file is used, and the earlier user file is gone with it.
     EXPECT_EQ(settings.getInt("display.width", 1), 1280);
     EXPECT_EQ(settings.getInt("display.height", 1), 720);
 
     // A broken or missing defaults file leaves the callers' fallbacks.
-    ClearLog();
+    clearLog();
     test::writeBytes(defaultsPath, "[display\nwidth = 1\n");
     EXPECT_FALSE(settings.loadDefaults(defaultsPath));
     EXPECT_FALSE(settings.loadDefaults(dir.file("missing.toml")));
     EXPECT_EQ(settings.getInt("display.width", 640), 640);
-    ASSERT_EQ(LogLines().size(), 2u);
-    EXPECT_NE(LogLines()[0].find(defaultsPath), std::string::npos) << LogLines()[0];
-    EXPECT_NE(LogLines()[1].find("missing.toml"), std::string::npos) << LogLines()[1];
+    ASSERT_EQ(logLines().size(), 2u);
+    EXPECT_NE(logLines()[0].find(defaultsPath), std::string::npos) << logLines()[0];
+    EXPECT_NE(logLines()[1].find("missing.toml"), std::string::npos) << logLines()[1];
 
     // A missing user file is normal unless it was named explicitly.
-    ClearLog();
+    clearLog();
     EXPECT_TRUE(settings.loadUser(dir.file("none.toml")));
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_TRUE(logLines().empty());
     EXPECT_FALSE(settings.loadUser(dir.file("none.toml"), true));
-    EXPECT_EQ(LogLines().size(), 1u);
+    EXPECT_EQ(logLines().size(), 1u);
 }
 
 TEST(SettingsFile, TheRepositoryDefaultsLoadCleanlyWithTheEngineKeys) {
-    SetLogEcho(false);
-    ClearLog();
+    setLogEcho(false);
+    clearLog();
     Settings s;
     ASSERT_TRUE(s.loadDefaults(defaultSettingsPath()));
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_TRUE(logLines().empty());
     // Sentinel fallbacks show each key is present with the type its reader uses.
     EXPECT_NE(s.getString("store.path", "?"), "?");
     EXPECT_NE(s.getInt("display.width", -1), -1);
@@ -194,7 +194,7 @@ TEST(SettingsFile, TheRepositoryDefaultsLoadCleanlyWithTheEngineKeys) {
         EXPECT_NE(s.getString(key, "?"), "?") << key;
     EXPECT_TRUE(s.isSecret("mail.password"));
     EXPECT_FALSE(s.has("mail.password"));
-    SetLogEcho(true);
+    setLogEcho(true);
 }
 
 TEST(SettingsArgsTest, PullsOutSettingsOptionsAndLeavesTheRest) {
@@ -224,7 +224,7 @@ TEST(SettingsArgsTest, PullsOutSettingsOptionsAndLeavesTheRest) {
         {{"game", "--setting", "a"}, {"game", "--setting", "a"}, {}, "", true},
         {{"game", "--set"}, {"game"}, {}, "", false},
     };
-    SetLogEcho(false);
+    setLogEcho(false);
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
         const SettingsArgs got = extractSettingsArgs(args);
@@ -233,7 +233,7 @@ TEST(SettingsArgsTest, PullsOutSettingsOptionsAndLeavesTheRest) {
         EXPECT_EQ(got.userFile, c.userFile);
         EXPECT_EQ(got.ok, c.ok);
     }
-    SetLogEcho(true);
+    setLogEcho(true);
 }
 
 TEST(SettingsPaths, UserFileFollowsXdgThenHome) {

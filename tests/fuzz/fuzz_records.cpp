@@ -8,7 +8,7 @@ namespace {
 qb::PrefStore& store() {
     static qb::PrefStore s;
     static const bool opened = [] {
-        qb::SetLogEcho(false);
+        qb::setLogEcho(false);
         return s.open(":memory:");
     }();
     if (!opened) __builtin_trap();
@@ -18,7 +18,7 @@ qb::PrefStore& store() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qb::PrefStore& s = store();
-    qb::ClearLog();
+    qb::clearLog();
     const std::string stored = qb::fuzz::text(data, size);
     s.setString("k", stored);
     const std::vector<bool> flags = s.getFlagArray("k");

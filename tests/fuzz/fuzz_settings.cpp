@@ -15,14 +15,14 @@ qb::Settings& settings() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qb::SetLogEcho(false);
+    qb::setLogEcho(false);
     if (!settings().loadDefaults(std::string(QB_SOURCE_DIR) + "/assets/settings.toml"))
         __builtin_trap();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qb::ClearLog();
+    qb::clearLog();
     qb::Settings& s = settings();
     const std::string text = qb::fuzz::text(data, size);
     s.loadUser(qb::fuzz::writeInput(data, size, ".toml"), true);

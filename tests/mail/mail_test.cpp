@@ -252,7 +252,9 @@ TEST_F(MailTest, FailuresCloseTheBoxesAndDropTheText) {
         EXPECT_NE(result->error.find(c.errorHas), std::string::npos) << result->error;
         // The frame went on while the worker tried. A refused connection can fail within the frame
         // of the tap and be handed over in it; every other failure takes a round trip.
-        if (std::string(c.server) != "down") EXPECT_GT(frames, 1);
+        if (std::string(c.server) != "down") {
+            EXPECT_GT(frames, 1);
+        }
         for (int i = 0; i < 30; ++i) engine_.step(1.f / 60.f);
         EXPECT_EQ(worker.unfinished(), 0u) << "nothing is queued or tried again";
         EXPECT_FALSE(std::filesystem::exists(dir.file("message-1.eml")));
@@ -325,13 +327,13 @@ TEST_F(MailTest, QuittingWithAMailOnItsWayEndsTheProgram) {
         {
             test::ScopedEnv password(kMailPasswordEnv, kPassword);
             const Settings mail = settings(silent.port(), "good", 1000000);
-            openBox(sharedNetWorker(), mail, "bye");
+            openBox(netWorker(), mail, "bye");
             pressSend();
             for (int i = 0; i < 60; ++i) {
                 engine_.step(1.f / 60.f);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            std::exit(sharedNetWorker().unfinished() == 1 ? 0 : 3);
+            std::exit(netWorker().unfinished() == 1 ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -455,7 +457,7 @@ TEST_F(MailTest, OneCharacterIsMailedAndThePasswordIsNeverLogged) {
     ASSERT_NE(server.port(), 0);
     test::ScopedEnv password(kMailPasswordEnv, kPassword);
     const Settings mail = settings(server.port());
-    ClearLog();
+    clearLog();
     NetWorker worker;
     openBox(worker, mail, "y");
     pressSend();
@@ -475,8 +477,8 @@ TEST_F(MailTest, OneCharacterIsMailedAndThePasswordIsNeverLogged) {
         id.substr(12, id.size() - 14));
     want.replace(0, want.find("\r\n") + 2, header("Date"));
     EXPECT_EQ(got, want);
-    ASSERT_FALSE(LogLines().empty());
-    EXPECT_EQ(LogLines().back(), "feedback mail sent");
+    ASSERT_FALSE(logLines().empty());
+    EXPECT_EQ(logLines().back(), "feedback mail sent");
 
     password.set("wrong-pass");
     openBox(worker, mail, "z");
@@ -484,8 +486,8 @@ TEST_F(MailTest, OneCharacterIsMailedAndThePasswordIsNeverLogged) {
     const auto failed = runUntilDone(worker);
     ASSERT_TRUE(failed);
     EXPECT_FALSE(failed->sent);
-    EXPECT_EQ(LogLines().back(), "feedback mail not sent: " + failed->error);
-    for (const std::string& line : LogLines()) {
+    EXPECT_EQ(logLines().back(), "feedback mail not sent: " + failed->error);
+    for (const std::string& line : logLines()) {
         EXPECT_EQ(line.find("right-pass"), std::string::npos) << line;
         EXPECT_EQ(line.find("wrong-pass"), std::string::npos) << line;
     }

@@ -1,4 +1,4 @@
-#include "desktop/canvas.h"
+#include "platform/canvas.h"
 
 #include <algorithm>
 #include <cmath>

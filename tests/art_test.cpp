@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "desktop/art.h"
+#include "art/art.h"
 
 namespace qb {
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
-// A small vector painter for the game's procedural pictures. Shapes are signed distance functions
+// A small vector painter for pictures painted in code. Shapes are signed distance functions
 // (negative inside) in the units of the current frame: a square of the canvas whose side is 1,
-// x to the right and y up. Edges are anti-aliased over one pixel.
+// x to the right and y up. Edges are anti-aliased over one pixel. The game paints its pictures
+// with it (src/art/) and a front end draws them.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -9,6 +10,24 @@
 #include "platform/math.h"
 
 namespace qb::art {
+
+// A painted picture and how it lies on what shows it.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;  // premultiplied alpha, bottom row first
+    // > 0: the picture repeats every `worldTile` world units over the faces it covers, so floors
+    // and walls of any size keep their pattern's scale and join seamlessly.
+    float worldTile = 0.f;
+    // The picture repeats over the mesh's own faces, as often as the material's texture scale
+    // says, so its pattern turns with the object.
+    bool repeats = false;
+    // > 0: drawn as a nine-slice in the UI: corners of `sliceBorder` picture pixels keep the size
+    // of `sliceVirtual` virtual pixels however large the widget is.
+    float sliceBorder = 0.f;
+    float sliceVirtual = 0.f;
+    // Widgets showing it get a small drop shadow, so icons and panels stand off what is behind.
+    bool uiShadow = false;
+};
 
 struct Rgba {
     float r = 0, g = 0, b = 0, a = 1;
