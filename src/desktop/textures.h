@@ -34,6 +34,7 @@ class Textures {
     // With `mips` null the driver makes the smaller levels.
     Texture upload(const art::Picture& pic, const std::vector<PictureLevels::Level>* mips);
     const PictureCache* cache_;
+    unsigned context_ = gl::contextSerial();
     bool storeFailed_ = false;  // logged once
     std::map<std::string, Texture> byName_;
 };
