@@ -223,6 +223,23 @@ TEST(MusicStream, DecodesAsSdlDoesFromAnyPointAndLoops) {
     }
 }
 
+// A copy of a music file's first `bytes` bytes, with the 16-bit word at `at` set to `word`.
+std::string damagedCopy(const char* name, std::size_t bytes, std::size_t at = 0, int word = -1) {
+    SDL_RWops* in = SDL_RWFromFile(QB_SOURCE_DIR "/assets/audio/music_menu.wav", "rb");
+    std::vector<Uint8> data(bytes);
+    data.resize(SDL_RWread(in, data.data(), 1, bytes));
+    SDL_RWclose(in);
+    if (word >= 0) {
+        data[at] = static_cast<Uint8>(word & 0xff);
+        data[at + 1] = static_cast<Uint8>(word >> 8);
+    }
+    const std::string path = testing::TempDir() + name;
+    SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
+    SDL_RWwrite(out, data.data(), 1, data.size());
+    SDL_RWclose(out);
+    return path;
+}
+
 TEST(MusicStream, RefusesWhatIsNotAPlayableWav) {
     const std::string dir = QB_SOURCE_DIR "/assets/";
     const struct {
@@ -231,6 +248,13 @@ TEST(MusicStream, RefusesWhatIsNotAPlayableWav) {
     } cases[] = {
         {dir + "audio/no_such_clip.wav", ""},  // SDL's own message
         {dir + "audio/clips.json", "not a WAV file"},
+        {damagedCopy("cut_in_header.wav", 30), "no format chunk"},
+        {damagedCopy("cut_in_data_header.wav", 56), "no data chunk"},
+        {damagedCopy("cut_after_data_header.wav", 60), "no sound in it"},
+        {damagedCopy("mp3_tag.wav", 4096, 20, 0x55),
+         "not 16-bit PCM or 4-bit IMA ADPCM in one or two channels"},
+        {damagedCopy("odd_blocks.wav", 4096, 32, 7),
+         "an IMA ADPCM block size that does not hold whole groups"},
     };
     for (const auto& c : cases) {
         MusicStream stream;
