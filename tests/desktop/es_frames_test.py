@@ -16,7 +16,7 @@ import math
 import os
 import sys
 
-from screenshot_test import decode_png, run_game
+from screenshot_test import check, run_game
 
 MAX_DIFF = 4
 MIN_PSNR = 60.0
@@ -57,17 +57,15 @@ def main():
         gl = run_game(game, out, name + "-gl", args)
         for kind, prog, extra in (("--gles", game, ["--gles"]), ("ES build", game_es, [])):
             es = run_game(prog, out, name + "-" + kind.strip("-").replace(" ", "_"), args + extra)
+            what = f"{name} ({kind})"
             if es[:2] != gl[:2]:
-                failures.append(f"{name} ({kind}): {es[:2]} against {gl[:2]}")
+                check(failures, what + ": the size", False, f"{es[:2]} against {gl[:2]}")
                 continue
             worst, psnr = compare(gl, es)
-            ok = worst <= MAX_DIFF and psnr >= MIN_PSNR
-            print(f"{'ok  ' if ok else 'FAIL'} {name} ({kind}): largest difference {worst}, PSNR {psnr:.1f} dB")
-            if not ok:
-                failures.append(f"{name} ({kind})")
+            check(failures, what, worst <= MAX_DIFF and psnr >= MIN_PSNR,
+                  f"largest difference {worst}, PSNR {psnr:.1f} dB")
     if failures:
-        print("frames that differ: " + ", ".join(failures) + f"; the screenshots are in {out}",
-              file=sys.stderr)
+        print(f"{len(failures)} frame(s) differ; the screenshots are in {out}", file=sys.stderr)
         return 1
     return 0
 

@@ -13,29 +13,16 @@
 usage: lifecycle_test.py QUOBBLET QUOBBLET_ES OUT_DIR
 """
 import os
-import subprocess
 import sys
+
+from screenshot_test import check, take_screenshot
 
 
 def run(game, out, name, args):
-    shot = os.path.join(out, name + ".png")
-    prefs = os.path.join(out, name + ".sqlite")
-    for f in (shot, prefs, prefs + "-wal", prefs + "-shm"):
-        if os.path.exists(f):
-            os.remove(f)
-    cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", game, "--screenshot", shot,
-           "--prefs", prefs, *args]
-    proc = subprocess.run(cmd, capture_output=True, text=True, timeout=300)
-    if proc.returncode != 0:
-        raise AssertionError(f"{' '.join(cmd)} exited with {proc.returncode}:\n{proc.stderr}")
+    """The screenshot's bytes (the PNG writer is deterministic) and the game's stderr."""
+    shot, log = take_screenshot(game, out, name, args)
     with open(shot, "rb") as f:
-        return f.read(), proc.stderr
-
-
-def check(failures, what, ok):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
+        return f.read(), log
 
 
 def main():
