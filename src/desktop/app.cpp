@@ -235,7 +235,11 @@ int runDesktop(const std::vector<std::string>& args) {
     const std::string driver =
         std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " " +
         reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const PictureCache pictures(pictureCacheDir(), pictureStamp(driver));
+    // ES drivers name themselves apart, so their pictures keep a folder of their own rather than
+    // replacing the 3.3 context's at every change.
+    std::string pictureDir = pictureCacheDir();
+    if (!pictureDir.empty() && gl::isEs()) pictureDir += "-es";
+    const PictureCache pictures(pictureDir, pictureStamp(driver));
     const std::string font =
         settings.getString("text.font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     std::optional<Drawing> drawing;
