@@ -40,6 +40,7 @@ install_for() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+for triple in "${triples[@]}"; do install_for "$(debian_arch "$triple")"; done
 mkdir -p "$work"
 box2d=${BOX2D_SOURCE:-}
 if [ -z "$box2d" ]; then
@@ -57,7 +58,6 @@ python3 tools/replay_reports.py build/quobblet-sim assets/replays "$work/reports
 status=0
 for triple in "${triples[@]}"; do
   arch=$(debian_arch "$triple")
-  install_for "$arch"
   build=$work/$triple
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/linux-cross.cmake" \
     -DQB_CROSS_TRIPLE="$triple" -DQB_BOX2D_SOURCE="$box2d" -DCMAKE_DISABLE_FIND_PACKAGE_JNI=ON \
