@@ -40,6 +40,7 @@ install_for() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+for triple in "${triples[@]}"; do debian_arch "$triple" >/dev/null || exit 2; done
 for triple in "${triples[@]}"; do install_for "$(debian_arch "$triple")"; done
 mkdir -p "$work"
 box2d=${BOX2D_SOURCE:-}
