@@ -1,3 +1,7 @@
+// On Android SDL_main.h renames main to SDL_main, which SDL's activity calls on its game thread;
+// elsewhere it changes nothing.
+#include <SDL_main.h>
+
 #include "desktop/app.h"
 #include "shell/desktop_levels.h"
 

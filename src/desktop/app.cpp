@@ -1,7 +1,6 @@
 #include "desktop/app.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,15 +9,14 @@
 #include <optional>
 
 #include "desktop/audio.h"
+#include "desktop/drawing.h"
+#include "desktop/gl.h"
+#include "desktop/lifecycle.h"
 #include "desktop/options.h"
 #include "desktop/picture_cache.h"
 #include "desktop/png.h"
 #include "desktop/recorder.h"
 #include "desktop/sdl_input.h"
-#include "desktop/text.h"
-#include "desktop/textures.h"
-#include "desktop/ui_draw.h"
-#include "desktop/world_draw.h"
 #include "platform/asset_root.h"
 #include "platform/components.h"
 #include "platform/demo_scene.h"
@@ -200,9 +198,15 @@ int runDesktop(const std::vector<std::string>& args) {
         return failure(std::string("no window: SDL does not start: ") + SDL_GetError());
     Sdl sdl;
     startup.mark("sdl");
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#ifdef QB_GLES
+    const bool es = true;
+#else
+    const bool es = opt.gles || settings.getBool("display.gles");
+#endif
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -219,8 +223,12 @@ int runDesktop(const std::vector<std::string>& args) {
     if (!sdl.window) return failure(std::string("no window: ") + SDL_GetError());
     startup.mark("window");
     sdl.context = SDL_GL_CreateContext(sdl.window);
-    if (!sdl.context) return failure(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
-    SDL_GL_SetSwapInterval(!fixedRun && settings.getBool("display.vsync", true) ? 1 : 0);
+    if (!sdl.context)
+        return failure(
+            std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
+            SDL_GetError());
+    const int swapInterval = !fixedRun && settings.getBool("display.vsync", true) ? 1 : 0;
+    SDL_GL_SetSwapInterval(swapInterval);
     logLine(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     startup.mark("context");
@@ -231,14 +239,28 @@ int runDesktop(const std::vector<std::string>& args) {
     Pictures pictures;
     for (const DesktopExtension& ext : registry())
         if (ext.pictures.names) pictures.add(ext.pictures);
-    const PictureCache cache(pictureCacheDir(), pictureStamp(driver, pictures.names()));
-    Textures textures(pictures, &cache);
-    TextCache text;
-    text.init(settings.getString("text.font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    WorldDraw world(textures);
-    UiDraw ui(textures, text);
+    // ES drivers name themselves apart, so their pictures keep a folder of their own rather than
+    // replacing the 3.3 context's at every change.
+    std::string pictureDir = pictureCacheDir();
+    if (!pictureDir.empty() && gl::isEs()) pictureDir += "-es";
+    const PictureCache cache(pictureDir, pictureStamp(driver, pictures.names()));
+    const std::string font =
+        settings.getString("text.font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    std::optional<Drawing> drawing;
+    drawing.emplace(pictures, &cache, font);
     startup.mark("font");
-    if (!world.init() || !ui.init()) return failure("the shaders do not build (see the log)");
+    if (!drawing->init()) return failure("the shaders do not build (see the log)");
+    // A context lost while the app was away (SDL has made the new one current): every object of
+    // the old one is gone, so the drawing is made again whole in the new one.
+    auto rebuildDrawing = [&]() -> bool {
+        gl::contextReplaced();
+        drawing.reset();
+        sdl.context = SDL_GL_GetCurrentContext();
+        SDL_GL_SetSwapInterval(swapInterval);
+        drawing.emplace(pictures, &cache, font);
+        logLine("The GL context was replaced; the drawing is made again in the new one");
+        return drawing->init();
+    };
     startup.mark("shaders");
     // Sound starts after the first frame: opening the device and loading the music would hold
     // the first picture back, and the sounds of the first frame wait for it.
@@ -275,6 +297,7 @@ int runDesktop(const std::vector<std::string>& args) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     int exitCode = 0;
+    bool toBackground = false;
     for (bool running = true; running;) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         int ww = 0, wh = 0;
@@ -282,8 +305,22 @@ int runDesktop(const std::vector<std::string>& args) {
         SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
         const Vec2 drawable(static_cast<float>(dw), static_cast<float>(dh));
         const Vec2 windowSize(static_cast<float>(ww), static_cast<float>(wh));
-        for (SDL_Event e; SDL_PollEvent(&e);) {
+        // Going to the background stops the polling at once: on a phone the next poll blocks until
+        // the app comes back, and the level must pause and the store be written before that.
+        for (SDL_Event e; !toBackground && SDL_PollEvent(&e);) {
             if (e.type == SDL_QUIT) running = false;
+            if (const AppChange change = appChangeOf(e); change != AppChange::None) {
+                if (change == AppChange::Background) toBackground = true;
+                if (change == AppChange::ContextReset && !rebuildDrawing()) {
+                    exitCode = failure("the shaders do not build in the new GL context");
+                    running = false;
+                }
+                if (toBackground && !player) {
+                    devices.release(feed);
+                    feed.focusLost();
+                }
+                continue;
+            }
             if (e.type == SDL_KEYDOWN && !e.key.repeat &&
                 (e.key.keysym.sym == SDLK_F11 ||
                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
@@ -315,7 +352,7 @@ int runDesktop(const std::vector<std::string>& args) {
         }
 
         int steps = 1;
-        if (!fixedRun) {
+        if (!fixedRun && !toBackground) {
             const Uint64 now = SDL_GetPerformanceCounter();
             behind = std::min(behind + static_cast<double>(now - last) / ticks,
                               kFrameTime * kMaxCatchUp);
@@ -342,22 +379,46 @@ int runDesktop(const std::vector<std::string>& args) {
             }
             if (opt.frames && frames >= *opt.frames) running = false;
             if (device.quitRequested) running = false;
+            if (opt.backgroundAt && frames == *opt.backgroundAt) playBackgroundTrip(500);
         }
         if (audioOpen) audio.update(engine, effects);
         startup.mark("steps");
+        if (toBackground && running) {
+            // The step above saw the focus loss (a level opened its pause panel); what it left
+            // unsaved goes to disk before the app may be stopped in the background.
+            toBackground = false;
+            commitPrefs();
+            audio.pause(true);
+            logLine("In the background: the level is paused and the store written");
+            bool contextReset = false;
+            running = waitInBackground(&contextReset);
+            audio.pause(false);
+            if (running && contextReset && !rebuildDrawing()) {
+                exitCode = failure("the shaders do not build in the new GL context");
+                running = false;
+            }
+            behind = 0.0;
+            last = SDL_GetPerformanceCounter();
+            if (!running) break;
+        }
 
         glViewport(0, 0, dw, dh);
         const float sw = static_cast<float>(in.screenWidth()),
                     sh = static_cast<float>(in.screenHeight());
-        world.draw(engine, sw, sh);
-        ui.draw(engine, sw, sh, Vec2(dw / sw, dh / sh));
-        text.endFrame();
+        drawing->draw(engine, sw, sh, Vec2(dw / sw, dh / sh));
         startup.mark("draw");
         if (!running && exitCode == 0 && !opt.screenshot.empty()) {
             if (!saveScreenshot(opt.screenshot, dw, dh, &error)) exitCode = failure(error);
         }
         SDL_GL_SwapWindow(sdl.window);
         startup.firstFrame();
+        if (opt.loseContextAt && frames >= *opt.loseContextAt && running) {
+            opt.loseContextAt.reset();
+            if (!playContextLoss(sdl.window, &sdl.context, &error)) {
+                gl::contextReplaced();  // the old objects went with the old context
+                return failure(error);
+            }
+        }
         if (!audioOpen) {
             audio.open(assetPath("audio"));
             audioOpen = true;

@@ -31,6 +31,7 @@ bool openDevice() {
 
 Audio::~Audio() {
     if (!device_) return;
+    Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [name, chunk] : clips_) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
@@ -48,13 +49,21 @@ void Audio::open(const std::string& clipDir) {
         logLine(device_ ? "No audio device (" + reason + "); playing silently"
                         : "No audio at all (" + reason + "); the game runs without sound");
     }
-    if (device_) Mix_AllocateChannels(kChannels);
+    if (!device_) return;
+    Mix_AllocateChannels(kChannels);
+    Mix_HookMusic(&Audio::mixMusic, this);
+}
+
+void Audio::mixMusic(void* self, std::uint8_t* out, int len) {
+    Audio& a = *static_cast<Audio*>(self);
+    std::lock_guard<std::mutex> lock(a.streamLock_);
+    if (a.stream_ && !a.paused_) a.stream_->mix(out, len, a.streamVolume_);
 }
 
 Mix_Chunk* Audio::clip(const std::string& name) {
     if (name.empty() || missing_.count(name)) return nullptr;
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-    const std::string path = dir_ + "/" + name + ".wav";
+    const std::string path = pathOf(name);
     Mix_Chunk* chunk = std::filesystem::exists(path) ? Mix_LoadWAV(path.c_str()) : nullptr;
     if (!chunk) {
         logLine("Sound clip '" + name + "' cannot be played: " + path +
@@ -91,7 +100,81 @@ void Audio::silence(Tracked& t) {
     t.shots.clear();
 }
 
+void Audio::pause(bool paused) {
+    if (!device_) return;
+    paused ? Mix_Pause(-1) : Mix_Resume(-1);
+    std::lock_guard<std::mutex> lock(streamLock_);
+    paused_ = paused;
+}
+
+void Audio::stopMusic() {
+    std::unique_ptr<MusicStream> old;
+    {
+        std::lock_guard<std::mutex> lock(streamLock_);
+        old = std::move(stream_);
+    }
+    music_ = {};
+}
+
+void Audio::followMusic() {
+    // The stream stays with its source while that one plays and nothing else can be heard (a
+    // paused level mutes its music and unmutes it where it was); else it goes to the loudest
+    // music, the one started last among equals.
+    const Tracked* current = nullptr;
+    const Tracked* best = nullptr;
+    for (const auto& [src, t] : tracked_) {
+        if (!src->loop || !src->isPlaying() || !t.source) continue;
+        if (src == music_.source) current = &t;
+        if (!best || t.gain > best->gain || (t.gain == best->gain && t.startedMs > best->startedMs))
+            best = &t;
+    }
+    const Tracked* chosen = current && (current->gain > 0.f || best->gain <= 0.f) ? current : best;
+    if (!chosen) {
+        stopMusic();
+        return;
+    }
+    const AudioSource* src = chosen->source.get();
+    if (src != music_.source || chosen->serial != music_.serial) {
+        stopMusic();
+        music_.source = src;
+        music_.serial = chosen->serial;
+        if (missing_.count(src->clip)) return;
+        const std::string path = pathOf(src->clip);
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&freq, &format, &channels);
+        auto stream = std::make_unique<MusicStream>();
+        std::string why;
+        if (!stream->open(path, freq, format, channels, &why)) {
+            logLine("Music '" + src->clip + "' cannot be played: " + path + ": " + why);
+            missing_.insert(src->clip);
+            return;
+        }
+        // Music that went on unheard while another played is picked up where it would be now.
+        stream->seek(static_cast<double>(SDL_GetTicks64() - chosen->startedMs) / 1000.0);
+        std::lock_guard<std::mutex> lock(streamLock_);
+        stream_ = std::move(stream);
+    }
+    std::lock_guard<std::mutex> lock(streamLock_);
+    streamVolume_ = mixVolume(chosen->gain);
+}
+
+void Audio::freeUnusedClips() {
+    std::set<Mix_Chunk*> sounding;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (Mix_Playing(ch)) sounding.insert(Mix_GetChunk(ch));
+    std::erase_if(clips_, [&](const auto& entry) {
+        if (sounding.count(entry.second)) return false;
+        Mix_FreeChunk(entry.second);
+        return true;
+    });
+}
+
 void Audio::update(Engine& engine, float effectsVolume) {
+    if (device_ && engine.activeSceneName() != scene_) {
+        scene_ = engine.activeSceneName();
+        freeUnusedClips();
+    }
     std::set<const AudioSource*> seen;
     engine.forEachActive([&](GameObject& o) {
         for (AudioSource* src : o.getComponents<AudioSource>()) {
@@ -102,6 +185,7 @@ void Audio::update(Engine& engine, float effectsVolume) {
             if (auto old = tracked_.find(src);
                 old != tracked_.end() && old->second.source.get() != src) {
                 if (device_) silence(old->second);
+                if (src == music_.source) stopMusic();
                 tracked_.erase(old);
             }
             Tracked& t = tracked_[src];
@@ -109,11 +193,14 @@ void Audio::update(Engine& engine, float effectsVolume) {
             const bool music = src->loop;
             const float gain =
                 src->mute ? 0.f : (music ? src->volume : src->volume * effectsVolume);
+            t.gain = gain;
             if (!device_) {
                 t.serial = src->playSerial();
                 continue;
             }
-            if (!src->isPlaying()) {
+            if (music) {
+                if (src->playSerial() != t.serial) t.startedMs = SDL_GetTicks64();
+            } else if (!src->isPlaying()) {
                 silence(t);
             } else if (src->playSerial() != t.serial) {
                 halt(t.channel, t.playback);
@@ -141,8 +228,10 @@ void Audio::update(Engine& engine, float effectsVolume) {
             continue;
         }
         if (device_) silence(it->second);
+        if (it->first == music_.source) stopMusic();
         it = tracked_.erase(it);
     }
+    if (device_) followMusic();
 }
 
 }  // namespace qb

@@ -6,15 +6,13 @@ namespace qb::gl {
 
 namespace {
 
-#ifdef QB_GLES
-constexpr const char* kVersion = "#version 300 es\nprecision highp float;\n";
-#else
-constexpr const char* kVersion = "#version 330 core\n";
-#endif
+unsigned serial = 1;
 
 GLuint compile(const char* name, GLenum type, const char* body) {
     const GLuint s = glCreateShader(type);
-    const char* parts[2] = {kVersion, body};
+    const char* version =
+        isEs() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    const char* parts[2] = {version, body};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -31,6 +29,22 @@ GLuint compile(const char* name, GLenum type, const char* body) {
 }
 
 }  // namespace
+
+bool isEs() {
+#ifdef QB_GLES
+    return true;
+#else
+    return !epoxy_is_desktop_gl();
+#endif
+}
+
+unsigned contextSerial() {
+    return serial;
+}
+
+void contextReplaced() {
+    ++serial;
+}
 
 GLuint makeProgram(const char* name, const char* vertexBody, const char* fragmentBody) {
     const GLuint vs = compile(name, GL_VERTEX_SHADER, vertexBody);
@@ -59,6 +73,7 @@ GLuint makeProgram(const char* name, const char* vertexBody, const char* fragmen
 }
 
 Buffer::~Buffer() {
+    if (context_ != serial) return;
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -66,6 +81,7 @@ Buffer::~Buffer() {
 
 void Buffer::create(const Layout& layout, bool dynamic) {
     dynamic_ = dynamic;
+    context_ = serial;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);

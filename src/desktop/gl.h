@@ -1,13 +1,27 @@
 #pragma once
-// OpenGL helpers of the desktop layer. Shaders are written to the GLES 3.0 subset; only the
-// version line differs between the desktop (3.3 core) and a phone (ES 3.0).
+// OpenGL helpers of the front end. Shaders and calls keep to the OpenGL ES 3.0 subset, so the same
+// code draws in a 3.3 core context and in an ES 3.0 one; only the shaders' version line differs.
+// A build with QB_GLES (the phone's) knows ES alone: the GLES 3 headers and library, no libepoxy.
+#ifdef QB_GLES
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace qb::gl {
+
+// Whether the current context is OpenGL ES (always, in a QB_GLES build).
+bool isEs();
+
+// GL object names belong to the context they were made in. When a context is lost and another
+// takes its place, the old names mean nothing there (or name another object), so a holder made
+// before contextReplaced() lets them go without deleting them: they went with their context.
+unsigned contextSerial();
+void contextReplaced();
 
 // Compiles and links a program from shader bodies without a version line. Returns 0 after a log
 // line naming `name` and the compiler's message.
@@ -34,6 +48,7 @@ class Buffer {
 
   private:
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    unsigned context_ = 0;
     GLsizei indexCount_ = 0;
     bool dynamic_ = false;
 };

@@ -13,6 +13,9 @@ const char* const kDesktopUsage =
     "  --frames N            run N frames at 1/60 s each, as fast as possible, then exit\n"
     "  --screenshot FILE     with --frames: save the last frame as a PNG\n"
     "  --time-startup        print the time from launch to the first frame on stderr\n"
+    "  --gles                draw with OpenGL ES 3.0, as a phone does (also display.gles)\n"
+    "  --background-at N     after frame N, go to the background for 0.5 s as a phone app does\n"
+    "  --lose-context-at N   after frame N, lose the GL context and make a new one\n"
     "  --prefs PATH          preference store to use\n"
     "  --settings FILE       settings file on top of the defaults\n"
     "  --set section.key=V   override one setting\n";
@@ -40,9 +43,14 @@ std::optional<DesktopOptions> parseDesktopArgs(std::vector<std::string> args, st
             o.timeStartup = true;
             continue;
         }
+        if (a == "--gles") {
+            o.gles = true;
+            continue;
+        }
         const bool takesValue = a == "--scene" || a == "--seed" || a == "--width" ||
                                 a == "--height" || a == "--record" || a == "--replay" ||
-                                a == "--screenshot" || a == "--frames";
+                                a == "--screenshot" || a == "--frames" || a == "--background-at" ||
+                                a == "--lose-context-at";
         if (!takesValue) {
             int taken = 0;
             for (const ExtraArgParser& parse : extra) {
@@ -70,19 +78,23 @@ std::optional<DesktopOptions> parseDesktopArgs(std::vector<std::string> args, st
             int px = 0;
             ok = parseWholeNumber(v, 64, 16384, &px);
             (a == "--width" ? o.width : o.height) = px;
-        } else if (a == "--frames") {
+        } else if (a == "--frames" || a == "--background-at" || a == "--lose-context-at") {
             long n = 0;
             ok = parseWholeNumber(v, 1L, 100000000L, &n);
-            o.frames = n;
+            (a == "--frames"          ? o.frames
+             : a == "--background-at" ? o.backgroundAt
+                                      : o.loseContextAt) = n;
         } else {
             (a == "--record" ? o.record : a == "--replay" ? o.replay : o.screenshot) = v;
             ok = !v.empty();
         }
         if (!ok) {
-            const char* want = a == "--seed"                       ? "a whole number of 0 or more"
-                               : a == "--frames"                   ? "a whole number of 1 or more"
-                               : a == "--width" || a == "--height" ? "64 to 16384 pixels"
-                                                                   : "a name";
+            const char* want =
+                a == "--seed" ? "a whole number of 0 or more"
+                : a == "--frames" || a == "--background-at" || a == "--lose-context-at"
+                    ? "a whole number of 1 or more"
+                : a == "--width" || a == "--height" ? "64 to 16384 pixels"
+                                                    : "a name";
             return fail("bad value for " + a + ": '" + v + "' (" + want + ")");
         }
     }

@@ -23,6 +23,10 @@ struct DesktopOptions {
     std::optional<long> frames;  // --frames N: run N frames, then exit
     SettingsArgs settings;       // --set, --settings, --prefs
     bool timeStartup = false;    // --time-startup: print launch-to-first-frame on stderr
+    bool gles = false;           // --gles: draw in an OpenGL ES 3.0 context
+    // Played after this engine frame, as a phone would do them: --background-at N sends the app to
+    // the background for half a second, --lose-context-at N loses the GL context.
+    std::optional<long> backgroundAt, loseContextAt;
     bool help = false;
 };
 

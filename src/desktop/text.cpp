@@ -16,7 +16,8 @@ constexpr int kMaxPixelSize = 400;
 }  // namespace
 
 TextCache::~TextCache() {
-    for (auto& [key, e] : cache_) glDeleteTextures(1, &e.text.texture);
+    if (context_ == gl::contextSerial())
+        for (auto& [key, e] : cache_) glDeleteTextures(1, &e.text.texture);
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
     if (ready_) TTF_Quit();
 }

@@ -46,6 +46,7 @@ class TextCache {
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::map<Key, Entry> cache_;
     long frame_ = 0;
+    unsigned context_ = gl::contextSerial();
     bool ready_ = false;
 };
 

@@ -8,27 +8,38 @@ namespace qb {
 
 namespace {
 
-#ifndef QB_GLES
-// The mip levels below level 0 of the bound texture, as the driver made them.
-std::vector<PictureLevels::Level> readMips(int width, int height) {
+// The mip levels below level 0 of a texture, as the driver made them. They are read through a
+// framebuffer, which ES has as well as desktop GL (ES has no glGetTexImage).
+std::vector<PictureLevels::Level> readMips(GLuint texture, int width, int height) {
     std::vector<PictureLevels::Level> mips;
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     for (int level = 1; width > 1 || height > 1; ++level) {
         width = std::max(1, width / 2);
         height = std::max(1, height / 2);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture,
+                               level);
+        if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            mips.clear();
+            break;
+        }
         PictureLevels::Level& l = mips.emplace_back();
         l.width = width;
         l.height = height;
         l.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
     }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
     return mips;
 }
-#endif
 
 }  // namespace
 
 Textures::~Textures() {
+    if (context_ != gl::contextSerial()) return;
     for (auto& [name, t] : byName_) glDeleteTextures(1, &t.id);
 }
 
@@ -79,16 +90,18 @@ const Texture& Textures::get(const std::string& name) {
     PictureLevels painted;
     painted.picture = *pictures_.paint(picture);
     const Texture& t = byName_[name] = upload(painted.picture, nullptr);
-#ifndef QB_GLES
     if (cache_) {
-        painted.mips = readMips(t.width, t.height);
+        painted.mips = readMips(t.id, t.width, t.height);
         std::string error;
-        if (!cache_->store(picture, painted, &error) && !storeFailed_) {
+        if (painted.mips.empty() && t.width * t.height > 1) {
+            if (!storeFailed_)
+                logLine("The driver cannot read pictures back; they are painted at each start");
+            storeFailed_ = true;
+        } else if (!cache_->store(picture, painted, &error) && !storeFailed_) {
             logLine(error + "; pictures are painted at each start");
             storeFailed_ = true;
         }
     }
-#endif
     return t;
 }
 

@@ -36,6 +36,7 @@ class Textures {
     Texture upload(const art::Picture& pic, const std::vector<PictureLevels::Level>* mips);
     const Pictures& pictures_;
     const PictureCache* cache_;
+    unsigned context_ = gl::contextSerial();
     bool storeFailed_ = false;  // logged once
     std::map<std::string, Texture> byName_;
 };

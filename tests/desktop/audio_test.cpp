@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/audio.h"
+#include "desktop/music_stream.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -18,7 +19,7 @@ namespace qb {
 namespace {
 
 // The volumes of the channels that play now.
-std::vector<int> playing() {
+std::vector<int> channels() {
     std::vector<int> v;
     for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
         if (Mix_Playing(ch)) v.push_back(Mix_Volume(ch, -1));
@@ -40,6 +41,12 @@ class AudioTest : public testing::Test {
     void frame(float effects = 1.f) {
         engine_.step(1.f / 60.f);
         audio_.update(engine_, effects);
+    }
+    // The volumes of what sounds now: the channels and the streamed music.
+    std::vector<int> playing() {
+        std::vector<int> v = channels();
+        if (audio_.streamedVolume() >= 0) v.push_back(audio_.streamedVolume());
+        return v;
     }
 
     Engine engine_;
@@ -139,6 +146,125 @@ TEST_F(AudioTest, AMissingClipLogsOnceAndPlaysNothing) {
                   lines.begin(), lines.end(),
                   [](const std::string& l) { return l.find("no_such_clip") != std::string::npos; }),
               1);
+}
+
+TEST_F(AudioTest, MusicStreamsFromTheSourceThatCanBeHeard) {
+    AudioSource* other = engine_.createObject("other")->addComponent<AudioSource>();
+    for (AudioSource* s : {src_, other}) s->loop = true;
+    other->clip = "music_menu";
+    src_->play();
+    other->play();
+    other->mute = true;
+    frame();
+    EXPECT_EQ(audio_.streamed(), src_);
+    EXPECT_TRUE(channels().empty()) << "music is never decoded onto a channel";
+    EXPECT_EQ(audio_.clipsLoaded(), 0u);
+
+    // Muted while nothing else can be heard (a paused level): it keeps the stream, unheard.
+    src_->mute = true;
+    frame();
+    EXPECT_EQ(audio_.streamed(), src_);
+    EXPECT_EQ(audio_.streamedVolume(), 0);
+    // Another music that can be heard takes the stream, and gives it back when it falls silent.
+    other->mute = false;
+    frame();
+    EXPECT_EQ(audio_.streamed(), other);
+    EXPECT_EQ(audio_.streamedVolume(), MIX_MAX_VOLUME);
+    src_->mute = false;
+    other->stop();
+    frame();
+    EXPECT_EQ(audio_.streamed(), src_);
+    src_->stop();
+    frame();
+    EXPECT_EQ(audio_.streamed(), nullptr);
+}
+
+TEST_F(AudioTest, EffectClipsAreFreedWhenTheSceneChangesUnlessStillSounding) {
+    engine_.registerScene("next", [](Engine&) {});
+    src_->playOneShot("btn_sound");
+    src_->playOneShot("music_level1");  // long: still sounding after the change
+    frame();
+    EXPECT_EQ(audio_.clipsLoaded(), 2u);
+    SDL_Delay(300);  // the device plays in real time: btn_sound (0.09 s) is over
+    frame();
+    engine_.dontDestroyOnLoad(obj_);
+    engine_.loadSceneNow("next");
+    frame();
+    EXPECT_EQ(audio_.clipsLoaded(), 1u);
+}
+
+// The stream decodes each music file exactly as SDL does when it reads the file whole, from the
+// start, after a jump into the middle, and round the loop's end.
+TEST(MusicStream, DecodesAsSdlDoesFromAnyPointAndLoops) {
+    for (const char* clip : {"music_menu", "music_level1", "siren"}) {
+        SCOPED_TRACE(clip);
+        const std::string path = std::string(QB_SOURCE_DIR "/assets/audio/") + clip + ".wav";
+        SDL_AudioSpec spec;
+        Uint8* raw = nullptr;
+        Uint32 bytes = 0;
+        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &raw, &bytes), nullptr) << SDL_GetError();
+        const std::vector<Sint16> whole(reinterpret_cast<Sint16*>(raw),
+                                        reinterpret_cast<Sint16*>(raw) + bytes / 2);
+        SDL_FreeWAV(raw);
+
+        MusicStream stream;
+        std::string error;
+        ASSERT_TRUE(stream.open(path, spec.freq, AUDIO_S16SYS, 1, &error)) << error;
+        EXPECT_NEAR(stream.length(), static_cast<double>(whole.size()) / spec.freq, 1e-9);
+        std::vector<Sint16> decoded, block;
+        while (decoded.size() < whole.size() + 3000) {
+            ASSERT_TRUE(stream.decodeBlock(&block));
+            decoded.insert(decoded.end(), block.begin(), block.end());
+        }
+        ASSERT_TRUE(std::equal(whole.begin(), whole.end(), decoded.begin()));
+        EXPECT_TRUE(std::equal(decoded.begin() + static_cast<long>(whole.size()), decoded.end(),
+                               whole.begin()))
+            << "after the end it starts again";
+    }
+}
+
+// A copy of a music file's first `bytes` bytes, with the 16-bit word at `at` set to `word`.
+std::string damagedCopy(const char* name, std::size_t bytes, std::size_t at = 0, int word = -1) {
+    SDL_RWops* in = SDL_RWFromFile(QB_SOURCE_DIR "/assets/audio/music_menu.wav", "rb");
+    std::vector<Uint8> data(bytes);
+    data.resize(SDL_RWread(in, data.data(), 1, bytes));
+    SDL_RWclose(in);
+    if (word >= 0) {
+        data[at] = static_cast<Uint8>(word & 0xff);
+        data[at + 1] = static_cast<Uint8>(word >> 8);
+    }
+    const std::string path = testing::TempDir() + name;
+    SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
+    SDL_RWwrite(out, data.data(), 1, data.size());
+    SDL_RWclose(out);
+    return path;
+}
+
+TEST(MusicStream, RefusesWhatIsNotAPlayableWav) {
+    const std::string dir = QB_SOURCE_DIR "/assets/";
+    const struct {
+        std::string path;
+        const char* error;
+    } cases[] = {
+        {dir + "audio/no_such_clip.wav", ""},  // SDL's own message
+        {dir + "audio/clips.json", "not a WAV file"},
+        {damagedCopy("cut_in_header.wav", 30), "no format chunk"},
+        {damagedCopy("cut_in_data_header.wav", 56), "no data chunk"},
+        {damagedCopy("cut_after_data_header.wav", 60), "no sound in it"},
+        {damagedCopy("mp3_tag.wav", 4096, 20, 0x55),
+         "not 16-bit PCM or 4-bit IMA ADPCM in one or two channels"},
+        {damagedCopy("odd_blocks.wav", 4096, 32, 7),
+         "an IMA ADPCM block size that does not hold whole groups"},
+    };
+    for (const auto& c : cases) {
+        MusicStream stream;
+        std::string error;
+        EXPECT_FALSE(stream.open(c.path, 44100, AUDIO_S16SYS, 2, &error)) << c.path;
+        if (*c.error) {
+            EXPECT_EQ(error, c.error);
+        }
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 // The music loops as SDL decodes them: long enough not to wear over a level, with sections

@@ -7,11 +7,31 @@ namespace {
 
 TEST(DesktopOptions, ReadsEveryOption) {
     std::string error;
-    auto o =
-        parseDesktopArgs({"--scene", "home", "--seed", "42", "--width", "800", "--height", "480",
-                          "--fullscreen", "--replay", "r.txt", "--frames", "30", "--screenshot",
-                          "s.png", "--prefs", "/tmp/p.sqlite", "--set", "audio.effects_volume=0.5"},
-                         &error);
+    auto o = parseDesktopArgs({"--scene",
+                               "home",
+                               "--seed",
+                               "42",
+                               "--width",
+                               "800",
+                               "--height",
+                               "480",
+                               "--fullscreen",
+                               "--replay",
+                               "r.txt",
+                               "--frames",
+                               "30",
+                               "--screenshot",
+                               "s.png",
+                               "--prefs",
+                               "/tmp/p.sqlite",
+                               "--set",
+                               "audio.effects_volume=0.5",
+                               "--gles",
+                               "--background-at",
+                               "12",
+                               "--lose-context-at",
+                               "20"},
+                              &error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->scene, "home");
     EXPECT_EQ(o->seed, 42u);
@@ -22,6 +42,9 @@ TEST(DesktopOptions, ReadsEveryOption) {
     EXPECT_EQ(o->replay, "r.txt");
     EXPECT_EQ(o->frames, 30);
     EXPECT_EQ(o->screenshot, "s.png");
+    EXPECT_TRUE(o->gles);
+    EXPECT_EQ(o->backgroundAt, 12);
+    EXPECT_EQ(o->loseContextAt, 20);
     EXPECT_EQ(o->settings.overrides,
               (std::vector<std::string>{"store.path=/tmp/p.sqlite", "audio.effects_volume=0.5"}));
 }
@@ -32,6 +55,9 @@ TEST(DesktopOptions, TimesTheStartOnlyWhenAsked) {
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->timeStartup);
     EXPECT_EQ(o->frames, 1);
+    EXPECT_FALSE(o->gles);
+    EXPECT_FALSE(o->backgroundAt);
+    EXPECT_FALSE(o->loseContextAt);
 }
 
 TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
@@ -46,6 +72,9 @@ TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
         {{"--frames", "0"}, "bad value for --frames: '0' (a whole number of 1 or more)"},
         {{"--frames", "10x"}, "bad value for --frames: '10x' (a whole number of 1 or more)"},
         {{"--width", "10"}, "bad value for --width: '10' (64 to 16384 pixels)"},
+        {{"--background-at", "0"},
+         "bad value for --background-at: '0' (a whole number of 1 or more)"},
+        {{"--lose-context-at"}, "--lose-context-at needs a value"},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
         {{"--record", "a", "--replay", "b"}, "--record and --replay cannot both be given"},
         {{"--prefs"}, "--set, --settings and --prefs need a value"},

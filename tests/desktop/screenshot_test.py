@@ -81,7 +81,9 @@ def gold(p):
     return p[0] > 200 and 140 < p[1] < 225 and p[2] < 120
 
 
-def run_game(game, out_dir, name, args):
+def take_screenshot(game, out_dir, name, args):
+    """Runs the game on a fresh store of its own under Xvfb; returns the screenshot's path and
+    what the game wrote on stderr."""
     shot = os.path.join(out_dir, name + ".png")
     prefs = os.path.join(out_dir, name + ".sqlite")
     for f in (shot, prefs, prefs + "-wal", prefs + "-shm"):
@@ -92,7 +94,11 @@ def run_game(game, out_dir, name, args):
     proc = subprocess.run(cmd, capture_output=True, text=True, timeout=300)
     if proc.returncode != 0:
         raise AssertionError(f"{' '.join(cmd)} exited with {proc.returncode}:\n{proc.stderr}")
-    return decode_png(shot)
+    return shot, proc.stderr
+
+
+def run_game(game, out_dir, name, args):
+    return decode_png(take_screenshot(game, out_dir, name, args)[0])
 
 
 def check(failures, what, ok, detail=""):

@@ -1,0 +1,20 @@
+#include "desktop/drawing.h"
+
+namespace qb {
+
+Drawing::Drawing(const Pictures& pictures, const PictureCache* cache, const std::string& fontPath)
+    : textures(pictures, cache), world(textures), ui(textures, text) {
+    text.init(fontPath);
+}
+
+bool Drawing::init() {
+    return world.init() && ui.init();
+}
+
+void Drawing::draw(Engine& engine, float w, float h, Vec2 scale) {
+    world.draw(engine, w, h);
+    ui.draw(engine, w, h, scale);
+    text.endFrame();
+}
+
+}  // namespace qb
