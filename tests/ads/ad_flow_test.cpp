@@ -328,6 +328,70 @@ TEST_F(AdFlow, LoadingPromptTimesOutAfterFifteenSecondsAndFreesTheBackKey) {
     seconds(1);
     EXPECT_FALSE(up("AdLoading/LoadingPrompt"));
     EXPECT_FALSE(loadingScript::loadingpromtenable);
+
+    // The back key takes the prompt down, and only the prompt: the home page does not also
+    // answer that press with its exit question.
+    ads().videoAd();
+    frames(1);
+    ASSERT_TRUE(up("AdLoading/LoadingPrompt"));
+    engine.input().pressBack();
+    frames(2);
+    EXPECT_FALSE(up("AdLoading/LoadingPrompt"));
+    EXPECT_FALSE(up("exit_panel"));
+    EXPECT_TRUE(up("home_panel"));
+}
+
+// The pause panel stops the game clock. A video asked for there while no network answers puts up
+// a prompt over the whole screen: its time-out counts real time, and the back key takes it down,
+// so either way a finger reaches Resume again.
+TEST_F(AdFlow, VideoPromptOverThePausePanelTimesOutAndGivesWayToTheBackKey) {
+    start(adReplies("", "", "6"), "6 video never\n6 video never");
+    for (const char* k :
+         {"isSelectionPrompt", "isTutorial", "isTutorial_level2", "isTutorial_level3"})
+        Prefs().setFlag(k, false);
+    frames(10);  // the home page is up
+    chooseLevel(1, 1);
+    engine.loadScene("mode1");
+    seconds(3);
+    ASSERT_TRUE(engine.ui().clickByName("pause_btn"));
+    seconds(1);
+    ASSERT_EQ(engine.clock().timeScale, 0.f);
+    GameObject* resume = engine.find("Panel_pausePrompt/resume_btn");
+    ASSERT_TRUE(resume);
+    const Vec2 resumeAt = resume->getComponent<Widget>()->screenRect().centre();
+    auto fingerReachesResume = [&] {
+        Button* hit = engine.ui().buttonAt(resumeAt);
+        return hit && &hit->gameObject() == resume;
+    };
+    ASSERT_TRUE(fingerReachesResume());
+
+    ASSERT_TRUE(engine.ui().clickByName("adcoBtn"));
+    frames(1);
+    ASSERT_TRUE(up("AdLoading/LoadingPrompt"));
+    EXPECT_FALSE(fingerReachesResume());
+    seconds(14.5);
+    EXPECT_TRUE(up("AdLoading/LoadingPrompt"));
+    seconds(1);
+    EXPECT_FALSE(up("AdLoading/LoadingPrompt")) << "the time-out never fired";
+    EXPECT_FALSE(loadingScript::loadingpromtenable);
+    EXPECT_TRUE(fingerReachesResume());
+
+    ASSERT_TRUE(engine.ui().clickByName("adcoBtn"));
+    frames(1);
+    ASSERT_TRUE(up("AdLoading/LoadingPrompt"));
+    engine.input().pressBack();
+    frames(1);
+    EXPECT_FALSE(up("AdLoading/LoadingPrompt")) << "the back key did not close it";
+    EXPECT_FALSE(loadingScript::loadingpromtenable);
+    EXPECT_TRUE(up("Panel_pausePrompt")) << "the press went on to the panel under the prompt";
+    ASSERT_TRUE(fingerReachesResume());
+    engine.input().fingerDown(1, resumeAt);
+    frames(1);
+    engine.input().fingerUp(1);
+    frames(1);
+    EXPECT_EQ(engine.clock().timeScale, 1.f);
+    seconds(1);
+    EXPECT_FALSE(up("Panel_pausePrompt"));
 }
 
 struct ServerFault {
