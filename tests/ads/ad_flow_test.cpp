@@ -235,6 +235,43 @@ TEST_F(AdFlow, VideoSlotAtALevelEndShowsAVideoThatEarnsNothing) {
     EXPECT_FALSE(up("AdReward/VideoAddCongoPrompt"));
 }
 
+struct VideoSlotCase {
+    const char* name;
+    const char* networks;
+    const char* shown;  // the one full-screen ad of the level end
+};
+
+class VideoSlot : public AdFlow, public ::testing::WithParamInterface<VideoSlotCase> {};
+
+// The check 5 s into a video slot moves the search on only while nothing has been shown: one level
+// end shows at most one full-screen ad, however many video networks the list holds.
+TEST_P(VideoSlot, OneLevelEndShowsOneVideo) {
+    start(adReplies("", "6#4~2", "6#4#1"), GetParam().networks);
+    failALevel();
+    seconds(16);
+    std::vector<std::string> shown;
+    for (const std::string& e : adEvents())
+        if (e.ends_with(" shown")) shown.push_back(e);
+    ASSERT_EQ(shown.size(), 1u) << "full-screen ads at one level end";
+    EXPECT_NE(shown[0].find(GetParam().shown), std::string::npos) << shown[0];
+    EXPECT_FALSE(up("AdLoading/LoadingPrompt"));
+    EXPECT_EQ(scripted().fullScreenShown(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, VideoSlot,
+    ::testing::Values(
+        VideoSlotCase{"first_fills", "6 video fill after=1 watch=2\n4 configure\n4 video fill",
+                      "video 6 shown"},
+        VideoSlotCase{"first_still_loading_at_the_check",
+                      "6 video fill after=6 watch=2\n4 configure\n4 video fill after=1 watch=2",
+                      "video 4 shown"},
+        VideoSlotCase{"first_fails",
+                      "6 video fail after=1\n4 configure\n4 video fill after=1 watch=2\n"
+                      "1 video fill",
+                      "video 4 shown"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AdFlow, WatchedVideoPaysFiftyOnceDespiteADuplicateRewardAndADoubleTap) {
     start(adReplies("", "", "6#4"), "6 video fill after=1 watch=2 dup");
     Prefs().setInt(key::Total_cash, 120);
