@@ -11,6 +11,7 @@
 
 #include "platform/components.h"
 #include "platform/demo_scene.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/host_activity.h"
 #include "platform/log.h"
@@ -180,6 +181,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     Engine engine;
     engine.random().seed(options.seed);
     recordingHostActivity().calls.clear();
+    Device& device = Device::get();
+    device.openedUrls.clear();
+    device.quitRequested = false;
     registerDemoScene(engine);
     SimRun simRun{engine, options};
     for (const SimExtension& ext : extensions) {
@@ -229,6 +233,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         bool over = false;
         for (const SimExtension& ext : extensions)
             over = over || (ext.isOver && ext.isOver(simRun));
+        // The game asked to quit: a player's game ends here.
+        over = over || device.quitRequested;
         if (over) break;
         if (!limit && player && player->finished()) break;
     }
@@ -251,6 +257,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     std::vector<std::string> hostCalls;
     for (const HostCall& call : recordingHostActivity().calls) hostCalls.push_back(describe(call));
     report["host_calls"] = std::move(hostCalls);
+    report["opened_urls"] = device.openedUrls;
+    report["quit"] = device.quitRequested;
     for (const SimExtension& ext : extensions)
         if (ext.addToReport) ext.addToReport(simRun, report);
     // A run whose saves failed played all the same, but must not pass for one that saved.
