@@ -1,9 +1,17 @@
 #include "platform/host_activity.h"
 
+#include <optional>
+#include <utility>
+
+#include "platform/handoff.h"
+
 namespace qb {
 namespace {
 HostActivity* g_host = nullptr;
-}
+// Main thread only.
+std::function<void(const std::string&)> g_gameRequest;
+std::optional<std::string> g_heldGameRequest;
+}  // namespace
 
 std::string describe(const HostCall& call) {
     std::string out = call.method + "(";
@@ -31,6 +39,20 @@ HostActivity& HostActivity::get() {
 
 void HostActivity::install(HostActivity* host) {
     g_host = host;
+}
+
+void setGameRequestHandler(std::function<void(const std::string& count)> handler) {
+    g_gameRequest = std::move(handler);
+    if (g_gameRequest && g_heldGameRequest) g_gameRequest(*std::exchange(g_heldGameRequest, {}));
+}
+
+void hostGameRequest(std::string count) {
+    mainThreadQueue().post([count = std::move(count)] {
+        if (g_gameRequest)
+            g_gameRequest(count);
+        else
+            g_heldGameRequest = count;
+    });
 }
 
 }  // namespace qb
