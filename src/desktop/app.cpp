@@ -9,9 +9,8 @@
 #include <iostream>
 #include <optional>
 
-#include "platform/components.h"
-#include "platform/demo_scene.h"
 #include "desktop/audio.h"
+#include "desktop/frame_clock.h"
 #include "desktop/options.h"
 #include "desktop/picture_cache.h"
 #include "desktop/png.h"
@@ -21,6 +20,8 @@
 #include "desktop/textures.h"
 #include "desktop/ui_draw.h"
 #include "desktop/world_draw.h"
+#include "platform/components.h"
+#include "platform/demo_scene.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -32,10 +33,7 @@ namespace qb {
 
 namespace {
 
-constexpr double kFrameTime = 1.0 / 60.0;
-// After a stall (a window drag, a slow frame) the game catches up at most this many frames and
-// lets the rest of the lost time go, rather than racing.
-constexpr int kMaxCatchUp = 5;
+constexpr double kFrameTime = FrameClock::kFrameTime;
 
 // Set while the program's statics are made, before main: the nearest the program can tell of its
 // launch.
@@ -267,7 +265,7 @@ int runDesktop(const std::vector<std::string>& args) {
 
     const float effects = std::clamp(settings.getFloat("audio.effects_volume", 1.f), 0.f, 1.f);
     long frames = 0;
-    double behind = 0.0;
+    FrameClock clock;
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     int exitCode = 0;
@@ -313,11 +311,8 @@ int runDesktop(const std::vector<std::string>& args) {
         int steps = 1;
         if (!fixedRun) {
             const Uint64 now = SDL_GetPerformanceCounter();
-            behind = std::min(behind + static_cast<double>(now - last) / ticks,
-                              kFrameTime * kMaxCatchUp);
+            steps = clock.framesFor(static_cast<double>(now - last) / ticks);
             last = now;
-            steps = static_cast<int>(behind / kFrameTime);
-            behind -= steps * kFrameTime;
         }
         for (int i = 0; i < steps && running; ++i) {
             if (player) {
@@ -361,10 +356,9 @@ int runDesktop(const std::vector<std::string>& args) {
         if (!fixedRun) {
             // Without a working vsync (off, or a virtual display) drawing would spin as fast as
             // it can: never draw more often than the game steps.
-            const double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticks;
-            if (spent < kFrameTime - 0.001)
-                SDL_Delay(static_cast<Uint32>((kFrameTime - spent) * 1000.0));
+            const double wait = FrameClock::waitAfter(
+                static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticks);
+            if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
     }
     if (recorder && !recorder->save(opt.record, &error)) return failure(error);
