@@ -183,6 +183,39 @@ TEST_F(AdFlow, BannerFallsBackFromAudienceNetworkToAdColonyAndRetriesAfterFiveSe
     EXPECT_FALSE(up("AdView/ad_banner"));
 }
 
+class BannerToTheHost : public AdFlow, public ::testing::WithParamInterface<bool> {};
+
+// Every Audience Network banner of the list fails: the banner falls back to the host's own, 5 s
+// after the last failure, unless the blank check keeps the host's banner off (the parameter).
+TEST_P(BannerToTheHost, AfterEveryNetworkFailed) {
+    const bool blank = GetParam();
+    const std::string marker = GameSettings().getString("ads.blank_marker");
+    start(adReplies("6#6", "", "", blank ? marker : ""),
+          "6 banner fail after=1\n6 banner fail after=1");
+    frames(10);
+    EXPECT_EQ(ads().nativeAdBlank, blank);
+    ads().UnHide_Ads();
+    seconds(1.5);
+    EXPECT_EQ(ads().bannerId, 6) << "the list's second entry";
+    seconds(6.5);
+    EXPECT_EQ(eventsWith("request banner 6").size(), 2u);
+    EXPECT_EQ(ads().bannerId, 5);
+    EXPECT_TRUE(hostCalls("setAdLayout").empty()) << "asked before the 5 s were up";
+    seconds(5);
+    if (blank) {
+        EXPECT_TRUE(hostCalls("setAdLayout").empty());
+        EXPECT_EQ(hostCalls("hideAds"), (std::vector<std::string>{"hideAds(true)"}));
+    } else {
+        EXPECT_EQ(hostCalls("setAdLayout"), (std::vector<std::string>{"setAdLayout(0, 0)"}));
+        EXPECT_EQ(hostCalls("hideAds"),
+                  (std::vector<std::string>{"hideAds(true)", "hideAds(false)"}));
+    }
+    EXPECT_TRUE(scripted().bannersShown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BlankCheck, BannerToTheHost, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "matched" : "not_matched"; });
+
 TEST_F(AdFlow, BannerThatLoadsAfterHideIsNotShown) {
     start(adReplies("4", "", ""), "4 configure after=0.1\n4 banner fill after=2");
     seconds(0.5);
@@ -307,6 +340,24 @@ TEST_F(AdFlow, WatchedVideoPaysFiftyOnceDespiteADuplicateRewardAndADoubleTap) {
     EXPECT_EQ(Prefs().getInt(key::Total_cash), 170);
     EXPECT_EQ(homeCash(), "170");
     EXPECT_FALSE(up("AdReward/VideoAddCongoPrompt"));
+}
+
+// A video that loads but cannot be shown: the sorry prompt instead, and no cash.
+TEST_F(AdFlow, RewardedVideoThatFailsToShowEndsInTheSorryPromptAndPaysNothing) {
+    start(adReplies("", "", "6#4"), "6 video fill after=1 showfail");
+    Prefs().setInt(key::Total_cash, 120);
+    frames(10);
+    ads().videoAd();
+    seconds(1.5);
+    EXPECT_FALSE(eventsWith("video 6 show failed").empty());
+    EXPECT_FALSE(up("AdLoading/LoadingPrompt"));
+    EXPECT_TRUE(up("AdLoading/SorryPrompt"));
+    EXPECT_EQ(scripted().fullScreenShown(), "");
+    seconds(5);
+    EXPECT_TRUE(eventsWith("reward due").empty());
+    EXPECT_FALSE(AdEngine::startappReward);
+    EXPECT_FALSE(up("AdReward/VideoAddCongoPrompt"));
+    EXPECT_EQ(Prefs().getInt(key::Total_cash), 120);
 }
 
 TEST_F(AdFlow, LateAnswerOfAnEarlierNetworkIsDropped) {
