@@ -20,6 +20,7 @@ import subprocess
 import sys
 import time
 
+from screenshot_test import check
 from xtest import XTest, isolated_env
 
 
@@ -72,12 +73,6 @@ def frames_of(script):
         if len(words) == 2 and words[0] == "wait_frames":
             total += int(words[1])
     return total
-
-
-def check(failures, what, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + what + (f" ({detail})" if detail else ""))
-    if not ok:
-        failures.append(what)
 
 
 def level_keys(x, quobblet, sim, out_dir, failures):
