@@ -158,15 +158,33 @@ TEST_F(Achievements, AHomeLoadReportsEachDueAchievementOnceAndTheServicesKeepThe
     EXPECT_EQ(held, (std::vector<std::string>{G::id(due[0]), G::id(due[1]), G::id(due[2])}));
 }
 
-TEST_F(Achievements, ASignedOutCheckReportsInVainAndRaisesNoPopUp) {
+// At launch the home page opens a few frames before the sign-in the boot started answers; the
+// page's reports wait for it instead of going out to be refused.
+TEST_F(Achievements, TheFirstHomeLoadReportsOnceTheLaunchSignInAnswers) {
     prefs().setInt("Total_Stars", 12);
+    services().authenticate({});  // the boot's sign-in, still on its way
     engine.loadSceneNow("home");
+    frames(1);
+    EXPECT_TRUE(reported(false).empty()) << "reported before the sign-in answered";
     frames(5);
     EXPECT_EQ(reported(false), std::vector<std::string>{G::achievement_get_10_stars});
-    EXPECT_TRUE(reported().empty());
+    EXPECT_EQ(reported(), std::vector<std::string>{G::achievement_get_10_stars});
+    EXPECT_EQ(services().popupPosition(), PopupPosition::Top);
+    EXPECT_EQ(services().signInRequests(), 1) << "the check never signs in";
+}
+
+TEST_F(Achievements, ASignedOutPageWaitsForASignInAndNeverStartsOne) {
+    prefs().setInt("Total_Stars", 12);
+    engine.loadSceneNow("home");
+    frames(30);
+    EXPECT_TRUE(reported(false).empty());
     EXPECT_EQ(services().popupPosition(), PopupPosition::Bottom);
     EXPECT_TRUE(services().achievements().empty());
     EXPECT_EQ(services().signInRequests(), 0) << "the check never signs in";
+    // The leaderboard button signs the player in: the page's reports follow.
+    ASSERT_TRUE(click("score_btn"));
+    frames(5);
+    EXPECT_EQ(reported(), std::vector<std::string>{G::achievement_get_10_stars});
 }
 
 TEST_F(Achievements, TheButtonsShowAScreenOnlyToASignedInPlayer) {

@@ -59,6 +59,17 @@ class Journey : public FlowTest {
     Vec2 scroll() const {
         return anyNamed("Scroll View")->getComponent<ScrollView>()->scrollOffset;
     }
+    // A finger put down at a point of the named element (0..1 across and up its rectangle) and
+    // lifted again, as a player's tap: it reaches only what is on top there.
+    void tap(const std::string& name, Vec2 at = Vec2(0.5f)) {
+        GameObject* o = find(name);
+        ASSERT_TRUE(o) << name;
+        const Rect r = o->getComponent<Widget>()->screenRect();
+        engine.input().fingerDown(1, Vec2(r.x + at.x * r.w, r.y + at.y * r.h));
+        frames(1);
+        engine.input().fingerUp(1);
+        frames(1);
+    }
 
     Device device;
     RecordingHostActivity activity;
@@ -425,6 +436,51 @@ TEST_F(Journey, BuyingNeedsTheFullPriceAndSpendsItOncePerTap) {
             EXPECT_EQ(storeDump(), before) << "a refused buy changes nothing";
         }
     }
+}
+
+// The OK of "Not enough cash", tapped with a finger, closes the prompt and leaves the shop open.
+TEST_F(Journey, NotEnoughCashClosesOnItsOkAndTheShopGoesOn) {
+    prefs().setInt("Total_cash", 499);
+    openHome();
+    ASSERT_TRUE(click("store_btn"));
+    frames(1);
+    tap("double_power_buy_btn");
+    ASSERT_TRUE(active("store_panel/sry_prompt"));
+    tap("store_panel/sry_prompt/box/sryNoBtn");
+    seconds(0.5f);
+    EXPECT_FALSE(active("store_panel/sry_prompt"));
+    EXPECT_TRUE(active("store_panel/double_powerUp"));
+    EXPECT_EQ(prefs().getInt("Total_cash"), 499);
+    prefs().setInt("Total_cash", 500);
+    tap("double_power_buy_btn");
+    EXPECT_EQ(prefs().getInt("gluePowerValue"), 1) << "the shop no longer takes a tap";
+}
+
+// The home page's settings, worked with a finger: the sound switch both ways, and the music
+// slider, which the menu music follows at once.
+TEST_F(Journey, HomeSoundSwitchAndMusicSliderTakeEffectAtOnce) {
+    prefs().setFlag("isPrivacyPolicy", false);
+    boot();
+    ASSERT_EQ(engine.activeSceneName(), "home");
+    tap("home_panel/setting_btn");
+    ASSERT_TRUE(active("settingPrompt"));
+    tap("mute_btn");
+    EXPECT_TRUE(prefs().getFlag("isMute"));
+    EXPECT_TRUE(G::isMute);
+    EXPECT_FLOAT_EQ(scaleX("sound_img"), 1.f);
+    tap("sound_btn");
+    EXPECT_FALSE(prefs().getFlag("isMute"));
+    EXPECT_FALSE(G::isMute);
+    EXPECT_FLOAT_EQ(scaleX("sound_img"), -1.f);
+
+    tap("music_slider", Vec2(0.25f, 0.5f));
+    EXPECT_NEAR(prefs().getFloat("musicVolume"), 0.25f, 0.01f);
+    EXPECT_NEAR(G::musicVolume, 0.25f, 0.01f);
+    AudioSource* bg = anyNamed("vintaro_engine", "SoundController/BG")->getComponent<AudioSource>();
+    EXPECT_NEAR(bg->volume, 0.25f, 0.01f);
+    tap("music_slider", Vec2(1.f, 0.5f));
+    EXPECT_FLOAT_EQ(prefs().getFloat("musicVolume"), 1.f);
+    EXPECT_FLOAT_EQ(bg->volume, 1.f);
 }
 
 TEST_F(Journey, FullStockIsNotSoldAgain) {

@@ -9,6 +9,8 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/run_context.h"
+#include "platform/settings.h"
+#include "platform/shared.h"
 #include "shell/sim_levels.h"
 #include "temp_dir.h"
 
@@ -209,6 +211,55 @@ TEST_F(LevelSimTest, ASceneRunListsTheLevelsItPlayed) {
         "outcome": "running", "stars": 0, "level_score": 0, "start_frame": 530}])"));
     ASSERT_EQ(run({"--scene", "home", "--frames", "2"}), 0) << err_.str();
     EXPECT_EQ(report()["levels"], nlohmann::json::array());
+}
+
+// What the game asks of the device shows in the report: the store page it opened after a good
+// rating, and the quit, which ends the run there as it ends a player's game.
+TEST_F(LevelSimTest, TheReportShowsTheStorePageOpenedAndTheQuitThatEndsTheRun) {
+    const std::string script = file("rate.txt",
+                                    "wait_frames 5\n"
+                                    "tap rate_btn\n"
+                                    "wait_frames 30\n"
+                                    "tap Panel_rate_us/rate_us/rate/5\n"
+                                    "wait_frames 2\n"
+                                    "tap rate_Yes_btn\n"
+                                    "wait_frames 30\n"
+                                    "back\n"
+                                    "wait_frames 5\n"
+                                    "tap exit_yes\n"
+                                    "wait_seconds 5\n");
+    ASSERT_EQ(run({"--scene", "home", "--pref", "isPrivacyPolicy=0", "--input", script}), 0)
+        << err_.str();
+    auto r = report();
+    EXPECT_EQ(r["opened_urls"],
+              nlohmann::json::array({gameSettings().getString("shell.store_url")}));
+    EXPECT_TRUE(r["quit"]);
+    EXPECT_LT(r["frames"].get<int>(), 100) << "the run went on after the quit";
+    EXPECT_FALSE(r["script_finished"]);
+
+    ASSERT_EQ(run({"--scene", "home", "--frames", "2"}), 0) << err_.str();
+    r = report();
+    EXPECT_EQ(r["opened_urls"], nlohmann::json::array());
+    EXPECT_FALSE(r["quit"]);
+}
+
+// Leaving a level from its pause panel: the home page is not frozen.
+TEST_F(LevelSimTest, HomeAfterALevelIsNotFrozen) {
+    const std::string script = file("home.txt",
+                                    "wait_seconds 3\n"
+                                    "tap pause_btn\n"
+                                    "wait_seconds 1\n"
+                                    "dump\n"
+                                    "tap Panel_pausePrompt/home_btn\n"
+                                    "wait_seconds 2\n");
+    ASSERT_EQ(run({"--mode", "1", "--level", "4", "--pref", "isSelectionPrompt=0", "--seconds", "7",
+                   "--input", script}),
+              0)
+        << err_.str();
+    const auto r = report();
+    EXPECT_TRUE(r["dumps"][0]["frozen"]) << "the pause panel holds the world";
+    EXPECT_EQ(r["scene"], "home");
+    EXPECT_FALSE(r["frozen"]);
 }
 
 }  // namespace

@@ -617,6 +617,12 @@ void AdEngine::showVideo(int network) {
     }
     if (!ticket) return;
     rewardTicket_ = ticket;
+    // A level end shows one full-screen ad: once the slot's video is up, its search is over and
+    // the check 5 s on does not ask the next network.
+    if (slotSearch_ == videoSearch_) {
+        slotSearch_ = 0;
+        cancelInvoke("CheckfulladVideoadResponse");
+    }
     networks_->show(network, AdFormat::Video, ticket);
 }
 
@@ -650,7 +656,7 @@ void AdEngine::intertetialvideoAd() {
     if (!deviceOnline()) return;
     if (videoadPriority.size() >= 2) {
         rewardedAd = false;
-        ++videoSearch_;
+        slotSearch_ = ++videoSearch_;
         rewardAdId = videoadPriority.front();
         videoAdPriorityIndex = 0;
         OnLoadingAd().raise();
@@ -668,6 +674,8 @@ void AdEngine::CheckfulladRequestVideoad() {
 }
 
 void AdEngine::CheckfulladVideoadResponse() {
+    // The slot's search has shown its video, or a reward request has taken the video search over.
+    if (slotSearch_ == 0 || slotSearch_ != videoSearch_) return;
     const int size = static_cast<int>(videoadPriority.size());
     switch (rewardAdId) {
         case 6:

@@ -167,6 +167,9 @@ class AdEngine : public Behaviour {
     std::uint64_t Ad = 0;                 // AdColony video that filled
     std::uint64_t startapp_rewardAd = 0;  // StartApp video
     std::uint64_t rewardTicket_ = 0;      // the video whose reward is on offer
+    // The video search that fills the interstitial slot, until it has shown its one video; 0
+    // when none is open.
+    std::uint64_t slotSearch_ = 0;
 };
 
 }  // namespace qb

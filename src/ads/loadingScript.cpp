@@ -73,6 +73,20 @@ void loadingScript::onDisable() {
     AdEngine::OnInterAdLoaded().unsubscribe(ids_[4]);
 }
 
+// A loading prompt covers the whole screen and waits on a network; the back key gives up the wait.
+// The screen under it does not see that press.
+void loadingScript::update() {
+    Input& input = engine().input();
+    if (!input.backKeyDown()) return;
+    if (GameObject* p = LoadingPrompt.get(); p && p->activeInHierarchy()) {
+        DisableAdPrompt();
+        input.takeBackKey();
+    } else if (GameObject* q = InterLoadingPrompt.get(); q && q->activeInHierarchy()) {
+        DisableInterAdPrompt();
+        input.takeBackKey();
+    }
+}
+
 void loadingScript::EnableAdPrompt() {
     loadingpromtenable = true;
     if (GameObject* p = LoadingPrompt.get()) p->setActive(true);
@@ -123,7 +137,8 @@ Routine LoadingAd::progress() {
             gameObject().setActive(false);
             co_return;
         }
-        elapsed += engine().clock().deltaTime;
+        // Real time: the prompt can stand over the pause panel, where the game clock is stopped.
+        elapsed += engine().clock().unscaledDeltaTime;
         const float percentage = elapsed * 100.f / startTime;
         if (GameObject* bar = loading.get())
             bar->getComponent<Sprite>()->fillAmount = percentage / 100.f;

@@ -2,8 +2,9 @@
 // The ad prompts. loadingScript, on the kept-alive object "AdLoading", turns three prompts on and
 // off in answer to the ad engine's notifications: the video loading prompt, the interstitial
 // loading prompt and the sorry prompt. LoadingAd, on each loading prompt, fills a progress bar
-// over 15 seconds and then takes its prompt down, so a search that never ends never leaves the
-// player behind a prompt.
+// over 15 seconds of real time and then takes its prompt down, so a search that never ends never
+// leaves the player behind a prompt, not even over the pause panel, where the game clock stands.
+// The back key takes a loading prompt down at once.
 #include "platform/behaviour.h"
 #include "platform/object.h"
 #include "platform/shared.h"
@@ -23,6 +24,7 @@ class loadingScript : public Behaviour {
     void start() override;
     void onEnable() override;
     void onDisable() override;
+    void update() override;
 
     void EnableAdPrompt();
     void DisableAdPrompt();
@@ -37,7 +39,7 @@ class loadingScript : public Behaviour {
 
 class LoadingAd : public Behaviour {
   public:
-    float startTime = 15.f;          // the prompt's lifetime, seconds of game time
+    float startTime = 15.f;          // the prompt's lifetime, seconds of real (unscaled) time
     Ref<GameObject> loading;         // the progress bar (its Sprite's fill)
     Ref<GameObject> PERCENTAGE;      // its label
     bool clearsLoadingFlag = false;  // on the video prompt: a time-out clears loadingpromtenable

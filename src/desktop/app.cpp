@@ -10,6 +10,7 @@
 
 #include "desktop/audio.h"
 #include "desktop/drawing.h"
+#include "desktop/frame_clock.h"
 #include "desktop/gl.h"
 #include "desktop/lifecycle.h"
 #include "desktop/options.h"
@@ -31,10 +32,7 @@ namespace qb {
 
 namespace {
 
-constexpr double kFrameTime = 1.0 / 60.0;
-// After a stall (a window drag, a slow frame) the game catches up at most this many frames and
-// lets the rest of the lost time go, rather than racing.
-constexpr int kMaxCatchUp = 5;
+constexpr double kFrameTime = FrameClock::kFrameTime;
 
 // Set while the program's statics are made, before main: the nearest the program can tell of its
 // launch.
@@ -293,7 +291,7 @@ int runDesktop(const std::vector<std::string>& args) {
 
     const float effects = std::clamp(settings.getFloat("audio.effects_volume", 1.f), 0.f, 1.f);
     long frames = 0;
-    double behind = 0.0;
+    FrameClock clock;
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     int exitCode = 0;
@@ -354,11 +352,8 @@ int runDesktop(const std::vector<std::string>& args) {
         int steps = 1;
         if (!fixedRun && !toBackground) {
             const Uint64 now = SDL_GetPerformanceCounter();
-            behind = std::min(behind + static_cast<double>(now - last) / ticks,
-                              kFrameTime * kMaxCatchUp);
+            steps = clock.framesFor(static_cast<double>(now - last) / ticks);
             last = now;
-            steps = static_cast<int>(behind / kFrameTime);
-            behind -= steps * kFrameTime;
         }
         for (int i = 0; i < steps && running; ++i) {
             if (player) {
@@ -397,7 +392,7 @@ int runDesktop(const std::vector<std::string>& args) {
                 exitCode = failure("the shaders do not build in the new GL context");
                 running = false;
             }
-            behind = 0.0;
+            clock = FrameClock();  // no catch-up for the time away
             last = SDL_GetPerformanceCounter();
             if (!running) break;
         }
@@ -426,10 +421,9 @@ int runDesktop(const std::vector<std::string>& args) {
         if (!fixedRun) {
             // Without a working vsync (off, or a virtual display) drawing would spin as fast as
             // it can: never draw more often than the game steps.
-            const double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticks;
-            if (spent < kFrameTime - 0.001)
-                SDL_Delay(static_cast<Uint32>((kFrameTime - spent) * 1000.0));
+            const double wait = FrameClock::waitAfter(
+                static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticks);
+            if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
     }
     if (recorder && !recorder->save(opt.record, &error)) return failure(error);

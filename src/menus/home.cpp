@@ -83,6 +83,8 @@ void home::awake() {
 }
 
 void home::start() {
+    // The level left for the menu took whatever held its world (end panel, pause) with it.
+    G::releaseWorldAll();
     startRoutine("hide_splash_coroutine", hide_splash_coroutine());
     Engine& e = engine();
     GameObject* self = &gameObject();

@@ -8,6 +8,7 @@
 #include "level/level_loader.h"
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/game_services.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
@@ -172,6 +173,14 @@ void load_levels::start() {
     }
     // The next level to play pulses: the last unlocked one of the highest mode that has one.
     setAnimator(row(hintMode_)[lastUnlocklevel].get(), true);
+    // A signed-out player's reports would all be refused.
+    achievementsWaiting_ = !GameServices::get().isSignedIn();
+    if (!achievementsWaiting_) chk_achievements();
+}
+
+void load_levels::update() {
+    if (!achievementsWaiting_ || !GameServices::get().isSignedIn()) return;
+    achievementsWaiting_ = false;
     chk_achievements();
 }
 

@@ -45,7 +45,9 @@ class load_levels : public Behaviour {
     static void readStoredStars(int mode);
 
     // Reports full progress for every achievement whose condition holds now (menus/achievements.h),
-    // reading the store afresh; each report that goes through calls popup().
+    // reading the store afresh; each report that goes through calls popup(). The page runs it when
+    // it opens, or, when the player is not signed in yet (the launch's sign-in answers a few frames
+    // after the first home load), as soon as the sign-in has gone through.
     static void chk_achievements();
     // Sets the game-services client's pop-ups to the top of the screen.
     static void popup();
@@ -58,6 +60,7 @@ class load_levels : public Behaviour {
 
     void awake() override;
     void start() override;
+    void update() override;
 
   private:
     std::array<Ref<GameObject>, kLevelsPerMode>& row(int mode);
@@ -67,6 +70,8 @@ class load_levels : public Behaviour {
 
     static inline Shared<bool> tablesLoaded_{false};
     int hintMode_ = 1;
+    // The page opened before the player was signed in: the achievements wait for the sign-in.
+    bool achievementsWaiting_ = false;
 };
 
 }  // namespace qb

@@ -1,5 +1,9 @@
 #include "platform/host_activity.h"
 
+#include <utility>
+
+#include "platform/handoff.h"
+
 namespace qb {
 std::string describe(const HostCall& call) {
     std::string out = call.method + "(";
@@ -14,6 +18,22 @@ std::string describe(const HostCall& call) {
             out += "\"" + std::get<std::string>(a) + "\"";
     }
     return out + ")";
+}
+
+void setGameRequestHandler(std::function<void(const std::string& count)> handler) {
+    GameRequests& r = gameRequests();
+    r.handler = std::move(handler);
+    if (r.handler && r.held) r.handler(*std::exchange(r.held, {}));
+}
+
+void hostGameRequest(std::string count) {
+    mainThreadQueue().post([count = std::move(count)] {
+        GameRequests& r = gameRequests();
+        if (r.handler)
+            r.handler(count);
+        else
+            r.held = count;
+    });
 }
 
 }  // namespace qb

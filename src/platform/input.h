@@ -41,6 +41,9 @@ class Input {
     Vec2 mousePosition() const { return pointer_; }
     // The back key went down since the last frame (true in one frame per press).
     bool backKeyDown() const { return backThisFrame_; }
+    // The behaviour that answers the back key takes it, so nothing later in the frame answers the
+    // same press too.
+    void takeBackKey() { backThisFrame_ = false; }
     // The application went to the background (the window lost focus) since the last frame.
     bool focusLost() const { return focusLostThisFrame_; }
     int screenWidth() const { return width_; }

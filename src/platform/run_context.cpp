@@ -49,6 +49,7 @@ struct RunContext {
     GameServices* installedServices = nullptr;
     RecordingHostActivity recordingHost;
     HostActivity* installedHost = nullptr;
+    GameRequests gameRequests;
     Device localDevice;
     Device* installedDevice = nullptr;
 
@@ -90,6 +91,7 @@ void resetRun() {
     c.pacer = ReplyPacer();
     c.recordingHost.calls.clear();
     c.installedHost = nullptr;
+    c.gameRequests = GameRequests();
     c.localDevice = Device();
     c.installedDevice = nullptr;
     c.clipLengths.clear();
@@ -208,6 +210,10 @@ HostActivity& HostActivity::get() {
 
 void HostActivity::install(HostActivity* host) {
     context().installedHost = host;
+}
+
+GameRequests& gameRequests() {
+    return context().gameRequests;
 }
 
 Device& Device::get() {

@@ -12,6 +12,7 @@
 #include "platform/asset_root.h"
 #include "platform/components.h"
 #include "platform/demo_scene.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/host_activity.h"
 #include "platform/log.h"
@@ -179,6 +180,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (std::filesystem::exists(manifest)) AudioClips::loadManifest(manifest);
 
     Engine engine;
+    Device& device = Device::get();
     engine.random().seed(options.seed);
     registerDemoScene(engine);
     SimRun simRun{engine, options};
@@ -229,6 +231,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         bool over = false;
         for (const SimExtension& ext : extensions)
             over = over || (ext.isOver && ext.isOver(simRun));
+        // The game asked to quit: a player's game ends here.
+        over = over || device.quitRequested;
         if (over) break;
         if (!limit && player && player->finished()) break;
     }
@@ -251,6 +255,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     std::vector<std::string> hostCalls;
     for (const HostCall& call : recordingHostActivity().calls) hostCalls.push_back(describe(call));
     report["host_calls"] = std::move(hostCalls);
+    report["opened_urls"] = device.openedUrls;
+    report["quit"] = device.quitRequested;
     for (const SimExtension& ext : extensions)
         if (ext.addToReport) ext.addToReport(simRun, report);
     // A run whose saves failed played all the same, but must not pass for one that saved.

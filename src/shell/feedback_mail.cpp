@@ -1,5 +1,8 @@
 #include "shell/feedback_mail.h"
 
+#include <thread>
+
+#include "platform/handoff.h"
 #include "platform/log.h"
 
 namespace qb {
@@ -24,12 +27,25 @@ MailMessage feedbackMessage(const Settings& settings, const std::string& text) {
 
 void sendFeedback(const std::string& text, NetWorker& worker, const Settings& settings,
                   std::function<void(const MailResult&)> done) {
+    ++FeedbackMails::pending;
     sendMail(
         worker, mailConfig(settings), feedbackMessage(settings, text),
         [done = std::move(done)](const MailResult& result) {
+            // A mail of an earlier run in this process (tests) may end after the counts were reset.
+            if (FeedbackMails::pending > 0) --FeedbackMails::pending;
+            ++(result.sent ? FeedbackMails::sent : FeedbackMails::notSent);
             logLine(result.sent ? "feedback mail sent" : "feedback mail not sent: " + result.error);
             if (done) done(result);
         });
+}
+
+bool waitForFeedbackMails(std::chrono::milliseconds bound) {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (FeedbackMails::pending > 0 && std::chrono::steady_clock::now() < until) {
+        if (mainThreadQueue().drain() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return FeedbackMails::pending == 0;
 }
 
 }  // namespace qb

@@ -1,13 +1,10 @@
 #pragma once
-// The game's calls into its host activity, "com.games.apps.main.MainPanelActivity", through the
-// activity instance in its static field "ctx". Each returns "" when the call ran, else the error,
-// which ends the caller's step. The method names are spelled as the activity declares them.
+// The game's calls into its host activity (kHostActivityClass, platform/host_activity.h), through
+// the activity instance in its static field "ctx". Each returns "" when the call ran, else the
+// error, which ends the caller's step. The method names are spelled as the activity declares them.
 #include <string>
 
 namespace qb::host {
-
-inline constexpr const char* kActivityClass = "com.games.apps.main.MainPanelActivity";
-inline constexpr const char* kActivityField = "ctx";
 
 // The publisher's application id, when the boot scene starts.
 std::string set_AppId(const std::string& appId);

@@ -18,6 +18,8 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/settings.h"
+#include "shell/feedback_mail.h"
 #include "shell/game.h"
 #include "shell/local_services.h"
 #include "state/GamePlayScript.h"
@@ -450,6 +452,12 @@ SimExtension levelSimExtension() {
         return state->mode != 0 && over;
     };
     ext.addToReport = [state](SimRun& sim, nlohmann::json& report) {
+        // A mail sent in the last moments is given its time; one still out then says so.
+        waitForFeedbackMails(
+            std::chrono::milliseconds(gameSettings().getInt("sim.mail_wait_ms", 10000)));
+        report["feedback_mail"] = {{"sent", FeedbackMails::sent.get()},
+                                   {"not_sent", FeedbackMails::notSent.get()},
+                                   {"pending", FeedbackMails::pending.get()}};
         addGameState(sim.engine, report);
         report["game_services"] = localServicesReport();
         nlohmann::json levels = nlohmann::json::array();

@@ -7,6 +7,7 @@
 #include "platform/components.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/host_activity.h"
 #include "platform/prefs.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -26,6 +27,11 @@ void vintaro_engine::awake() {
                  [this] { rate_.yes(childAt(Panel_rate_us.get(), "rate_Yes_btn")); });
     defineMethod("rate_No_btn", [this] { rate_.no(); });
     defineMethod("feedBack_close", [this] { rate_.closeFeedback(); });
+    setGameRequestHandler([this](const std::string& count) { gameRequest(count); });
+}
+
+void vintaro_engine::onDestroy() {
+    setGameRequestHandler({});
 }
 
 void vintaro_engine::start() {

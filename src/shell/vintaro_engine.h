@@ -22,9 +22,11 @@ class vintaro_engine : public Behaviour {
     void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     // The host reports the number of friends the player invited, as decimal text. Text that is
-    // not a whole number in the int range leaves the count as it was.
+    // not a whole number in the int range leaves the count as it was. The host's native entry
+    // (platform/host_activity.h) reaches it on the main thread.
     void gameRequest(const std::string& count);
 
   private:

@@ -178,6 +178,39 @@ TEST_F(AdFlow, BannerFallsBackFromAudienceNetworkToAdColonyAndRetriesAfterFiveSe
     EXPECT_FALSE(up("AdView/ad_banner"));
 }
 
+class BannerToTheHost : public AdFlow, public ::testing::WithParamInterface<bool> {};
+
+// Every Audience Network banner of the list fails: the banner falls back to the host's own, 5 s
+// after the last failure, unless the blank check keeps the host's banner off (the parameter).
+TEST_P(BannerToTheHost, AfterEveryNetworkFailed) {
+    const bool blank = GetParam();
+    const std::string marker = gameSettings().getString("ads.blank_marker");
+    start(adReplies("6#6", "", "", blank ? marker : ""),
+          "6 banner fail after=1\n6 banner fail after=1");
+    frames(10);
+    EXPECT_EQ(ads().nativeAdBlank, blank);
+    ads().UnHide_Ads();
+    seconds(1.5);
+    EXPECT_EQ(ads().bannerId, 6) << "the list's second entry";
+    seconds(6.5);
+    EXPECT_EQ(eventsWith("request banner 6").size(), 2u);
+    EXPECT_EQ(ads().bannerId, 5);
+    EXPECT_TRUE(hostCalls("setAdLayout").empty()) << "asked before the 5 s were up";
+    seconds(5);
+    if (blank) {
+        EXPECT_TRUE(hostCalls("setAdLayout").empty());
+        EXPECT_EQ(hostCalls("hideAds"), (std::vector<std::string>{"hideAds(true)"}));
+    } else {
+        EXPECT_EQ(hostCalls("setAdLayout"), (std::vector<std::string>{"setAdLayout(0, 0)"}));
+        EXPECT_EQ(hostCalls("hideAds"),
+                  (std::vector<std::string>{"hideAds(true)", "hideAds(false)"}));
+    }
+    EXPECT_TRUE(scripted().bannersShown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BlankCheck, BannerToTheHost, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "matched" : "not_matched"; });
+
 TEST_F(AdFlow, BannerThatLoadsAfterHideIsNotShown) {
     start(adReplies("4", "", ""), "4 configure after=0.1\n4 banner fill after=2");
     seconds(0.5);
@@ -230,6 +263,43 @@ TEST_F(AdFlow, VideoSlotAtALevelEndShowsAVideoThatEarnsNothing) {
     EXPECT_FALSE(up("AdReward/VideoAddCongoPrompt"));
 }
 
+struct VideoSlotCase {
+    const char* name;
+    const char* networks;
+    const char* shown;  // the one full-screen ad of the level end
+};
+
+class VideoSlot : public AdFlow, public ::testing::WithParamInterface<VideoSlotCase> {};
+
+// The check 5 s into a video slot moves the search on only while nothing has been shown: one level
+// end shows at most one full-screen ad, however many video networks the list holds.
+TEST_P(VideoSlot, OneLevelEndShowsOneVideo) {
+    start(adReplies("", "6#4~2", "6#4#1"), GetParam().networks);
+    failALevel();
+    seconds(16);
+    std::vector<std::string> shown;
+    for (const std::string& e : adEvents())
+        if (e.ends_with(" shown")) shown.push_back(e);
+    ASSERT_EQ(shown.size(), 1u) << "full-screen ads at one level end";
+    EXPECT_NE(shown[0].find(GetParam().shown), std::string::npos) << shown[0];
+    EXPECT_FALSE(up("AdLoading/LoadingPrompt"));
+    EXPECT_EQ(scripted().fullScreenShown(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, VideoSlot,
+    ::testing::Values(
+        VideoSlotCase{"first_fills", "6 video fill after=1 watch=2\n4 configure\n4 video fill",
+                      "video 6 shown"},
+        VideoSlotCase{"first_still_loading_at_the_check",
+                      "6 video fill after=6 watch=2\n4 configure\n4 video fill after=1 watch=2",
+                      "video 4 shown"},
+        VideoSlotCase{"first_fails",
+                      "6 video fail after=1\n4 configure\n4 video fill after=1 watch=2\n"
+                      "1 video fill",
+                      "video 4 shown"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AdFlow, WatchedVideoPaysFiftyOnceDespiteADuplicateRewardAndADoubleTap) {
     start(adReplies("", "", "6#4"), "6 video fill after=1 watch=2 dup");
     prefStore().setInt(key::Total_cash, 120);
@@ -265,6 +335,24 @@ TEST_F(AdFlow, WatchedVideoPaysFiftyOnceDespiteADuplicateRewardAndADoubleTap) {
     EXPECT_EQ(prefStore().getInt(key::Total_cash), 170);
     EXPECT_EQ(homeCash(), "170");
     EXPECT_FALSE(up("AdReward/VideoAddCongoPrompt"));
+}
+
+// A video that loads but cannot be shown: the sorry prompt instead, and no cash.
+TEST_F(AdFlow, RewardedVideoThatFailsToShowEndsInTheSorryPromptAndPaysNothing) {
+    start(adReplies("", "", "6#4"), "6 video fill after=1 showfail");
+    prefStore().setInt(key::Total_cash, 120);
+    frames(10);
+    ads().videoAd();
+    seconds(1.5);
+    EXPECT_FALSE(eventsWith("video 6 show failed").empty());
+    EXPECT_FALSE(up("AdLoading/LoadingPrompt"));
+    EXPECT_TRUE(up("AdLoading/SorryPrompt"));
+    EXPECT_EQ(scripted().fullScreenShown(), "");
+    seconds(5);
+    EXPECT_TRUE(eventsWith("reward due").empty());
+    EXPECT_FALSE(AdEngine::startappReward);
+    EXPECT_FALSE(up("AdReward/VideoAddCongoPrompt"));
+    EXPECT_EQ(prefStore().getInt(key::Total_cash), 120);
 }
 
 TEST_F(AdFlow, LateAnswerOfAnEarlierNetworkIsDropped) {
@@ -323,6 +411,70 @@ TEST_F(AdFlow, LoadingPromptTimesOutAfterFifteenSecondsAndFreesTheBackKey) {
     seconds(1);
     EXPECT_FALSE(up("AdLoading/LoadingPrompt"));
     EXPECT_FALSE(loadingScript::loadingpromtenable);
+
+    // The back key takes the prompt down, and only the prompt: the home page does not also
+    // answer that press with its exit question.
+    ads().videoAd();
+    frames(1);
+    ASSERT_TRUE(up("AdLoading/LoadingPrompt"));
+    engine.input().pressBack();
+    frames(2);
+    EXPECT_FALSE(up("AdLoading/LoadingPrompt"));
+    EXPECT_FALSE(up("exit_panel"));
+    EXPECT_TRUE(up("home_panel"));
+}
+
+// The pause panel stops the game clock. A video asked for there while no network answers puts up
+// a prompt over the whole screen: its time-out counts real time, and the back key takes it down,
+// so either way a finger reaches Resume again.
+TEST_F(AdFlow, VideoPromptOverThePausePanelTimesOutAndGivesWayToTheBackKey) {
+    start(adReplies("", "", "6"), "6 video never\n6 video never");
+    for (const char* k :
+         {"isSelectionPrompt", "isTutorial", "isTutorial_level2", "isTutorial_level3"})
+        prefStore().setFlag(k, false);
+    frames(10);  // the home page is up
+    chooseLevel(1, 1);
+    engine.loadScene("mode1");
+    seconds(3);
+    ASSERT_TRUE(engine.ui().clickByName("pause_btn"));
+    seconds(1);
+    ASSERT_EQ(engine.clock().timeScale, 0.f);
+    GameObject* resume = engine.find("Panel_pausePrompt/resume_btn");
+    ASSERT_TRUE(resume);
+    const Vec2 resumeAt = resume->getComponent<Widget>()->screenRect().centre();
+    auto fingerReachesResume = [&] {
+        Button* hit = engine.ui().buttonAt(resumeAt);
+        return hit && &hit->gameObject() == resume;
+    };
+    ASSERT_TRUE(fingerReachesResume());
+
+    ASSERT_TRUE(engine.ui().clickByName("adcoBtn"));
+    frames(1);
+    ASSERT_TRUE(up("AdLoading/LoadingPrompt"));
+    EXPECT_FALSE(fingerReachesResume());
+    seconds(14.5);
+    EXPECT_TRUE(up("AdLoading/LoadingPrompt"));
+    seconds(1);
+    EXPECT_FALSE(up("AdLoading/LoadingPrompt")) << "the time-out never fired";
+    EXPECT_FALSE(loadingScript::loadingpromtenable);
+    EXPECT_TRUE(fingerReachesResume());
+
+    ASSERT_TRUE(engine.ui().clickByName("adcoBtn"));
+    frames(1);
+    ASSERT_TRUE(up("AdLoading/LoadingPrompt"));
+    engine.input().pressBack();
+    frames(1);
+    EXPECT_FALSE(up("AdLoading/LoadingPrompt")) << "the back key did not close it";
+    EXPECT_FALSE(loadingScript::loadingpromtenable);
+    EXPECT_TRUE(up("Panel_pausePrompt")) << "the press went on to the panel under the prompt";
+    ASSERT_TRUE(fingerReachesResume());
+    engine.input().fingerDown(1, resumeAt);
+    frames(1);
+    engine.input().fingerUp(1);
+    frames(1);
+    EXPECT_EQ(engine.clock().timeScale, 1.f);
+    seconds(1);
+    EXPECT_FALSE(up("Panel_pausePrompt"));
 }
 
 struct ServerFault {

@@ -11,46 +11,15 @@ floor, a click on the demo button, the D key held for a moment. Then:
 
 usage: record_replay_test.py QUOBBLET QUOBBLET_SIM OUT_DIR
 """
-import ctypes
 import json
 import os
 import subprocess
 import sys
 import time
 
+from xtest import XTest, isolated_env
+
 FRAMES = 900
-
-
-class XTest:
-    def __init__(self):
-        self.x11 = ctypes.CDLL("libX11.so.6")
-        self.xtst = ctypes.CDLL("libXtst.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.dpy = self.x11.XOpenDisplay(None)
-        if not self.dpy:
-            raise RuntimeError("no X display (run under xvfb-run)")
-        for f in (self.xtst.XTestFakeMotionEvent, self.xtst.XTestFakeButtonEvent,
-                  self.xtst.XTestFakeKeyEvent, self.x11.XFlush, self.x11.XKeysymToKeycode):
-            f.argtypes = None
-        self.x11.XStringToKeysym.restype = ctypes.c_ulong
-
-    def flush(self):
-        self.x11.XFlush(ctypes.c_void_p(self.dpy))
-
-    def move(self, x, y):
-        self.xtst.XTestFakeMotionEvent(ctypes.c_void_p(self.dpy), -1, x, y, 0)
-        self.flush()
-
-    def button(self, down):
-        self.xtst.XTestFakeButtonEvent(ctypes.c_void_p(self.dpy), 1, 1 if down else 0, 0)
-        self.flush()
-
-    def key(self, name, down):
-        sym = self.x11.XStringToKeysym(name.encode())
-        code = self.x11.XKeysymToKeycode(ctypes.c_void_p(self.dpy), ctypes.c_ulong(sym))
-        self.xtst.XTestFakeKeyEvent(ctypes.c_void_p(self.dpy), code, 1 if down else 0, 0)
-        self.flush()
 
 
 def game(quobblet, out_dir, name, extra):
@@ -73,7 +42,8 @@ def main():
     x.move(5, 5)
 
     live = subprocess.Popen(game(quobblet, out_dir, "live", ["--record", rec]),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                            env=isolated_env(out_dir, "live"))
     # The game logs its OpenGL line once its window is up; input sent from then on reaches it.
     started = time.monotonic()
     for line in live.stderr:
@@ -109,12 +79,14 @@ def main():
             return 1
 
     replay = subprocess.run(game(quobblet, out_dir, "replayed", ["--replay", rec]),
-                            capture_output=True, text=True, timeout=300)
+                            capture_output=True, text=True, timeout=300,
+                            env=isolated_env(out_dir, "replayed"))
     if replay.returncode != 0:
         print(f"the replay exited with {replay.returncode}:\n{replay.stderr}", file=sys.stderr)
         return 1
     # Without the input the run ends elsewhere (the walker stays, no click is counted).
-    idle = subprocess.run(game(quobblet, out_dir, "idle", []), capture_output=True, text=True, timeout=300)
+    idle = subprocess.run(game(quobblet, out_dir, "idle", []), capture_output=True, text=True, timeout=300,
+                          env=isolated_env(out_dir, "idle"))
     if idle.returncode != 0:
         print(f"the idle run exited with {idle.returncode}:\n{idle.stderr}", file=sys.stderr)
         return 1

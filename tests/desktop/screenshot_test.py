@@ -12,6 +12,8 @@ import subprocess
 import sys
 import zlib
 
+from xtest import isolated_env
+
 
 def decode_png(path):
     """Returns (width, height, rows of (r, g, b) tuples) for 8-bit RGB or RGBA PNGs."""
@@ -91,7 +93,7 @@ def take_screenshot(game, out_dir, name, args):
             os.remove(f)
     cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", game, "--screenshot", shot,
            "--prefs", prefs, *args]
-    proc = subprocess.run(cmd, capture_output=True, text=True, timeout=300)
+    proc = subprocess.run(cmd, capture_output=True, text=True, timeout=300, env=isolated_env(out_dir, name))
     if proc.returncode != 0:
         raise AssertionError(f"{' '.join(cmd)} exited with {proc.returncode}:\n{proc.stderr}")
     return shot, proc.stderr

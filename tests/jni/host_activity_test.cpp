@@ -5,8 +5,16 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <algorithm>
+#include <thread>
+
+#include "menus/GPGSIds.h"
+#include "menus/achievements.h"
+#include "platform/engine.h"
+#include "platform/handoff.h"
 #include "platform/jni/jni_host_activity.h"
 #include "shell/host_calls.h"
+#include "shell/vintaro_engine.h"
 
 namespace qb {
 namespace {
@@ -58,7 +66,7 @@ class HostBridge : public ::testing::Test {
         takeCalls();
     }
     void TearDown() override { HostActivity::install(nullptr); }
-    JniHostActivity jni_{g_vm, host::kActivityClass, host::kActivityField};
+    JniHostActivity jni_{g_vm, kHostActivityClass, kHostActivityField};
 };
 
 TEST_F(HostBridge, EveryOperationReachesTheActivityWithBoxedArguments) {
@@ -91,7 +99,7 @@ TEST_F(HostBridge, TextReachesJavaAsTheSameCharacters) {
 // Each failure comes back as an error, leaves no exception pending, and the next call works.
 TEST_F(HostBridge, FailuresBecomeErrorsAndTheBridgeGoesOn) {
     JniHostActivity missingClass(g_vm, "com.games.apps.main.NoSuchActivity", "ctx");
-    JniHostActivity missingField(g_vm, host::kActivityClass, "context");
+    JniHostActivity missingField(g_vm, kHostActivityClass, "context");
     struct Case {
         const char* name;
         std::function<std::string()> call;
@@ -100,7 +108,7 @@ TEST_F(HostBridge, FailuresBecomeErrorsAndTheBridgeGoesOn) {
         {"missing class", [&] { return missingClass.call("hideSplashView", {}); },
          "NoClassDefFoundError"},
         {"missing field", [&] { return missingField.call("hideSplashView", {}); },
-         "NoSuchFieldError"},
+         "no static field context: java.lang.NoSuchFieldException"},
         {"missing method", [&] { return jni_.call("hideSplash", {}); }, "NoSuchMethodError"},
         {"wrong argument kind", [&] { return jni_.call("hideAds", {7}); }, "NoSuchMethodError"},
         {"method throws", [&] { return jni_.call("showBanner", {true}); },
@@ -136,6 +144,93 @@ TEST_F(HostBridge, ANullActivityIsAnError) {
     EXPECT_EQ(takeCalls(), "hideAds(Boolean true)");
 }
 
+// The host may declare its "ctx" as the activity or as any type above it; a field that cannot
+// hold the activity, holds something else, or is no static field is an error.
+TEST_F(HostBridge, TheActivityFieldMayBeDeclaredAsAnyTypeAboveTheActivity) {
+    struct Case {
+        const char* field;
+        const char* error;  // "" when the call reaches the activity
+    } cases[] = {
+        {"ctx", ""},
+        {"asActivity", ""},
+        {"asContext", ""},
+        {"asObject", ""},
+        {"holdsAString",
+         "static field holdsAString holds no com/games/apps/main/MainPanelActivity"},
+        {"declaredString", "static field declaredString cannot hold the activity"},
+        {"declaredInt", "static field declaredInt cannot hold the activity"},
+        {"notStatic", "field notStatic is not static"},
+    };
+    for (int round = 0; round < 20; ++round) {
+        for (const Case& c : cases) {
+            JniHostActivity host(g_vm, kHostActivityClass, c.field);
+            EXPECT_EQ(host.call("hideAds", {true}), c.error) << c.field;
+            EXPECT_FALSE(env()->ExceptionCheck()) << c.field;
+        }
+        ASSERT_EQ(takeCalls(),
+                  "hideAds(Boolean true)\nhideAds(Boolean true)\n"
+                  "hideAds(Boolean true)\nhideAds(Boolean true)");
+    }
+}
+
+// A thread that was not attached to the VM is attached for the call and detached after it; a
+// thread attached by someone else stays attached.
+TEST_F(HostBridge, AThreadTheCallAttachesIsDetachedAfterIt) {
+    std::string error;
+    jint after = JNI_OK;
+    for (int round = 0; round < 20; ++round) {
+        std::thread([&] {
+            error = host::hideAds(true);
+            JNIEnv* e = nullptr;
+            after = g_vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6);
+        }).join();
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(after, JNI_EDETACHED) << "left attached";
+    }
+    std::thread([&] {
+        JNIEnv* e = nullptr;
+        ASSERT_EQ(g_vm->AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr), JNI_OK);
+        error = host::hideAds(false);
+        after = g_vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6);
+        g_vm->DetachCurrentThread();
+    }).join();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(after, JNI_OK) << "detached a thread it did not attach";
+    std::string expected = "hideAds(Boolean true)";
+    for (int i = 1; i < 20; ++i) expected += "\nhideAds(Boolean true)";
+    EXPECT_EQ(takeCalls(), expected + "\nhideAds(Boolean false)");
+}
+
+// The host reports invited friends through the entry the library registered when the VM loaded
+// it, from a thread of its own: the boot behaviour takes the count on the main thread, and the
+// "invite 5 friends" achievement is due.
+TEST(HostEntry, GameRequestFromTheHostReachesTheBootBehaviour) {
+    Engine engine;
+    GameObject* shell = engine.createObject("vintaro_engine");
+    shell->addComponent<vintaro_engine>();
+    vintaro_engine::invited_friends = 0;
+    mainThreadQueue().drain();
+    JNIEnv* e = env();
+    jclass cls = activityClass();
+    jmethodID report =
+        e->GetStaticMethodID(cls, "reportInvitesFromAnotherThread", "(Ljava/lang/String;)V");
+    expectNoException();
+    for (const char* count : {"3", "6"}) {
+        jstring text = e->NewStringUTF(count);
+        expectNoException();
+        e->CallStaticVoidMethod(cls, report, text);
+        expectNoException();
+        e->DeleteLocalRef(text);
+        EXPECT_EQ(vintaro_engine::invited_friends, count[0] == '3' ? 0 : 3)
+            << "taken off the main thread";
+        engine.step(1.f / 60.f);  // the frame drains the hand-off queue
+        EXPECT_EQ(vintaro_engine::invited_friends, count[0] - '0');
+    }
+    e->DeleteLocalRef(cls);
+    const std::vector<std::string> due = achievementsDue();
+    EXPECT_NE(std::find(due.begin(), due.end(), GPGSIds::achievement_invite_5_friends), due.end());
+}
+
 }  // namespace
 }  // namespace qb
 
@@ -152,6 +247,11 @@ int main(int argc, char** argv) {
     JNIEnv* env = nullptr;
     if (JNI_CreateJavaVM(&qb::g_vm, reinterpret_cast<void**>(&env), &vmArgs) != JNI_OK) {
         std::fprintf(stderr, "cannot start the Java VM\n");
+        return 1;
+    }
+    // As the app's System.loadLibrary does: the host installed, the game's entry registered.
+    if (JNI_OnLoad(qb::g_vm, nullptr) != JNI_VERSION_1_6) {
+        std::fprintf(stderr, "JNI_OnLoad refused the VM\n");
         return 1;
     }
     const int result = RUN_ALL_TESTS();

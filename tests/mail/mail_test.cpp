@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "../feedback_scene.h"
@@ -23,8 +25,10 @@
 #include "platform/net_worker.h"
 #include "platform/script.h"
 #include "platform/settings.h"
+#include "platform/sim.h"
 #include "platform/smtp.h"
 #include "shell/feedback_mail.h"
+#include "shell/sim_levels.h"
 
 extern char** environ;
 
@@ -336,6 +340,68 @@ TEST_F(MailTest, QuittingWithAMailOnItsWayEndsTheProgram) {
             std::exit(netWorker().unfinished() == 1 ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A headless run that ends right after the send button: the runner gives the mail its time
+// (sim.mail_wait_ms) and its report says what became of it, a mail the server still holds
+// included.
+TEST_F(MailTest, TheRunnerReportsWhatBecameOfAFeedbackMailSentAtItsEnd) {
+    MailServer server("starttls", dir_.path(), certs_->path());
+    SilentServer silent;
+    ASSERT_NE(server.port(), 0);
+    test::ScopedEnv password(kMailPasswordEnv, kPassword);
+    const std::string script = dir_.file("feedback.txt");
+    test::writeBytes(script,
+                     "wait_frames 5\n"
+                     "tap rate_btn\n"
+                     "wait_frames 30\n"
+                     "tap Panel_rate_us/rate_us/rate/1\n"
+                     "wait_frames 2\n"
+                     "tap rate_Yes_btn\n"
+                     "wait_frames 30\n"
+                     "tap rate_us_Feedback_prompt/Panel/mail_box\n"
+                     "wait_frames 1\n"
+                     "type Level 4 is too hard\n"
+                     "wait_frames 1\n"
+                     "tap rate_submit\n"
+                     "wait_frames 1\n");
+    struct Case {
+        const char* name;
+        int port;
+        const char* waitMs;
+        nlohmann::json outcome;
+    } cases[] = {
+        {"the server takes it",
+         server.port(),
+         "10000",
+         {{"sent", 1}, {"not_sent", 0}, {"pending", 0}}},
+        {"the server holds it past the wait",
+         silent.port(),
+         "300",
+         {{"sent", 0}, {"not_sent", 0}, {"pending", 1}}},
+        {"nobody listens", closedPort(), "10000", {{"sent", 0}, {"not_sent", 1}, {"pending", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream out, err;
+        const int code = runSim({"--scene", "home",
+                                 "--pref",  "isPrivacyPolicy=0",
+                                 "--input", script,
+                                 "--set",   "mail.host=127.0.0.1",
+                                 "--set",   "mail.port=" + std::to_string(c.port),
+                                 "--set",   "mail.user=player",
+                                 "--set",   "mail.from=game@example.test",
+                                 "--set",   "mail.to=support@example.test",
+                                 "--set",   "mail.ca_file=" + certs_->file("good-cert.pem"),
+                                 "--set",   "mail.timeout_ms=20000",
+                                 "--set",   std::string("sim.mail_wait_ms=") + c.waitMs},
+                                out, err, {levelSimExtension()});
+        ASSERT_EQ(code, 0) << err.str();
+        const auto report = nlohmann::json::parse(out.str());
+        EXPECT_EQ(report["feedback_mail"], c.outcome);
+    }
+    EXPECT_TRUE(readBytes(dir_.file("message-1.eml")).find("Level 4 is too hard") !=
+                std::string::npos);
 }
 
 TEST(MailFormat, BodiesAreQuotedPrintableAndDecodeToTheText) {

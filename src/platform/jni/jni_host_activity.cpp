@@ -1,6 +1,7 @@
 #include "platform/jni/jni_host_activity.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace qb {
@@ -109,7 +110,102 @@ LocalRef toJava(JNIEnv* env, const HostArg& arg, std::string& sig) {
     return env->ExceptionCheck() ? LocalRef(env, nullptr) : std::move(string);
 }
 
+// Detaches the thread on scope exit if the call attached it.
+class AttachedThread {
+  public:
+    explicit AttachedThread(JavaVM* vm) : vm_(vm) {}
+    ~AttachedThread() {
+        if (attached_) vm_->DetachCurrentThread();
+    }
+    AttachedThread(const AttachedThread&) = delete;
+    AttachedThread& operator=(const AttachedThread&) = delete;
+    // The thread's environment, attaching the thread first when it is not; null when that fails.
+    JNIEnv* env() {
+        JNIEnv* env = nullptr;
+        const jint got = vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
+        if (got == JNI_OK) return env;
+        if (got != JNI_EDETACHED ||
+            vm_->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+            return nullptr;
+        attached_ = true;
+        return env;
+    }
+
+  private:
+    JavaVM* vm_;
+    bool attached_ = false;
+};
+
+// The static field `name` declared by klass, whatever type it is declared with, as long as an
+// instance of klass fits in it (the class itself, a class above it or an interface it has):
+// looked up through reflection, since JNI's own lookup wants the exact type. Null with *error
+// otherwise, no exception left pending.
+jfieldID activityField(JNIEnv* env, jclass klass, const std::string& name, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        const std::string thrown = takeException(env);
+        *error = what + (thrown.empty() ? "" : ": " + thrown);
+        return nullptr;
+    };
+    LocalRef classClass(env, env->FindClass("java/lang/Class"));
+    if (!classClass || env->ExceptionCheck()) return fail("no java.lang.Class");
+    const jmethodID getDeclaredField =
+        env->GetMethodID(static_cast<jclass>(classClass.get()), "getDeclaredField",
+                         "(Ljava/lang/String;)Ljava/lang/reflect/Field;");
+    if (!getDeclaredField || env->ExceptionCheck()) return fail("no Class.getDeclaredField");
+    LocalRef jname(env, env->NewStringUTF(name.c_str()));
+    if (!jname || env->ExceptionCheck()) return fail("cannot pass the field name " + name);
+    LocalRef field(env, env->CallObjectMethod(klass, getDeclaredField, jname.get()));
+    if (!field || env->ExceptionCheck()) return fail("no static field " + name);
+    LocalRef fieldClass(env, env->GetObjectClass(field.get()));
+    const jmethodID getModifiers =
+        env->GetMethodID(static_cast<jclass>(fieldClass.get()), "getModifiers", "()I");
+    if (!getModifiers || env->ExceptionCheck()) return fail("no Field.getModifiers");
+    const jint modifiers = env->CallIntMethod(field.get(), getModifiers);
+    if (env->ExceptionCheck()) return fail("cannot read the modifiers of " + name);
+    constexpr jint kStatic = 0x0008;  // java.lang.reflect.Modifier.STATIC
+    if (!(modifiers & kStatic)) return fail("field " + name + " is not static");
+    const jmethodID getType =
+        env->GetMethodID(static_cast<jclass>(fieldClass.get()), "getType", "()Ljava/lang/Class;");
+    if (!getType || env->ExceptionCheck()) return fail("no Field.getType");
+    LocalRef type(env, env->CallObjectMethod(field.get(), getType));
+    if (!type || env->ExceptionCheck()) return fail("cannot read the type of " + name);
+    if (!env->IsAssignableFrom(klass, static_cast<jclass>(type.get())))
+        return fail("static field " + name + " cannot hold the activity");
+    const jfieldID id = env->FromReflectedField(field.get());
+    if (!id || env->ExceptionCheck()) return fail("cannot use static field " + name);
+    return id;
+}
+
+// The Java side's gameRequest(String), static or not: the text to the main thread.
+void JNICALL nativeGameRequest(JNIEnv* env, jobject /*class or activity*/, jstring count) {
+    std::string text;
+    if (count) {
+        if (const char* chars = env->GetStringUTFChars(count, nullptr)) {
+            text = chars;
+            env->ReleaseStringUTFChars(count, chars);
+        }
+    }
+    hostGameRequest(std::move(text));
+}
+
+// The host installed by JNI_OnLoad, for the life of the library.
+JniHostActivity* loadedHost = nullptr;
+
 }  // namespace
+
+std::string registerHostEntries(JNIEnv* env, const std::string& className) {
+    std::string path = className;
+    std::replace(path.begin(), path.end(), '.', '/');
+    LocalRef cls(env, env->FindClass(path.c_str()));
+    if (!cls || env->ExceptionCheck()) return "no class " + path + ": " + takeException(env);
+    const JNINativeMethod entries[] = {{const_cast<char*>("gameRequest"),
+                                        const_cast<char*>("(Ljava/lang/String;)V"),
+                                        reinterpret_cast<void*>(&nativeGameRequest)}};
+    if (env->RegisterNatives(static_cast<jclass>(cls.get()), entries, 1) != JNI_OK ||
+        env->ExceptionCheck())
+        return "cannot register gameRequest on " + path + ": " + takeException(env);
+    return "";
+}
 
 JniHostActivity::JniHostActivity(JavaVM* vm, std::string className, std::string instanceField)
     : vm_(vm), classPath_(std::move(className)), instanceField_(std::move(instanceField)) {
@@ -117,10 +213,10 @@ JniHostActivity::JniHostActivity(JavaVM* vm, std::string className, std::string 
 }
 
 std::string JniHostActivity::call(const std::string& method, const std::vector<HostArg>& args) {
-    JNIEnv* env = nullptr;
-    if (vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK &&
-        vm_->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
-        return "this thread cannot reach the Java VM";
+    // Outlives every local reference below: detaching releases them all.
+    AttachedThread thread(vm_);
+    JNIEnv* env = thread.env();
+    if (!env) return "this thread cannot reach the Java VM";
     // An exception left pending by someone else would make every call below undefined.
     if (std::string earlier = takeException(env); !earlier.empty())
         return "a Java exception was already pending: " + earlier;
@@ -128,14 +224,15 @@ std::string JniHostActivity::call(const std::string& method, const std::vector<H
     LocalRef cls(env, env->FindClass(classPath_.c_str()));
     if (!cls || env->ExceptionCheck()) return "no class " + classPath_ + ": " + takeException(env);
     const jclass klass = static_cast<jclass>(cls.get());
-    const std::string instanceSig = "L" + classPath_ + ";";
-    const jfieldID field =
-        env->GetStaticFieldID(klass, instanceField_.c_str(), instanceSig.c_str());
-    if (!field || env->ExceptionCheck())
-        return "no static field " + instanceField_ + ": " + takeException(env);
+    std::string fieldError;
+    const jfieldID field = activityField(env, klass, instanceField_, &fieldError);
+    if (!field) return fieldError;
     LocalRef instance(env, env->GetStaticObjectField(klass, field));
     if (std::string e = takeException(env); !e.empty()) return e;
     if (!instance) return "static field " + instanceField_ + " is null";
+    // A field declared with a type above the activity may hold something else.
+    if (!env->IsInstanceOf(instance.get(), klass))
+        return "static field " + instanceField_ + " holds no " + classPath_;
 
     std::string sig = "(";
     std::vector<LocalRef> boxed;
@@ -160,3 +257,17 @@ std::string JniHostActivity::call(const std::string& method, const std::vector<H
 }
 
 }  // namespace qb
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    using namespace qb;
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK)
+        return JNI_VERSION_1_6;
+    // Without the activity's class there is no host to call and nobody to call the game.
+    if (registerHostEntries(env, kHostActivityClass).empty()) {
+        if (!loadedHost)
+            loadedHost = new JniHostActivity(vm, kHostActivityClass, kHostActivityField);
+        HostActivity::install(loadedHost);
+    }
+    return JNI_VERSION_1_6;
+}

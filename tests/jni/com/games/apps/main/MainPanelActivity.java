@@ -4,11 +4,36 @@ import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
 
+// Stand for android.content.Context and android.app.Activity, the types above the host activity.
+class Context {}
+
+class Activity extends Context {}
+
 // Stands where the host activity does in the phone build: the same class name, the same static
 // "ctx", the same methods. It records each call with the exact Java type of every argument.
-public class MainPanelActivity {
+public class MainPanelActivity extends Activity {
     public static MainPanelActivity ctx = new MainPanelActivity();
+    // The same activity in fields declared as a host may declare "ctx", and fields that cannot
+    // hold it or are no static fields at all.
+    public static Activity asActivity = ctx;
+    public static Context asContext = ctx;
+    public static Object asObject = ctx;
+    public static Object holdsAString = "not the activity";
+    public static String declaredString = "x";
+    public static int declaredInt = 3;
+    public MainPanelActivity notStatic = null;
+
     private static final List<String> calls = new ArrayList<>();
+
+    // The game's entry, registered by the native library when it loads.
+    public static native void gameRequest(String count);
+
+    // The host reports invited friends from a thread of its own, as the activity's UI thread is.
+    public static void reportInvitesFromAnotherThread(String count) throws InterruptedException {
+        Thread t = new Thread(() -> gameRequest(count));
+        t.start();
+        t.join();
+    }
 
     // The calls so far, one a line, in UTF-8.
     public static byte[] takeCalls() {
