@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace qb {
@@ -13,6 +13,9 @@ namespace qb {
 // ---- AudioClips
 
 namespace {
+// One length for each of some forty clips.
+constexpr FileKind kClipManifest{"clip manifest", 1u << 20};
+
 std::map<std::string, float>& clipLengths() {
     static std::map<std::string, float> lengths;
     return lengths;
@@ -29,12 +32,12 @@ float AudioClips::length(const std::string& clip) {
 }
 
 bool AudioClips::loadManifest(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Log("Clip manifest " + path + " cannot be read");
+    const FileRead read = readWholeFile(path, kClipManifest);
+    if (!read) {
+        Log(read.error);
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json doc = nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
         Log("Clip manifest " + path + " is not a JSON object of clip lengths");
         return false;
