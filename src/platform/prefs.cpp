@@ -11,6 +11,7 @@
 
 #include "platform/base64.h"
 #include "platform/log.h"
+#include "platform/sqlite_schema.h"
 #include "platform/user_dirs.h"
 
 namespace qb {
@@ -209,35 +210,9 @@ PrefStore::OpenResult PrefStore::openConnection(std::string& reason) {
 
     // Tables other than prefs, or a prefs table of another shape, mean this is some other
     // program's database; it is recognised before anything (even the journal mode) is written.
-    sqlite3_stmt* tables = nullptr;
-    rc = sqlite3_prepare_v2(db_,
-                            "SELECT name FROM sqlite_schema WHERE name <> 'prefs' AND"
-                            " name NOT LIKE 'sqlite_%' ORDER BY name LIMIT 1",
-                            -1, &tables, nullptr);
+    rc = findForeignSchema(db_, {{"prefs", {"key", "kind", "value"}}}, &reason);
     if (rc != SQLITE_OK) return classify(rc);
-    rc = sqlite3_step(tables);
-    if (rc == SQLITE_ROW) {
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(tables, 0));
-        reason =
-            std::string("it holds \"") + (name ? name : "") + "\", which this store never makes";
-    }
-    sqlite3_finalize(tables);
-    if (rc == SQLITE_ROW) return OpenResult::Foreign;
-    if (rc != SQLITE_DONE) return classify(rc);
-
-    sqlite3_stmt* columns = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &columns, nullptr);
-    if (rc != SQLITE_OK) return classify(rc);
-    std::set<std::string> names;
-    while ((rc = sqlite3_step(columns)) == SQLITE_ROW)
-        if (const auto* name = sqlite3_column_text(columns, 1))
-            names.insert(reinterpret_cast<const char*>(name));
-    sqlite3_finalize(columns);
-    if (rc != SQLITE_DONE) return classify(rc);
-    if (!names.empty() && names != std::set<std::string>{"key", "kind", "value"}) {
-        reason = "its prefs table is not a preference table";
-        return OpenResult::Foreign;
-    }
+    if (!reason.empty()) return OpenResult::Foreign;
 
     sqlite3_stmt* mode = nullptr;
     rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
