@@ -5,6 +5,7 @@
 #include "ads/AdEngine.h"
 #include "ads/ads.h"
 #include "ui/ui_style.h"
+#include "hud/SaveNotice.h"
 #include "platform/components.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -138,6 +139,7 @@ void registerEngineScene(Engine& engine) {
         v->rate_us_Feedback_prompt = childAt(shell, "rate_us_Feedback_prompt");
         // The ad engine, the reward-video behaviour and the ad prompts live as long as the shell.
         installAds(e);
+        SaveNotice::makeFirstScreenNotice(e);
     });
 }
 
