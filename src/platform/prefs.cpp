@@ -558,6 +558,8 @@ bool PrefStore::checkIntegrity() const {
 
 namespace {
 PrefStore& gameStore() {
+    // The store may log as it closes at exit, so the log is made first and goes after it.
+    (void)LogLines();
     static PrefStore store;
     return store;
 }
