@@ -23,6 +23,7 @@
 #include "desktop/world_draw.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/script.h"
@@ -140,6 +141,7 @@ void registerDesktopExtension(DesktopExtension extension) {
 }
 
 int runDesktop(const std::vector<std::string>& args) {
+    failWritesPastTheFileSizeLimit();
     std::string error;
     std::vector<ExtraArgParser> extraArgs;
     for (const DesktopExtension& ext : registry()) extraArgs.push_back(ext.parseArg);

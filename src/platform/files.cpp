@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +78,10 @@ FileRead readWholeFile(const std::string& path, const FileKind& kind) {
     if (have > kind.maxBytes) return fail(tooLarge);
     out.bytes.resize(have);
     return out;
+}
+
+void failWritesPastTheFileSizeLimit() {
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace qb

@@ -27,4 +27,9 @@ struct FileRead {
 
 FileRead readWholeFile(const std::string& path, const FileKind& kind);
 
+// From now on a write past the process's file-size limit (ulimit -f) fails as a write to a full
+// disk does, with EFBIG, and takes the same way as any failed save; by default the signal sent
+// for it ends the process without a word. The programs call it first thing.
+void failWritesPastTheFileSizeLimit();
+
 }  // namespace qb

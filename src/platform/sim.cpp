@@ -12,6 +12,7 @@
 #include "platform/components.h"
 #include "platform/demo_scene.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/host_activity.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -280,6 +281,7 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int runSim(int argc, char** argv) {
+    failWritesPastTheFileSizeLimit();
     std::vector<std::string> args(argv + 1, argv + argc);
     return runSim(args, std::cout, std::cerr, registry());
 }
