@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "../temp_dir.h"
+#include "platform/log.h"
 
 namespace qb {
 namespace {
@@ -119,7 +120,12 @@ TEST(PictureCache, WhatIsNoFileIsDamagedAndAStoredPictureReplacesIt) {
     PictureLevels got;
     {
         const test::NamedPipe pipe(cache.pathOf("heart"));
+        ClearLog();
         EXPECT_EQ(cache.load("heart", &got), CacheLoad::Damaged);
+        EXPECT_EQ(LogLines(),
+                  std::vector<std::string>{
+                      pipe.path() +
+                      ": the picture cache file cannot be read (a named pipe, not a file)"});
     }
     ASSERT_TRUE(cache.store("heart", sample(), &error)) << error;
     EXPECT_EQ(cache.load("heart", &got), CacheLoad::Hit);
