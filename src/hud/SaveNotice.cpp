@@ -15,20 +15,19 @@ constexpr Vec2 kAtTheBottom{0.f, 28.f};
 constexpr Vec2 kAboveTheHomeButtons{0.f, 98.f};
 }  // namespace
 
-GameObject* SaveNotice::makeFirstScreenNotice(Engine& e) {
-    GameObject* root = makeWidget(e, nullptr, "first_screen_notice", anchor::kCentre, Vec2(0.f),
-                                  Vec2(800.f, 480.f));
-    root->getComponent<Widget>()->depth = kDepthAboveAll;
-    e.dontDestroyOnLoad(root);
-    root->addComponent<SaveNotice>()->untilALevelStarts = true;
-    return root;
-}
-
 void SaveNotice::update() {
     if (untilALevelStarts && engine().activeSceneName() == kGameplayScene) done_ = true;
     const bool failing = Prefs().saveFailing() && !done_;
     if (failing && !label_) {
-        label_ = makeLabel(engine(), &gameObject(), kName, anchor::kBottom, kAtTheBottom,
+        GameObject* parent = &gameObject();
+        if (untilALevelStarts) {
+            // The shell draws below each scene's panels; a root of its own lies above them.
+            parent = makeWidget(engine(), nullptr, "first_screen_notice", anchor::kCentre,
+                                Vec2(0.f), Vec2(800.f, 480.f));
+            parent->getComponent<Widget>()->depth = kDepthAboveAll;
+            engine().dontDestroyOnLoad(parent);
+        }
+        label_ = makeLabel(engine(), parent, kName, anchor::kBottom, kAtTheBottom,
                            Vec2(640.f, 32.f), kText, 22.f, kWarning);
         label_->getComponent<Widget>()->depth = kDepthAboveAll;
     }

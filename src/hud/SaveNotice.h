@@ -11,11 +11,10 @@ class SaveNotice : public Behaviour {
     static constexpr const char* kText = "Progress could not be saved";
     static constexpr const char* kName = "save_failed";
 
-    // The boot scene's notice: kept alive over every menu and panel, it tells the player on the
-    // first screen they see (the privacy prompt or the home menu) and stops once a level starts,
-    // where the level's own notice says it.
-    static GameObject* makeFirstScreenNotice(Engine& engine);
-
+    // The boot scene's notice, on the shell: over every menu and panel (on a root of its own, kept
+    // alive, made the first time saving fails), it tells the player on the first screen they see
+    // (the privacy prompt or the home menu) and stops once a level starts, where the level's own
+    // notice says it.
     bool untilALevelStarts = false;
 
     void update() override;

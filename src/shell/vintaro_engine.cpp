@@ -127,6 +127,7 @@ void registerEngineScene(Engine& engine) {
 
         GameObject* shell = e.createObject("vintaro_engine");
         auto* v = shell->addComponent<vintaro_engine>();
+        shell->addComponent<SaveNotice>()->untilALevelStarts = true;
         GameObject* sound = e.createObject("SoundController", shell);
         GameObject* bg = e.createObject("BG", sound);
         auto* music = bg->addComponent<AudioSource>();
@@ -139,7 +140,6 @@ void registerEngineScene(Engine& engine) {
         v->rate_us_Feedback_prompt = childAt(shell, "rate_us_Feedback_prompt");
         // The ad engine, the reward-video behaviour and the ad prompts live as long as the shell.
         installAds(e);
-        SaveNotice::makeFirstScreenNotice(e);
     });
 }
 
