@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "flow_fixture.h"
@@ -111,6 +112,16 @@ TEST_P(EveryPower, AStockOfOneIsSpentOnUseAndTheButtonGreys) {
     EXPECT_EQ(prefs().getInt(p.stockKey), 0);
     EXPECT_EQ(prefs().getInt(p.countKey), 1);
     EXPECT_EQ(G::allPowerInOnceCount, 1);
+}
+
+// A counter that has reached the largest stored integer stays there: once it wrapped to negative.
+TEST_P(EveryPower, AUseCountAtTheLargestIntegerStaysThere) {
+    const Power& p = GetParam();
+    prefs().setInt(p.countKey, std::numeric_limits<int>::max());
+    playWithStocks(1);
+    ASSERT_TRUE(click(p.button));
+    EXPECT_EQ(prefs().getInt(p.stockKey), 0);
+    EXPECT_EQ(prefs().getInt(p.countKey), std::numeric_limits<int>::max());
 }
 
 INSTANTIATE_TEST_SUITE_P(Powers, EveryPower,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "ads/loadingScript.h"
 #include "flow_fixture.h"
@@ -733,10 +734,39 @@ TEST_F(Journey, StorePageOpensOnlyForSafeAddresses) {
     gameSettings().applyOverrides({"shell.store_url=" + shipped});
 }
 
-TEST_F(InLevel, CashNeverOverflows) {
-    prefs().setInt("Total_cash", G::kMaxCash - 10);
-    completeLevel(100);
-    EXPECT_EQ(prefs().getInt("Total_cash"), G::kMaxCash);
+// A stored cash outside 0..kMaxCash (another program wrote it) is taken as the nearest end and
+// logged; no sum overflows, whether the level completes or fails.
+TEST_F(Journey, CashNeverOverflowsAndAStoredCashOutOfRangeIsLogged) {
+    const struct {
+        int stored;
+        bool completed;
+        int cash;
+        bool logged;
+    } cases[] = {
+        {G::kMaxCash - 10, true, G::kMaxCash, false},
+        {std::numeric_limits<int>::max(), true, G::kMaxCash, true},
+        {std::numeric_limits<int>::max(), false, G::kMaxCash, true},
+        {-500, false, 100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + (c.completed ? " completed" : " failed"));
+        prefs().setInt("Total_cash", c.stored);
+        enterPlayedLevel(1, 4);
+        clearLog();
+        if (c.completed) {
+            completeLevel(100);
+        } else {
+            G::currentGamePlayMoney = 100;
+            G::isLevelOver = true;
+            frames(2);
+        }
+        EXPECT_EQ(prefs().getInt("Total_cash"), c.cash);
+        EXPECT_EQ(G::Total_cash, c.cash);
+        const std::string line = "Total_cash held " + std::to_string(c.stored) +
+                                 ", outside 0 to 999999999; taken as " +
+                                 std::to_string(std::clamp(c.stored, 0, G::kMaxCash));
+        EXPECT_EQ(std::count(logLines().begin(), logLines().end(), line), c.logged ? 1 : 0);
+    }
 }
 
 }  // namespace

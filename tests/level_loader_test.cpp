@@ -343,6 +343,28 @@ std::string withMapField(const std::string& key, json value) {
     return m.dump();
 }
 
+// The good map's layers inside `depth` group layers, each in the one before. Written as text: a
+// thousand levels of JSON are more than a recursive writer should be asked to walk.
+std::string inNestedGroups(int depth) {
+    json m = test::tiledMap(8, 6, goodObjects());
+    const std::string layers = m["layers"].dump();
+    m["layers"] = "@layers@";
+    std::string nested;
+    for (int i = 0; i < depth; ++i) nested += R"({"type":"group","name":"g","layers":[)";
+    nested += layers.substr(1, layers.size() - 2);
+    for (int i = 0; i < depth; ++i) nested += "]}";
+    std::string text = m.dump();
+    text.replace(text.find("\"@layers@\""), 10, "[" + nested + "]");
+    return text;
+}
+
+std::string withWalls(std::size_t count) {
+    json objs = goodObjects();
+    for (std::size_t i = 0; i < count; ++i)
+        objs.push_back(tiledRect(static_cast<int>(10 + i), "wall", 4, 4, 0.5f, 0.5f, 6));
+    return test::tiledMap(8, 6, objs).dump();
+}
+
 class BrokenMaps : public LoaderTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenMaps, FailWithOneLineNamingFileAndObjectAndLeaveNothingBehind) {
@@ -573,7 +595,15 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "map properties: has the unknown property 'view_sise' (known: view_x, view_z, "
                    "view_size)"},
-        BrokenCase{"not a map", [] { return std::string("[1, 2, 3]"); }, "is not a Tiled map"}),
+        BrokenCase{"not a map", [] { return std::string("[1, 2, 3]"); }, "is not a Tiled map"},
+        // Each of these once ran the loader out of stack, or the physics out of memory.
+        BrokenCase{"groups nested one too deep", [] { return inNestedGroups(kMaxLayerDepth + 1); },
+                   "its group layers nest deeper than 32, the most a level may nest them"},
+        BrokenCase{"ten thousand nested groups", [] { return inNestedGroups(10000); },
+                   "not a level map: its JSON nests deeper than 96 (group layers nest 32 deep at "
+                   "most)"},
+        BrokenCase{"one object too many", [] { return withWalls(kMaxLevelObjects - 2); },
+                   "it holds more than 5000 objects, the most a level may hold"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -581,20 +611,45 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+TEST_F(LoaderTest, AMapAtTheLimitsStillLoads) {
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"groups nested as deep as they may", inNestedGroups(kMaxLayerDepth)},
+        {"as many objects as a level may hold", withWalls(kMaxLevelObjects - 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("limits.tmj");
+        test::writeBytes(path, c.text);
+        std::string error;
+        GameObject* root = loadLevelFile(engine, "Mode1/limits", path, &error);
+        EXPECT_NE(root, nullptr) << error;
+        if (root) engine.destroy(root);
+        frames(1);
+    }
+}
+
+// A pipe would hold the load until something wrote to it, and a device would be read forever.
 TEST_F(LoaderTest, AFileThatCannotBeReadSaysSo) {
     std::filesystem::create_directories(dir.file("folder.tmj"));
+    const test::NamedPipe pipe(dir.file("pipe.tmj"));
+    test::writeBytes(dir.file("huge.tmj"), std::string((4u << 20) + 1, ' '));
     const struct {
-        const char* name;
-        const char* problem;
+        std::string path;
+        const char* reason;
     } cases[] = {
-        {"nowhere.tmj", "cannot be read"},
-        {"folder.tmj", "cannot be read (a folder, not a file)"},
+        {dir.file("nowhere.tmj"), "No such file or directory"},
+        {dir.file("folder.tmj"), "a folder, not a file"},
+        {dir.file("pipe.tmj"), "a named pipe, not a file"},
+        {"/dev/zero", "a device, not a file"},
+        {dir.file("huge.tmj"), "larger than 4 MiB, the most a level map may hold"},
     };
     for (const auto& c : cases) {
         std::string error;
-        const std::string path = dir.file(c.name);
-        EXPECT_EQ(loadLevelFile(engine, "Mode1/x", path, &error), nullptr) << c.name;
-        EXPECT_EQ(error, path + ": " + c.problem);
+        EXPECT_EQ(loadLevelFile(engine, "Mode1/x", c.path, &error), nullptr) << c.path;
+        EXPECT_EQ(error, c.path + ": the level map cannot be read (" + c.reason + ")");
     }
 }
 

@@ -1,11 +1,17 @@
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace qb::test {
 
@@ -50,6 +56,34 @@ class TempDir {
 
   private:
     std::string path_;
+};
+
+// A named pipe nobody writes to, in place of a file. A reader that waits on it is let go: the
+// pipe is opened for writing and closed again while any reader has it open, so such a reader sees
+// an empty file and its test fails instead of hanging.
+class NamedPipe {
+  public:
+    explicit NamedPipe(std::string path) : path_(std::move(path)) {
+        EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0) << path_;
+        watch_ = std::thread([this] {
+            while (!done_) {
+                if (const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~NamedPipe() {
+        done_ = true;
+        watch_.join();
+    }
+    NamedPipe(const NamedPipe&) = delete;
+    NamedPipe& operator=(const NamedPipe&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::atomic<bool> done_{false};
+    std::thread watch_;
 };
 
 inline std::string readBytes(const std::string& path) {

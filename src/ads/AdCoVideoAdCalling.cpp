@@ -6,6 +6,7 @@
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
+#include "state/GamePlayScript.h"
 #include "state/saved_keys.h"
 
 namespace qb {
@@ -89,7 +90,7 @@ void AdCoVideoAdCalling::onRewardRecieved() {
 // The confirm button: a second tap, or one with no reward on offer, adds nothing.
 void AdCoVideoAdCalling::videoOkyBtn() {
     PrefStore& p = prefStore();
-    const int cash = p.getInt(key::Total_cash) + amountForVideo;
+    const int cash = GamePlayScript::cashPlus(amountForVideo);
     p.setInt(key::Total_cash, cash);
     if (GameObject* lbl = homeCoinsLbl.get())
         if (auto* l = lbl->getComponent<Label>()) l->setText(std::to_string(cash));

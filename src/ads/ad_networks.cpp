@@ -1,16 +1,19 @@
 #include "ads/ad_networks.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
 
 namespace qb {
 namespace {
+
+// A script of a few lines says what each network does in a run.
+constexpr FileKind kAdNetworkScript{"ad network script", 1u << 20};
 
 constexpr Color kAdPanel{0.05f, 0.05f, 0.08f, 0.98f};
 constexpr Color kAdStrip{0.95f, 0.85f, 0.30f, 1.f};
@@ -186,14 +189,12 @@ bool ScriptedAdNetworks::loadScript(const std::string& text, std::string* error)
 }
 
 bool ScriptedAdNetworks::loadScriptFile(const std::string& path, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot read the ad network script " + path;
+    const FileRead read = readWholeFile(path, kAdNetworkScript);
+    if (!read) {
+        *error = read.error;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!loadScript(text.str(), error)) {
+    if (!loadScript(read.bytes, error)) {
         *error = path + ": " + *error;
         return false;
     }

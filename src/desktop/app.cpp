@@ -23,6 +23,7 @@
 #include "platform/demo_scene.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/script.h"
@@ -137,6 +138,7 @@ void registerDesktopExtension(DesktopExtension extension) {
 }
 
 int runDesktop(const std::vector<std::string>& args) {
+    failWritesPastTheFileSizeLimit();
     std::string error;
     std::vector<ExtraArgParser> extraArgs;
     for (const DesktopExtension& ext : registry()) extraArgs.push_back(ext.parseArg);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files.h"
+#include "platform/log.h"
 #include "platform/user_dirs.h"
 
 #ifndef QB_PAINTER_HASH
@@ -21,6 +23,8 @@ namespace {
 constexpr char kMagic[8] = {'Q', 'B', 'P', 'I', 'C', 'S', '1', '\n'};
 constexpr std::uint32_t kMaxSide = 4096;
 constexpr std::uint32_t kMaxLevels = 16;
+// A picture of the largest side with all its smaller levels takes some 86 MiB.
+constexpr FileKind kCacheFile{"picture cache file", 96u << 20};
 
 std::uint64_t fnv1a(std::uint64_t h, const std::string& text) {
     for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
@@ -40,7 +44,7 @@ class Writer {
 
 class Reader {
   public:
-    Reader(const std::vector<std::uint8_t>& b, std::size_t end) : b_(b), end_(end) {}
+    Reader(const std::string& b, std::size_t end) : b_(b), end_(end) {}
     template <class T>
     bool get(T* v) {
         if (end_ - at_ < sizeof(T)) return false;
@@ -58,7 +62,7 @@ class Reader {
     bool done() const { return at_ == end_; }
 
   private:
-    const std::vector<std::uint8_t>& b_;
+    const std::string& b_;
     std::size_t end_, at_ = 0;
 };
 
@@ -73,18 +77,6 @@ std::uint32_t crcOf(const std::uint8_t* p, std::size_t n) {
     return static_cast<std::uint32_t>(crc);
 }
 
-bool readFile(const std::string& path, std::vector<std::uint8_t>* out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out->clear();
-    std::uint8_t buf[1 << 16];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        out->insert(out->end(), buf, buf + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 }  // namespace
 
 PictureCache::PictureCache(std::string dir, std::uint64_t stamp)
@@ -96,14 +88,20 @@ std::string PictureCache::pathOf(const std::string& name) const {
 
 CacheLoad PictureCache::load(const std::string& name, PictureLevels* out) const {
     if (dir_.empty()) return CacheLoad::Missing;
-    std::vector<std::uint8_t> bytes;
-    if (!readFile(pathOf(name), &bytes)) return CacheLoad::Missing;
+    const FileRead read = readWholeFile(pathOf(name), kCacheFile);
+    if (read.missing) return CacheLoad::Missing;
+    if (!read) {
+        logLine(read.error);
+        return CacheLoad::Damaged;
+    }
+    const std::string& bytes = read.bytes;
     // The checksum closes the file: a file cut short or changed anywhere fails it.
     if (bytes.size() < sizeof kMagic + sizeof stamp_ + 4) return CacheLoad::Damaged;
     std::uint32_t crc = 0;
     std::memcpy(&crc, bytes.data() + bytes.size() - 4, 4);
     if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return CacheLoad::Damaged;
-    if (crcOf(bytes.data(), bytes.size() - 4) != crc) return CacheLoad::Damaged;
+    if (crcOf(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() - 4) != crc)
+        return CacheLoad::Damaged;
 
     Reader r(bytes, bytes.size() - 4);
     char magic[sizeof kMagic];

@@ -3,9 +3,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace qb {
@@ -13,6 +13,8 @@ namespace qb {
 namespace {
 constexpr long kKeepFrames = 240;
 constexpr int kMaxPixelSize = 400;
+// DejaVu Sans is some 740 KB; a face with many scripts runs to a few MB.
+constexpr FileKind kFontFile{"font file", 32u << 20};
 }  // namespace
 
 TextCache::~TextCache() {
@@ -28,12 +30,20 @@ bool TextCache::init(const std::string& fontPath) {
         return false;
     }
     ready_ = true;
-    regular_ = fontPath;
-    bold_ = fontPath;
-    if (const auto dot = fontPath.rfind(".ttf"); dot != std::string::npos) {
-        const std::string candidate = fontPath.substr(0, dot) + "-Bold" + fontPath.substr(dot);
-        if (std::filesystem::exists(candidate)) bold_ = candidate;
+    FileRead regular = readWholeFile(fontPath, kFontFile);
+    if (!regular) {
+        logLine("Text is off: " + regular.error);
+        ready_ = false;
+        TTF_Quit();
+        return false;
     }
+    regular_ = std::move(regular.bytes);
+    bold_.clear();
+    // The bold face beside it, if there is one; else bold text takes the regular face.
+    if (const auto dot = fontPath.rfind(".ttf"); dot != std::string::npos)
+        if (FileRead bold =
+                readWholeFile(fontPath.substr(0, dot) + "-Bold" + fontPath.substr(dot), kFontFile))
+            bold_ = std::move(bold.bytes);
     if (!font(24, false)) {
         logLine("Text is off: the font " + fontPath + " cannot be opened: " + TTF_GetError());
         ready_ = false;
@@ -46,7 +56,10 @@ bool TextCache::init(const std::string& fontPath) {
 TTF_Font* TextCache::font(int pixelSize, bool bold) {
     const auto key = std::make_pair(pixelSize, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont((bold ? bold_ : regular_).c_str(), pixelSize);
+    // The faces are read once; each size opens from those bytes, which outlive every font.
+    const std::string& face = bold && !bold_.empty() ? bold_ : regular_;
+    TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(face.data(), static_cast<int>(face.size())), 1,
+                                 pixelSize);
     if (f) fonts_[key] = f;
     return f;
 }

@@ -42,7 +42,7 @@ class TextCache {
         Text text;
         long lastUsed = 0;
     };
-    std::string regular_, bold_;
+    std::string regular_, bold_;  // the font files' bytes; no bold face: bold_ is empty
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::map<Key, Entry> cache_;
     long frame_ = 0;

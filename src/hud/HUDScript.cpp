@@ -224,7 +224,7 @@ void HUDScript::onTimedPowerClick(const TimedPower& p) {
     if (!state || state->*p.flag || prefs.getInt(p.stockKey) < 1) return;
     *p.stock = prefs.getInt(p.stockKey) - 1;
     prefs.setInt(p.stockKey, *p.stock);
-    *p.count = prefs.getInt(p.countKey) + 1;
+    *p.count = G::cappedSum(prefs.getInt(p.countKey), 1, G::kMaxCount);
     prefs.setInt(p.countKey, *p.count);
     ++G::allPowerInOnceCount;
     setText(childOf(this->*p.button, "value"), std::to_string(*p.stock));
@@ -300,7 +300,7 @@ void HUDScript::OnTimerPowerClick() {
     if (TimerCounter <= 0 || !isRoutineRunning("Wait_Timer_Start")) return;
     G::extraLifeValue = prefs.getInt(key::extraLifeValue) - 1;
     prefs.setInt(key::extraLifeValue, G::extraLifeValue);
-    G::extra_time_count = prefs.getInt(key::extra_time_count) + 1;
+    G::extra_time_count = G::cappedSum(prefs.getInt(key::extra_time_count), 1, G::kMaxCount);
     prefs.setInt(key::extra_time_count, G::extra_time_count);
     ++G::allPowerInOnceCount;
     setText(childOf(timePowerButton, "value"), std::to_string(G::extraLifeValue));

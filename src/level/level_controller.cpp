@@ -847,8 +847,7 @@ void level_controller::checkLevelFailed() {
     setActive(bg_black, true);
     setActive(total_money_bg, true);
     // The money collected is banked even though the level failed
-    G::Total_cash =
-        G::cappedSum(prefStore().getInt(key::Total_cash), G::currentGamePlayMoney, G::kMaxCash);
+    G::Total_cash = G::cashPlus(G::currentGamePlayMoney);
     prefStore().setInt(key::Total_cash, G::Total_cash);
     showStoredCash();
     G::holdWorld(kHoldLevelEnd);
@@ -1020,7 +1019,7 @@ Routine level_controller::level_complete_coroutine() {
     // Finish
     PrefStore& p = prefStore();
     setText(level_score.get(), std::to_string(level_money_achieved));
-    G::Total_cash = G::cappedSum(p.getInt(key::Total_cash), level_money_achieved, G::kMaxCash);
+    G::Total_cash = G::cashPlus(level_money_achieved);
     p.setInt(key::Total_cash, G::Total_cash);
     showStoredCash();
     for (const char* name : {"home_btn", "reload_btn", "nxt_btn"})

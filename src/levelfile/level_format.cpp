@@ -1,8 +1,6 @@
 #include "levelfile/level_format.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -10,6 +8,7 @@
 
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/run_context.h"
 
@@ -292,9 +291,20 @@ struct FileError {
     std::string problem;
 };
 
-void collectLayers(const json& layers, const MapFrame& frame, Vec2 origin,
+// The largest shipped map is some 18 KB; 4 MiB holds thousands of objects drawn in the editor.
+constexpr FileKind kLevelMapFile{"level map", 4u << 20};
+// Each group layer nests its layers two deep in the JSON; the rest of a map (objects, their
+// properties and class values) needs far fewer than the margin left here.
+constexpr int kMaxJsonDepth = 2 * kMaxLayerDepth + 32;
+struct JsonTooDeep {};
+
+// `depth` counts the group layers around `layers`.
+void collectLayers(const json& layers, const MapFrame& frame, Vec2 origin, int depth,
                    std::vector<LevelObject>& out) {
     if (!layers.is_array()) throw FileError{"its layers are not a list"};
+    if (depth > kMaxLayerDepth)
+        throw FileError{"its group layers nest deeper than " + std::to_string(kMaxLayerDepth) +
+                        ", the most a level may nest them"};
     for (const json& layer : layers) {
         if (!layer.is_object() || !layer.contains("type") || !layer["type"].is_string())
             throw FileError{"a layer has no type"};
@@ -308,7 +318,7 @@ void collectLayers(const json& layers, const MapFrame& frame, Vec2 origin,
         }
         if (type == "group") {
             if (!layer.contains("layers")) continue;
-            collectLayers(layer["layers"], frame, at, out);
+            collectLayers(layer["layers"], frame, at, depth + 1, out);
         } else if (type == "objectgroup") {
             if (!layer.contains("objects")) continue;
             const json& objects = layer["objects"];
@@ -321,6 +331,9 @@ void collectLayers(const json& layers, const MapFrame& frame, Vec2 origin,
                     o["id"].get<long long>() > std::numeric_limits<int>::max())
                     throw FileError{"an object of layer '" + layer.value("name", std::string()) +
                                     "' has no id"};
+                if (out.size() == kMaxLevelObjects)
+                    throw FileError{"it holds more than " + std::to_string(kMaxLevelObjects) +
+                                    " objects, the most a level may hold"};
                 ObjectHeader h;
                 h.id = static_cast<int>(o["id"].get<long long>());
                 try {
@@ -593,19 +606,22 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
         return nullptr;
     };
 
-    // A folder opens as a stream on Linux and only fails, by throwing, once it is read.
-    std::error_code fsError;
-    if (std::filesystem::is_directory(file, fsError))
-        return fail(file + ": cannot be read (a folder, not a file)");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail(file + ": cannot be read");
+    const FileRead read = readWholeFile(file, kLevelMapFile);
+    if (!read) return fail(read.error);
     json doc;
     try {
-        doc = json::parse(in);
+        // Nesting is refused while parsing: a file of nothing but brackets would otherwise take
+        // some eighty times its size in memory before any check could see it.
+        doc = json::parse(read.bytes, [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxJsonDepth) throw JsonTooDeep{};
+            return true;
+        });
     } catch (const json::exception& e) {
         return fail(file + ": not valid JSON: " + plainWhat(e));
-    } catch (const std::ios_base::failure&) {
-        return fail(file + ": cannot be read");
+    } catch (const JsonTooDeep&) {
+        return fail(file + ": not a level map: its JSON nests deeper than " +
+                    std::to_string(kMaxJsonDepth) + " (group layers nest " +
+                    std::to_string(kMaxLayerDepth) + " deep at most)");
     }
 
     // First pass: every object in world terms, checked, before anything is built.
@@ -647,7 +663,7 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
         }
         if (!doc.contains("layers")) throw FileError{"the map has no layers"};
         MapFrame frame{mapH};
-        collectLayers(doc["layers"], frame, Vec2(0.f), objects);
+        collectLayers(doc["layers"], frame, Vec2(0.f), 0, objects);
     } catch (const FileError& e) {
         return fail(file + ": " + e.problem);
     } catch (const std::exception& e) {

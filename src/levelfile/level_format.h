@@ -14,6 +14,7 @@
 // are refused), and absent ones get the table's default, so a builder reads checked values only.
 // Loading builds every object first, then runs the deferred steps that resolve object references
 // (Tiled object properties hold the referenced object's id).
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -119,6 +120,11 @@ std::map<std::string, PropValue> checkProperties(const std::vector<PropSpec>& ta
 // that floats lose the precision the physics and the drawing need.
 inline constexpr float kMaxMapUnits = 1000.f;
 inline constexpr float kMaxWorldUnits = 2000.f;
+// How much a map may hold: group layers nested this deep, and this many objects in all. The
+// largest shipped level has 56 objects and no groups; a map past either is refused, so a hostile
+// one cannot run the loader out of stack or the physics out of memory and time.
+inline constexpr int kMaxLayerDepth = 32;
+inline constexpr std::size_t kMaxLevelObjects = 5000;
 
 // What a map is loaded as: content only, or a level to play, which must also hold every type that
 // a level needs (the burglar, a key, the exit).

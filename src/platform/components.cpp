@@ -2,23 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace qb {
 
 // ---- AudioClips
 
+namespace {
+// One length for each of some forty clips.
+constexpr FileKind kClipManifest{"clip manifest", 1u << 20};
+}  // namespace
+
 bool AudioClips::loadManifest(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        logLine("Clip manifest " + path + " cannot be read");
+    const FileRead read = readWholeFile(path, kClipManifest);
+    if (!read) {
+        logLine(read.error);
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json doc = nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
         logLine("Clip manifest " + path + " is not a JSON object of clip lengths");
         return false;

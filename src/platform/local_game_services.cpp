@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/handoff.h"
 #include "platform/log.h"
+#include "platform/sqlite_schema.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
 
@@ -23,6 +24,9 @@ constexpr const char* kSchema =
     " unlocked_at TEXT);"
     "CREATE TABLE IF NOT EXISTS scores(leaderboard TEXT PRIMARY KEY, best INTEGER NOT NULL,"
     " posted_at TEXT);";
+// The tables kSchema makes, by their columns.
+const std::vector<OwnTable> kOwnTables = {{"achievements", {"id", "progress", "unlocked_at"}},
+                                          {"scores", {"leaderboard", "best", "posted_at"}}};
 
 constexpr Color kPanelColour{0.16f, 0.18f, 0.26f, 1.f};
 constexpr Color kTitleColour{1.f, 0.80f, 0.26f, 1.f};
@@ -152,12 +156,20 @@ bool LocalGameServices::open(const std::string& path) {
     }
     bool ok = sqlite3_open_v2(inMemory ? ":memory:" : path.c_str(), &db_,
                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr,
-                            nullptr, nullptr) == SQLITE_OK;
+    // Another program's database is recognised before anything (even the journal mode) is written.
+    std::string foreign;
+    ok = ok && findForeignSchema(db_, kOwnTables, &foreign) == SQLITE_OK;
+    ok = ok && foreign.empty() &&
+         sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
+                      nullptr) == SQLITE_OK;
     ok = ok && sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
     if (ok) return true;
-    logLine("game services: cannot use " + path + " (" + (db_ ? sqlite3_errmsg(db_) : "no memory") +
-            "); nothing is kept past this run");
+    if (!foreign.empty())
+        logLine("game services: " + path + " holds another program's database (" + foreign +
+                "); it is left as it is and nothing is kept past this run");
+    else
+        logLine("game services: cannot use " + path + " (" +
+                (db_ ? sqlite3_errmsg(db_) : "no memory") + "); nothing is kept past this run");
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     sqlite3_open(":memory:", &db_);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "platform/base64.h"
 #include "platform/log.h"
+#include "platform/sqlite_schema.h"
 #include "platform/user_dirs.h"
 
 namespace qb {
@@ -49,6 +51,23 @@ std::string utcStamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
     return buf;
+}
+
+// The store's path as an SQLite file name with the given query ("mode=ro"); "%", "?" and "#" in
+// the path are escaped so that they stay part of it.
+std::string sqliteFileUri(const std::string& path, const std::string& query) {
+    // An absolute path goes after an empty authority, so one that starts "//" is no host name.
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return query.empty() ? uri : uri + "?" + query;
 }
 
 void finalize(sqlite3_stmt*& stmt) {
@@ -130,6 +149,7 @@ void PrefStore::close() {
     pending_.clear();
     clearAll_ = false;
     failing_ = false;
+    readOnly_ = false;
     finalize(select_);
     finalize(upsert_);
     finalize(delete_);
@@ -152,11 +172,30 @@ bool PrefStore::open(const std::string& path) {
         return false;
     }
     std::string reason;
-    OpenResult result = openConnection(reason);
+    OpenResult result = openConnection(Access::ReadWrite, reason);
+    if (result == OpenResult::ReadOnly) {
+        // What the player has is read all the same; only saving fails.
+        const std::string why = reason;
+        close();
+        result = openConnection(Access::ReadOnly, reason);
+        // A folder that cannot be written has no room for SQLite's shared-memory file. With no
+        // journal beside the store, everything is in the store itself and can be read as it is.
+        if (result == OpenResult::ReadOnly && !fs::exists(path + "-wal", ec)) {
+            close();
+            result = openConnection(Access::Immutable, reason);
+        }
+        if (result == OpenResult::Ok) {
+            readOnly_ = true;
+            failing_ = true;
+            logLine("prefs: the store " + path + " cannot be written (" + why +
+                    "); what it holds is read, and progress is kept only while the game runs");
+            return true;
+        }
+    }
     if (result == OpenResult::Damaged) {
         close();
         if (!moveAside(reason)) return false;
-        result = openConnection(reason);
+        result = openConnection(Access::ReadWrite, reason);
     }
     if (result == OpenResult::Foreign) {
         close();
@@ -172,24 +211,34 @@ bool PrefStore::open(const std::string& path) {
     return true;
 }
 
-PrefStore::OpenResult PrefStore::openConnection(std::string& reason) {
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+PrefStore::OpenResult PrefStore::openConnection(Access access, std::string& reason) {
+    const bool writable = access == Access::ReadWrite;
+    auto classify = [&](int rc) {
         reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return OpenResult::Damaged;
+        if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
+            return OpenResult::ReadOnly;
         return OpenResult::Failed;
+    };
+
+    const std::string uri = sqliteFileUri(path_, access == Access::ReadOnly    ? "mode=ro"
+                                                 : access == Access::Immutable ? "immutable=1"
+                                                                               : "");
+    const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    if (const int rc = sqlite3_open_v2(uri.c_str(), &db_, flags | SQLITE_OPEN_URI, nullptr);
+        rc != SQLITE_OK)
+        return classify(rc);
+    // SQLite opens a file it may not write for reading only, without a word.
+    if (writable && sqlite3_db_readonly(db_, "main") == 1) {
+        reason = "the file is read-only";
+        return OpenResult::ReadOnly;
     }
     // A damaged file must keep its bytes until it is moved aside: no checkpoint on close
     // while it is being checked.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db_, 2000);
     sqlite3_extended_result_codes(db_, 1);
-
-    auto classify = [&](int rc) {
-        reason = sqlite3_errmsg(db_);
-        const int primary = rc & 0xff;
-        return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? OpenResult::Damaged
-                                                                     : OpenResult::Failed;
-    };
 
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
@@ -209,34 +258,14 @@ PrefStore::OpenResult PrefStore::openConnection(std::string& reason) {
 
     // Tables other than prefs, or a prefs table of another shape, mean this is some other
     // program's database; it is recognised before anything (even the journal mode) is written.
-    sqlite3_stmt* tables = nullptr;
-    rc = sqlite3_prepare_v2(db_,
-                            "SELECT name FROM sqlite_schema WHERE name <> 'prefs' AND"
-                            " name NOT LIKE 'sqlite_%' ORDER BY name LIMIT 1",
-                            -1, &tables, nullptr);
+    rc = findForeignSchema(db_, {{"prefs", {"key", "kind", "value"}}}, &reason);
     if (rc != SQLITE_OK) return classify(rc);
-    rc = sqlite3_step(tables);
-    if (rc == SQLITE_ROW) {
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(tables, 0));
-        reason =
-            std::string("it holds \"") + (name ? name : "") + "\", which this store never makes";
-    }
-    sqlite3_finalize(tables);
-    if (rc == SQLITE_ROW) return OpenResult::Foreign;
-    if (rc != SQLITE_DONE) return classify(rc);
+    if (!reason.empty()) return OpenResult::Foreign;
 
-    sqlite3_stmt* columns = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &columns, nullptr);
-    if (rc != SQLITE_OK) return classify(rc);
-    std::set<std::string> names;
-    while ((rc = sqlite3_step(columns)) == SQLITE_ROW)
-        if (const auto* name = sqlite3_column_text(columns, 1))
-            names.insert(reinterpret_cast<const char*>(name));
-    sqlite3_finalize(columns);
-    if (rc != SQLITE_DONE) return classify(rc);
-    if (!names.empty() && names != std::set<std::string>{"key", "kind", "value"}) {
-        reason = "its prefs table is not a preference table";
-        return OpenResult::Foreign;
+    if (!writable) {
+        const int rc = sqlite3_prepare_v2(db_, "SELECT kind, value FROM prefs WHERE key = ?1", -1,
+                                          &select_, nullptr);
+        return rc == SQLITE_OK ? OpenResult::Ok : classify(rc);
     }
 
     sqlite3_stmt* mode = nullptr;
@@ -436,8 +465,8 @@ bool PrefStore::writeRow(const std::string& key, const Row& r) {
 
 bool PrefStore::commit() {
     if (pending_.empty() && !clearAll_) return true;
-    std::string error = "the store is not open";
-    if (db_) {
+    std::string error = readOnly_ ? "the store cannot be written" : "the store is not open";
+    if (db_ && !readOnly_) {
         bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (ok && clearAll_) {
             ok = sqlite3_step(deleteAll_) == SQLITE_DONE;

@@ -42,8 +42,10 @@ namespace qb {
 // aside to "<path>.damaged-<UTC time>" (with its -wal/-shm companions), one log line says
 // where, and a fresh store starts at the path. A sound database that belongs to another program
 // (tables other than this store's, or a `prefs` table of another shape) is refused and left
-// exactly as it is. Refusals and other failures (no permission, locked) make open() return
-// false; reads then give absent values or what was written since, and commits fail.
+// exactly as it is. A store that can be read but not written (a read-only file or folder) is
+// opened to read: its values read as stored, saveFailing() is true from the start, and writes
+// are kept in memory only. Refusals and other failures (no permission to read, locked) make
+// open() return false; reads then give absent values or what was written since, and commits fail.
 class PrefStore {
   public:
     PrefStore() = default;
@@ -90,9 +92,12 @@ class PrefStore {
 
   private:
     enum class Kind { Int, Float, String };
-    enum class OpenResult { Ok, Damaged, Foreign, Failed };
+    enum class OpenResult { Ok, Damaged, Foreign, ReadOnly, Failed };
+    // How a connection opens the file: to read and write; to read a file that cannot be written;
+    // to read one whose folder cannot be written either (no shared-memory file can be made).
+    enum class Access { ReadWrite, ReadOnly, Immutable };
 
-    OpenResult openConnection(std::string& reason);
+    OpenResult openConnection(Access access, std::string& reason);
     bool moveAside(const std::string& reason);
     // A stored entry as read from the file. Reads are served from these until the key is
     // written or deleted, so per-frame flag checks cost a lookup, not a query.
@@ -126,6 +131,7 @@ class PrefStore {
     std::map<std::string, Row> pending_;
     bool clearAll_ = false;
     bool failing_ = false;
+    bool readOnly_ = false;  // opened to read only: every commit fails
     mutable std::set<std::string> mistypedLogged_;
     mutable std::unordered_map<std::string, Row> rows_;
 };

@@ -3,13 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 
 namespace qb {
 
@@ -19,6 +18,8 @@ constexpr int kMaxFinger = 9;
 constexpr int kMaxScreenSide = 16384;
 constexpr const char* kBlanks = " \t\v\f\r";
 constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+// A shipped replay is a few KB; a recording of an hour with a finger always moving is about this.
+constexpr FileKind kInputScriptFile{"input script", 4u << 20};
 
 struct Keyword {
     const char* word;
@@ -278,18 +279,12 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
 }
 
 std::optional<std::vector<ScriptStep>> loadScript(const std::string& path, std::string* error) {
-    auto refuse = [&](const char* problem) {
-        if (error) *error = path + ": the input script " + problem;
+    const FileRead read = readWholeFile(path, kInputScriptFile);
+    if (!read) {
+        if (error) *error = read.error;
         return std::nullopt;
-    };
-    // A folder opens as a stream on Linux and only fails, by throwing, once it is read.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return refuse("is a folder, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return refuse("cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseScript(text.str(), path, error);
+    }
+    return parseScript(read.bytes, path, error);
 }
 
 std::string escapeTypedText(const std::string& text) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/asset_root.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/user_dirs.h"
 
@@ -15,6 +16,8 @@ namespace qb {
 namespace {
 
 constexpr const char* kOnCommandLine = "on the command line";
+// The defaults shipped are some 6 KB; a player's own file holds a few lines.
+constexpr FileKind kSettingsFile{"settings file", 1u << 20};
 
 bool fitsInt(std::int64_t v) {
     return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
@@ -39,13 +42,17 @@ std::string withoutQuotedText(std::string_view text) {
 // Parses path; false (with one log line when it should exist or is broken) when there is
 // nothing to use.
 bool parseFile(const std::string& path, bool mustExist, bool mayHoldSecrets, toml::table& out) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    const FileRead read = readWholeFile(path, kSettingsFile);
+    if (read.missing) {
         if (mustExist) logLine("settings: " + path + " not found; its settings are not used");
         return false;
     }
+    if (!read) {
+        logLine("settings: " + read.error + "; its settings are not used");
+        return false;
+    }
     try {
-        out = toml::parse_file(path);
+        out = toml::parse(read.bytes, path);
     } catch (const toml::parse_error& err) {
         logLine("settings: " + path + " is not valid TOML at line " +
                 std::to_string(err.source().begin.line) + ", column " +

@@ -14,6 +14,7 @@
 #include "platform/demo_scene.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/host_activity.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -286,6 +287,7 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int runSim(int argc, char** argv) {
+    failWritesPastTheFileSizeLimit();
     std::vector<std::string> args(argv + 1, argv + argc);
     return runSim(args, std::cout, std::cerr, registry());
 }

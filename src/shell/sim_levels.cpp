@@ -422,7 +422,9 @@ SimExtension levelSimExtension() {
         LevelRun& run = *state;
         run.seed = sim.options.seed;
         for (const PrefItem& item : run.prefs) {
-            if (!writePref(prefStore(), item)) {
+            // A store that cannot be written keeps the value for this run, and the run ends by
+            // saying the progress was not saved.
+            if (!writePref(prefStore(), item) && !prefStore().saveFailing()) {
                 *error = std::string("--pref ") + item.key.name + ": the store does not take it";
                 return false;
             }

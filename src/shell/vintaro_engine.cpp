@@ -4,6 +4,7 @@
 
 #include "ads/AdEngine.h"
 #include "ads/ads.h"
+#include "hud/SaveNotice.h"
 #include "platform/components.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -132,6 +133,7 @@ void registerEngineScene(Engine& engine) {
 
         GameObject* shell = e.createObject("vintaro_engine");
         auto* v = shell->addComponent<vintaro_engine>();
+        shell->addComponent<SaveNotice>()->untilALevelStarts = true;
         GameObject* sound = e.createObject("SoundController", shell);
         GameObject* bg = e.createObject("BG", sound);
         auto* music = bg->addComponent<AudioSource>();

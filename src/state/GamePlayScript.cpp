@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "state/saved_keys.h"
 
@@ -138,6 +139,15 @@ float GamePlayScript::savedMusicVolume() {
 
 int GamePlayScript::cappedSum(long long a, long long b, int cap) {
     return static_cast<int>(std::clamp(a + b, 0LL, static_cast<long long>(cap)));
+}
+
+int GamePlayScript::cashPlus(long long amount) {
+    const int stored = prefStore().getInt(key::Total_cash);
+    const int inRange = std::clamp(stored, 0, kMaxCash);
+    if (inRange != stored)
+        logLine("Total_cash held " + std::to_string(stored) + ", outside 0 to " +
+                std::to_string(kMaxCash) + "; taken as " + std::to_string(inRange));
+    return cappedSum(inRange, amount, kMaxCash);
 }
 
 }  // namespace qb

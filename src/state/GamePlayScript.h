@@ -3,6 +3,7 @@
 // world freeze, and in-memory mirrors of the saved settings, stocks and counters. The shared fields
 // live for the whole run; the power flags are instance fields of the one GamePlayScript on "UI
 // Root".
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,8 +116,13 @@ class GamePlayScript : public Behaviour {
     // Cash and stocks never grow past these, so no sum can overflow and every label has room.
     static constexpr int kMaxCash = 999'999'999;
     static constexpr int kMaxStock = 9'999;
+    // Use counters stop at the largest stored integer instead of wrapping to negative.
+    static constexpr int kMaxCount = std::numeric_limits<int>::max();
     // a + b, kept within 0..cap.
     static int cappedSum(long long a, long long b, int cap);
+    // The stored "Total_cash" with `amount` added, kept within 0..kMaxCash. A stored value outside
+    // that range (written by something else) is logged and taken as the nearest end of it.
+    static int cashPlus(long long amount);
 };
 
 }  // namespace qb

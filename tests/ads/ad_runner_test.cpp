@@ -3,6 +3,7 @@
 // stays playable whatever the server does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -137,21 +138,53 @@ TEST_F(AdRunner, FirstLaunchAsksNothingBeforeConsentThenTheBannerFallsBack) {
     EXPECT_EQ(server.requests().size(), 4u);
 }
 
-TEST_F(AdRunner, HomeMenuVideoButtonPaysFifty) {
+// The reward stops at the most cash a player may hold; once it went past it, and from the largest
+// stored integer to a negative sum.
+TEST_F(AdRunner, HomeMenuVideoButtonPaysFiftyUpToTheMostCashThereIs) {
+    const struct {
+        const char* stored;
+        int cash;
+        const char* log;  // a line the run logs, or ""
+    } cases[] = {
+        {"100", 150, ""},
+        {"999999999", 999999999, ""},
+        {"2147483647", 999999999,
+         "Total_cash held 2147483647, outside 0 to 999999999; taken as 999999999"},
+    };
     AdServer server(adReplies("", "", "6"));
     const std::string networks = networksFile("6 video fill after=1 watch=2\n");
     const std::string script = dir_.file("home.txt");
     std::ofstream(script)
         << "screen 800 480\nwait_seconds 2\ntap adColonyBtn\nwait_seconds 4\n"
            "tap AdReward/VideoAddCongoPrompt/videoBg/videoOkyBtn\nwait_frames 2\n";
-    const nlohmann::json r = runCommand(std::string(QB_SIM) + " --scene engine --input " + script +
-                                        " --prefs " + consentedStore() + " --pref Total_cash=100" +
-                                        " --set ads.server=" + server.url() +
-                                        " --set ads.networks_script=" + networks + " 2>&1");
-    EXPECT_EQ(r["scene"], "home");
-    EXPECT_EQ(r["prefs"]["Total_cash"], 150);
-    EXPECT_EQ(picked(r, {"request video", "reward due", "cash"}),
-              (std::vector<std::string>{"request video 6", "reward due", "cash +50 = 150"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const nlohmann::json r =
+            runCommand(std::string(QB_SIM) + " --scene engine --input " + script + " --prefs " +
+                       consentedStore() + " --pref Total_cash=" + c.stored + " --set ads.server=" +
+                       server.url() + " --set ads.networks_script=" + networks + " 2>&1");
+        EXPECT_EQ(r["scene"], "home");
+        EXPECT_EQ(r["prefs"]["Total_cash"], c.cash);
+        EXPECT_EQ(picked(r, {"request video", "reward due", "cash"}),
+                  (std::vector<std::string>{"request video 6", "reward due",
+                                            "cash +50 = " + std::to_string(c.cash)}));
+        if (*c.log) {
+            const auto& log = r["log"];
+            EXPECT_NE(std::find(log.begin(), log.end(), c.log), log.end()) << log.dump(1);
+        }
+    }
+}
+
+// A named pipe as the ad network script held the run before its first frame.
+TEST_F(AdRunner, ANetworkScriptThatIsNoFileIsNamedAndTheRunGoesOn) {
+    const NamedPipe pipe(dir_.file("networks.pipe"));
+    const nlohmann::json r =
+        runCommand(std::string(QB_SIM) +
+                   " --scene engine --frames 3 --set ads.networks_script=" + pipe.path() + " 2>&1");
+    const std::string line = "ad networks: " + pipe.path() +
+                             ": the ad network script cannot be read (a named pipe, not a file)";
+    const auto& log = r["log"];
+    EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << log.dump(1);
 }
 
 TEST_F(AdRunner, NoRequestBeforeTheNoticeIsAccepted) {

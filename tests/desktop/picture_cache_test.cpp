@@ -1,10 +1,16 @@
 #include "desktop/picture_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include "../temp_dir.h"
+#include "platform/log.h"
 
 namespace qb {
 namespace {
@@ -103,6 +109,45 @@ TEST(PictureCache, AFileOfAnotherNameIsNotTaken) {
     PictureLevels got;
     EXPECT_EQ(cache.load("star_on", &got), CacheLoad::Damaged);
     std::filesystem::remove_all(dir);
+}
+
+// In place of a cache file: a named pipe once held the start forever, a device such as /dev/zero
+// was read until the memory ran out. Each is taken as damaged, and painting stores a file over it.
+TEST(PictureCache, WhatIsNoFileIsDamagedAndAStoredPictureReplacesIt) {
+    test::TempDir dir;
+    const PictureCache cache(dir.path(), 1);
+    std::string error;
+    PictureLevels got;
+    {
+        const test::NamedPipe pipe(cache.pathOf("heart"));
+        clearLog();
+        EXPECT_EQ(cache.load("heart", &got), CacheLoad::Damaged);
+        EXPECT_EQ(logLines(),
+                  std::vector<std::string>{
+                      pipe.path() +
+                      ": the picture cache file cannot be read (a named pipe, not a file)"});
+    }
+    ASSERT_TRUE(cache.store("heart", sample(), &error)) << error;
+    EXPECT_EQ(cache.load("heart", &got), CacheLoad::Hit);
+
+    std::filesystem::create_symlink("/dev/zero", cache.pathOf("star_on"));
+    // In a child whose memory is bounded, so a reader that reads on does not take the machine's.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{1u << 30, 1u << 30};
+        setrlimit(RLIMIT_AS, &limit);
+        PictureLevels zero;
+        _exit(static_cast<int>(cache.load("star_on", &zero)));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader was ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(CacheLoad::Damaged));
+    ASSERT_TRUE(cache.store("star_on", sample(), &error)) << error;
+    EXPECT_EQ(cache.load("star_on", &got), CacheLoad::Hit);
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(cache.pathOf("star_on"))));
 }
 
 TEST(PictureCache, StampFollowsTheDriver) {

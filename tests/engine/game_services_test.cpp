@@ -1,8 +1,10 @@
 // The local game services: sign-in answers, reports kept in their file across a restart, the
 // screens and the pop-up as panels of the game.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -165,6 +167,52 @@ TEST_F(LocalServices, AFileThatIsNoDatabaseIsLeftAloneAndTheServicesKeepWorking)
     EXPECT_EQ(s.bestScore(kBoard), 42);
     std::ifstream in(path);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+}
+
+// Once the services wrote their tables into such a file and switched it to the WAL journal.
+TEST_F(LocalServices, AnotherProgramsDatabaseIsRefusedAndLeftAsItIs) {
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* found;
+    } cases[] = {
+        {"other tables", "CREATE TABLE photos (id INTEGER PRIMARY KEY, data BLOB)",
+         "it holds \"photos\", which is none of this file's tables"},
+        {"a table of our name and another shape", "CREATE TABLE scores (player TEXT, points INT)",
+         "its \"scores\" table has other columns than this file's"},
+        {"our tables beside another",
+         "CREATE TABLE achievements(id TEXT PRIMARY KEY, progress REAL NOT NULL, unlocked_at "
+         "TEXT); CREATE INDEX by_progress ON achievements(progress)",
+         "it holds \"by_progress\", which is none of this file's tables"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir files;
+        const std::string path = files.file("services.sqlite");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string before = test::readBytes(path);
+        clearLog();
+
+        LocalGameServices s;
+        EXPECT_FALSE(s.open(path));
+        EXPECT_EQ(logged("game services: " + path + " holds another program's database (" +
+                         c.found + "); it is left as it is and nothing is kept past this run"),
+                  1);
+        s.setConsentCheck([] { return true; });
+        signIn(s);
+        s.reportScore(kBoard, 42);
+        frames(1);
+        EXPECT_EQ(s.bestScore(kBoard), 42);  // kept in memory
+        s.open("");
+        EXPECT_TRUE(test::readBytes(path) == before) << "the other program's database changed";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files.path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "files were added beside it";
+    }
 }
 
 TEST_F(LocalServices, ReopeningDropsAnswersStillDue) {

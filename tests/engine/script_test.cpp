@@ -16,6 +16,7 @@
 #include "platform/script.h"
 #include "platform/sim.h"
 #include "platform/ui_build.h"
+#include "temp_dir.h"
 
 namespace qb {
 namespace {
@@ -130,12 +131,22 @@ TEST(ScriptFormat, EveryStepReadsBackAsItself) {
 }
 
 TEST(ScriptFile, UnreadableFileIsAnError) {
-    std::string error;
-    EXPECT_FALSE(loadScript("/nonexistent/replay.txt", &error));
-    EXPECT_EQ(error, "/nonexistent/replay.txt: the input script cannot be read");
+    test::TempDir dir;
+    const test::NamedPipe pipe(dir.file("pipe.txt"));
     const std::string folder = std::filesystem::temp_directory_path().string();
-    EXPECT_FALSE(loadScript(folder, &error));
-    EXPECT_EQ(error, folder + ": the input script is a folder, not a file");
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"/nonexistent/replay.txt", "No such file or directory"},
+        {folder, "a folder, not a file"},
+        {pipe.path(), "a named pipe, not a file"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(loadScript(c.path, &error)) << c.path;
+        EXPECT_EQ(error, c.path + ": the input script cannot be read (" + c.reason + ")");
+    }
 }
 
 // A scene with a top-down camera, a button and a recorder of what the game sees each frame.
@@ -366,7 +377,8 @@ TEST_F(SimTest, BadArgumentsAndBadScriptsExitWithTwoAndSayWhy) {
         {{"--scene", "nowhere"}, "unknown scene 'nowhere'"},
         {{"--input", bad}, bad + ":2: 'down' takes X Y [F], got 1 argument"},
         {{"--input", badTap}, badTap + ":2: tap: no active object named 'nothing_here'"},
-        {{"--input", dir_.string()}, dir_.string() + ": the input script is a folder, not a file"},
+        {{"--input", dir_.string()},
+         dir_.string() + ": the input script cannot be read (a folder, not a file)"},
         {{"--seconds", "1e300"}, "--seconds runs at most 86400 seconds (a day), got '1e300'"},
         {{"--frames", "99999999999999999999"},
          "--frames runs at most 5184000 frames (a day), got '99999999999999999999'"},

@@ -1,0 +1,87 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace qb {
+namespace {
+
+std::string sizeText(std::size_t bytes) {
+    constexpr std::size_t kKiB = 1024, kMiB = kKiB * kKiB;
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// Why a file of this mode is no file to read, or "" for a regular file.
+const char* notRegular(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISDIR(mode)) return "a folder, not a file";
+    if (S_ISFIFO(mode)) return "a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+    if (S_ISSOCK(mode)) return "a socket, not a file";
+    return "not a regular file";
+}
+
+}  // namespace
+
+FileRead readWholeFile(const std::string& path, const FileKind& kind) {
+    FileRead out;
+    auto fail = [&](const std::string& reason) {
+        out.bytes.clear();
+        out.error = path + ": the " + kind.name + " cannot be read (" + reason + ")";
+        return out;
+    };
+    auto systemReason = [](int err) { return std::generic_category().message(err); };
+    const std::string tooLarge =
+        "larger than " + sizeText(kind.maxBytes) + ", the most a " + kind.name + " may hold";
+
+    // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come; the kind
+    // of file is known only once it is open (a check before could be raced).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        out.missing = err == ENOENT;
+        return fail(systemReason(err));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(systemReason(errno));
+    if (const char* why = notRegular(st.st_mode); *why) return fail(why);
+    if (static_cast<unsigned long long>(st.st_size) > kind.maxBytes) return fail(tooLarge);
+
+    // The size is only a hint: the file may grow or shrink while it is read.
+    out.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == out.bytes.size()) {
+            if (have > kind.maxBytes) return fail(tooLarge);
+            out.bytes.resize(std::min(kind.maxBytes + 1, have * 2 + 4096));
+        }
+        const ssize_t n = ::read(fd, out.bytes.data() + have, out.bytes.size() - have);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(systemReason(errno));
+        }
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    if (have > kind.maxBytes) return fail(tooLarge);
+    out.bytes.resize(have);
+    return out;
+}
+
+void failWritesPastTheFileSizeLimit() {
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace qb
