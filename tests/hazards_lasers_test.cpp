@@ -281,6 +281,7 @@ TEST_P(MovingBeam, BeamCatchesUnlessTheShieldRuns) {
     run(1.5f);
     EXPECT_EQ(m->caughtPlayer(), c.caught);
     EXPECT_EQ(GamePlayScript::isLevelOver, c.caught);
+    EXPECT_EQ(GamePlayScript::caughtBy, c.caught ? CaughtBy::Laser : CaughtBy::None);
     EXPECT_NEAR(m->transform().position().x, c.laserX, 0.15f);
     EXPECT_EQ(soundsPlayed("deathLaser"), c.caught ? 1 : 0);
     const auto& beam = m->gameObject().getComponent<LineRenderer>()->positions;
@@ -342,6 +343,7 @@ TEST_P(RotaryBeam, BeamCatchesUnlessTheShieldRuns) {
     run(1.6f);
     EXPECT_EQ(r->caughtPlayer(), c.caught);
     EXPECT_EQ(GamePlayScript::isLevelOver, c.caught);
+    EXPECT_EQ(GamePlayScript::caughtBy, c.caught ? CaughtBy::Laser : CaughtBy::None);
     EXPECT_NEAR(r->transform().eulerAngles().y, c.laserX, 1.5f);
     EXPECT_EQ(soundsPlayed("deathLaser"), c.caught ? 1 : 0);
 }

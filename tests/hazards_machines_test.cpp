@@ -109,6 +109,7 @@ TEST_F(Machines, BurglarBetweenClosingWingsIsCaughtAtAGapOfOnePointTwoAndThePres
     EXPECT_LE(gapAtCatch, PressMachine::kCatchGap);
     EXPECT_GT(gapAtCatch, 1.f) << "caught in the first frame the gap allowed";
     EXPECT_EQ(p->hazardState(), "caught");
+    EXPECT_EQ(GamePlayScript::caughtBy, CaughtBy::Press);
     run(3.f);
     EXPECT_FLOAT_EQ(p->wingsDistance(), gapAtCatch) << "halted for good";
 }
@@ -421,6 +422,7 @@ TEST_F(Machines, UnderFreezeABurstUnderWayFinishesAndItsBulletsStillKill) {
     run(1.f);
     EXPECT_EQ(gun->shotsInBurst(), 3);
     EXPECT_TRUE(GamePlayScript::isLevelOver);
+    EXPECT_EQ(GamePlayScript::caughtBy, CaughtBy::Gun);
     EXPECT_TRUE(MachineGun::isHit);
 }
 

@@ -194,6 +194,7 @@ TEST_F(LevelFlow, RunningOutOfTimeOpensTheFailurePanelAndShowsDoubleZero) {
     enterPlayedLevel(1, 1);  // 40 seconds
     ASSERT_TRUE(runUntil([&] { return active("Panel_failPrompt"); }, 45.f));
     EXPECT_EQ(text("TimerLabel"), "00");
+    EXPECT_EQ(G::caughtBy, CaughtBy::Time);
     seconds(1.3f);
     GameObject* heart = find("Panel_failPrompt/Heart");
     ASSERT_NE(heart, nullptr);
@@ -215,6 +216,7 @@ TEST_F(LevelFlow, TimerAtZeroDoesNotFailALevelCompletedInTheSameFrame) {
     frames(1);
     EXPECT_FALSE(active("Panel_failPrompt"));
     EXPECT_TRUE(active("Panel_levelComplete"));
+    EXPECT_EQ(G::caughtBy, CaughtBy::None);
 }
 
 // ---- a level ends once

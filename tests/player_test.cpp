@@ -68,21 +68,24 @@ struct ContactCase {
     bool joystick;
     bool moving;  // the burglar is not silent
     bool levelOver;
+    CaughtBy cause = CaughtBy::None;  // what the catch names
 };
 
 TEST_F(PlayerTest, TriggerContactsFailTheLevelExactlyAsTheTableSays) {
     burglarAt(12.f, 7.f);
     const ContactCase cases[] = {
-        {"pressWing", true, true, true, false, false, true},  // no power protects from a press
-        {"staticLaser", false, false, false, false, true, true},
+        {"pressWing", true, true, true, false, false, true,
+         CaughtBy::Press},  // no power protects from a press
+        {"staticLaser", false, false, false, false, true, true, CaughtBy::Laser},
         {"staticLaser", true, false, false, false, true, false},
-        {"staticLaser", false, true, true, true, true, true},
-        {"police", false, false, false, false, false, true},
+        {"staticLaser", false, true, true, true, true, true, CaughtBy::Laser},
+        {"police", false, false, false, false, false, true, CaughtBy::Guard},
         {"police", false, true, false, false, true, false},
-        {"police", true, false, true, false, true, true},
+        {"police", true, false, true, false, true, true, CaughtBy::Guard},
         {"circleDetector", false, false, false, false, false, false},  // standing still: silent
-        {"circleDetector", false, false, false, true, false, true},    // joystick: never silent
-        {"circleDetector", false, false, false, false, true, true},
+        {"circleDetector", false, false, false, true, false, true,
+         CaughtBy::Noise},  // joystick: never silent
+        {"circleDetector", false, false, false, false, true, true, CaughtBy::Noise},
         {"circleDetector", false, false, true, true, true, false},
         {"Police", false, false, false, false, true, false},  // tags compare exactly
         {"pressWing ", false, false, false, false, true, false},
@@ -93,6 +96,7 @@ TEST_F(PlayerTest, TriggerContactsFailTheLevelExactlyAsTheTableSays) {
                      (c.noise ? " noise" : "") + (c.joystick ? " joystick" : "") +
                      (c.moving ? " moving" : " still"));
         GamePlayScript::isLevelOver = false;
+        GamePlayScript::caughtBy = CaughtBy::None;
         state->isShieldPowerValueStart = c.shield;
         state->isGluePowerValueStart = c.glue;
         state->isNoisePowerValueStart = c.noise;
@@ -100,6 +104,7 @@ TEST_F(PlayerTest, TriggerContactsFailTheLevelExactlyAsTheTableSays) {
         PlayerManager::playerIsSilent = !c.moving;
         player()->onTriggerEnter(other(c.tag));
         EXPECT_EQ(GamePlayScript::isLevelOver, c.levelOver);
+        EXPECT_EQ(GamePlayScript::caughtBy, c.cause) << caughtByName(GamePlayScript::caughtBy);
         EXPECT_FALSE(GamePlayScript::islevelCompleted);
     }
 }

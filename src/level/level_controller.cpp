@@ -18,6 +18,7 @@
 #include "platform/ui.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "state/caught.h"
 #include "state/game_constants.h"
 #include "state/saved_keys.h"
 
@@ -828,13 +829,15 @@ void level_controller::showStoredCash() {
 }
 
 void level_controller::checkLevelFailed() {
-    if (!G::isLevelOver && !(textOf(TimerLabel) == "0" && !G::islevelCompleted)) return;
+    const bool outOfTime = textOf(TimerLabel) == "0" && !G::islevelCompleted;
+    if (!G::isLevelOver && !outOfTime) return;
     // A level ends once: a catch after the completion began (or a time-out read from its frozen
     // timer) opens no second panel and banks nothing twice.
     if (levelEnded_) {
         G::isLevelOver = false;
         return;
     }
+    if (!G::isLevelOver) catchBurglar(CaughtBy::Time, nullptr);
     levelEnded_ = true;
     AdEngine::get().UnHide_Ads();
     setActive(Panel_tutorial, false);

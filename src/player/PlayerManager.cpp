@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "state/caught.h"
 #include "state/game_constants.h"
 
 namespace qb {
@@ -185,24 +186,17 @@ void PlayerManager::onTriggerEnter(Collider& other) {
         ++totalKeyFound;
         playRandomKeySfx();
     } else if (tag == "pressWing") {
-        GamePlayScript::isLevelOver = true;
+        catchBurglar(CaughtBy::Press, gps);
         if (PressMachine* press = pressOfDetector(other)) press->wingHitBurglar();
     } else if (tag == "staticLaser") {
-        if (gps && gps->isShieldPowerValueStart) return;
-        if (effectsOn() && SoundController::_INSTANCE) SoundController::_INSTANCE->PlaydeathLaser();
-        GamePlayScript::isLevelOver = true;
+        catchBurglar(CaughtBy::Laser, gps);
     } else if (tag == "circleDetector") {
-        if (gps && gps->isNoisePowerValueStart) return;
         // A burglar standing still in the touch scheme makes no noise.
-        if (!playerIsSilent || GamePlayScript::isJoystick) {
-            GamePlayScript::isLevelOver = true;
+        const bool heard = !playerIsSilent || GamePlayScript::isJoystick;
+        if (heard && catchBurglar(CaughtBy::Noise, gps))
             if (auto* ring = obj.getComponent<NoiseDetector>()) ring->heardBurglar();
-        }
     } else if (tag == "police") {
-        if (gps && gps->isGluePowerValueStart) return;
-        if (effectsOn() && SoundController::_INSTANCE)
-            SoundController::_INSTANCE->PlaydeathPolice();
-        GamePlayScript::isLevelOver = true;
+        catchBurglar(CaughtBy::Guard, gps);
     } else if (tag == "innerPressWingDetector") {
         if (auto* press = pressOfDetector(other)) press->isPlayerBetweenMyWings = true;
     } else if (tag == "outerPressWingDetector") {
