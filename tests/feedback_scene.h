@@ -6,7 +6,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
-#include "shell/rateUs_feedBack.h"
+#include "menus/rateUs_feedBack.h"
 
 namespace qb::test {
 

@@ -8,7 +8,7 @@
 #include "ads/loadingScript.h"
 #include "flow_fixture.h"
 #include "level/level_controller.h"
-#include "level/level_loader.h"
+#include "levelfile/level_loader.h"
 #include "menus/home.h"
 #include "platform/device.h"
 #include "platform/host_activity.h"

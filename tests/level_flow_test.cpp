@@ -10,7 +10,7 @@
 #include "flow_fixture.h"
 #include "hazards/MachineGun.h"
 #include "level/level_controller.h"
-#include "level/level_loader.h"
+#include "levelfile/level_loader.h"
 #include "menus/GPGSIds.h"
 #include "platform/physics.h"
 

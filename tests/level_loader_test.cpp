@@ -13,7 +13,7 @@
 
 #include "hazards/hazard_types.h"
 #include "level/level_controller.h"
-#include "level/level_loader.h"
+#include "levelfile/level_loader.h"
 #include "platform/physics.h"
 #include "platform/settings.h"
 #include "play_world.h"

@@ -18,7 +18,7 @@
 #include "platform/ui_build.h"
 #include "player/ChangePadSize.h"
 #include "player/TouchCamera.h"
-#include "shell/rate_us.h"
+#include "menus/rate_us.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "state/game_constants.h"

@@ -10,7 +10,7 @@
 #include "platform/behaviour.h"
 #include "platform/components.h"
 #include "platform/shared.h"
-#include "shell/rate_us.h"
+#include "menus/rate_us.h"
 
 namespace qb {
 

@@ -12,7 +12,7 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
-#include "shell/host_calls.h"
+#include "state/host_calls.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "state/saved_keys.h"

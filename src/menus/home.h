@@ -4,7 +4,7 @@
 // handles the back key and, coming back from a level, opens the level page at the right mode.
 #include "platform/behaviour.h"
 #include "platform/components.h"
-#include "shell/rate_us.h"
+#include "menus/rate_us.h"
 
 namespace qb {
 

@@ -5,7 +5,7 @@
 
 #include "ads/AdEngine.h"
 #include "level/level_controller.h"
-#include "level/level_loader.h"
+#include "levelfile/level_loader.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -3,7 +3,7 @@
 #include "hazards/MachineGun.h"
 #include "hazards/hazard_types.h"
 #include "level/basic_types.h"
-#include "level/level_loader.h"
+#include "levelfile/level_loader.h"
 #include "level/scenes.h"
 #include "menus/home.h"
 #include "menus/load_levels.h"

@@ -14,7 +14,7 @@
 
 #include "level/level_controller.h"
 #include "levelfile/level_format.h"
-#include "level/level_loader.h"
+#include "levelfile/level_loader.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/log.h"

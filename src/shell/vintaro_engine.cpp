@@ -11,7 +11,7 @@
 #include "platform/prefs.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
-#include "shell/host_calls.h"
+#include "state/host_calls.h"
 #include "state/GamePlayScript.h"
 #include "state/saved_keys.h"
 

@@ -6,7 +6,7 @@
 #include <jni.h>
 
 #include "platform/jni/jni_host_activity.h"
-#include "shell/host_calls.h"
+#include "state/host_calls.h"
 
 namespace qb {
 namespace {

@@ -24,7 +24,7 @@
 #include "platform/script.h"
 #include "platform/settings.h"
 #include "platform/smtp.h"
-#include "shell/feedback_mail.h"
+#include "menus/feedback_mail.h"
 
 extern char** environ;
 

@@ -1,11 +1,11 @@
-#include "shell/rate_us.h"
+#include "menus/rate_us.h"
 
 #include "ui/ui_style.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/settings.h"
-#include "shell/rateUs_feedBack.h"
+#include "menus/rateUs_feedBack.h"
 
 namespace qb {
 
