@@ -12,6 +12,7 @@
 
 #include "flow_fixture.h"
 #include "state/saved_keys.h"
+#include "ui/label_number.h"
 
 namespace qb::test {
 namespace {

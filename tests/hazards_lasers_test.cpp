@@ -10,6 +10,7 @@
 #include "hazards/RotaryLaser.h"
 #include "hazards/StaticLaser.h"
 #include "hazards_fixture.h"
+#include "state/burglar_state.h"
 
 namespace qb {
 namespace {
@@ -196,7 +197,7 @@ TEST_P(StaticShutdown, HackedComputersShutItDownOnceUntilItsNextOnPhase) {
     });
     run(0.8f);
     ASSERT_TRUE(sl->beamHarmful());
-    PlayerManager::keyFoundForLaser = c.hacked;
+    BurglarState::keyFoundForLaser = c.hacked;
     frames(1);
     const AudioSource* own = sl->gameObject().getComponent<AudioSource>();
     EXPECT_EQ(sl->shutDown(), c.shutsDown);
@@ -232,7 +233,7 @@ TEST_F(Lasers, ShutdownSilentWhenMuted) {
         l.requireKeyToShutdown = true;
         l.howManyKeyRequired = 1;
     });
-    PlayerManager::keyFoundForLaser = 1;
+    BurglarState::keyFoundForLaser = 1;
     run(0.2f);
     EXPECT_TRUE(sl->shutDown());
     const AudioSource* own = sl->gameObject().getComponent<AudioSource>();

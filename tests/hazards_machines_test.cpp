@@ -14,6 +14,7 @@
 #include "hazards/hazard_types.h"
 #include "level/basic_types.h"
 #include "play_world.h"
+#include "state/burglar_state.h"
 #include "tiled_map.h"
 
 namespace qb {
@@ -284,7 +285,7 @@ TEST_P(RingContact, CatchesANoisyBurglarOnly) {
     // A walking burglar is noisy; the touch scheme's frame step marks a burglar without a finger
     // silent again, so the walk is kept up here frame by frame.
     for (int i = 0; i < 3; ++i) {
-        PlayerManager::playerIsSilent = !c.moving;
+        BurglarState::playerIsSilent = !c.moving;
         frames(1);
     }
     EXPECT_EQ(GamePlayScript::isLevelOver.get(), c.caught);

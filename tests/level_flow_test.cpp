@@ -13,6 +13,8 @@
 #include "levelfile/level_loader.h"
 #include "menus/GPGSIds.h"
 #include "platform/physics.h"
+#include "state/level_tables.h"
+#include "state/scene_flags.h"
 
 namespace qb::test {
 namespace {
@@ -24,25 +26,25 @@ using G = GamePlayScript;
 
 struct TableCase {
     int mode, level;
-    std::optional<LC::LevelSetting> expected;
+    std::optional<LevelSetting> expected;
 };
 
 TEST(LevelTables, TargetsAndTimeLimitsWithFallbackRowsAndNothingOutsideTheRange) {
     const TableCase cases[] = {
-        {1, 1, LC::LevelSetting{100, 40}},
-        {1, 9, LC::LevelSetting{500, 145}},
-        {1, 18, LC::LevelSetting{950, 215}},
-        {2, 1, LC::LevelSetting{1000, 70}},
-        {2, 2, LC::LevelSetting{1000, 90}},
-        {2, 5, LC::LevelSetting{1000, 70}},
-        {2, 7, LC::LevelSetting{1000, 70}},
-        {2, 8, LC::LevelSetting{1100, 120}},
-        {2, 18, LC::LevelSetting{1900, 120}},
-        {3, 1, LC::LevelSetting{1900, 60}},
-        {3, 2, LC::LevelSetting{2000, 50}},
-        {3, 7, LC::LevelSetting{1900, 60}},
-        {3, 11, LC::LevelSetting{2250, 150}},
-        {3, 18, LC::LevelSetting{3000, 150}},
+        {1, 1, LevelSetting{100, 40}},
+        {1, 9, LevelSetting{500, 145}},
+        {1, 18, LevelSetting{950, 215}},
+        {2, 1, LevelSetting{1000, 70}},
+        {2, 2, LevelSetting{1000, 90}},
+        {2, 5, LevelSetting{1000, 70}},
+        {2, 7, LevelSetting{1000, 70}},
+        {2, 8, LevelSetting{1100, 120}},
+        {2, 18, LevelSetting{1900, 120}},
+        {3, 1, LevelSetting{1900, 60}},
+        {3, 2, LevelSetting{2000, 50}},
+        {3, 7, LevelSetting{1900, 60}},
+        {3, 11, LevelSetting{2250, 150}},
+        {3, 18, LevelSetting{3000, 150}},
         {0, 1, std::nullopt},
         {4, 1, std::nullopt},
         {1, 0, std::nullopt},
@@ -51,7 +53,7 @@ TEST(LevelTables, TargetsAndTimeLimitsWithFallbackRowsAndNothingOutsideTheRange)
         {3, -1, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LC::levelSetting(c.mode, c.level), c.expected)
+        EXPECT_EQ(levelSetting(c.mode, c.level), c.expected)
             << "mode " << c.mode << " level " << c.level;
 }
 
@@ -408,9 +410,9 @@ TEST_F(LevelFlow, StarsComeFromTheMoneyAgainstTheTargetAndAreSaved) {
 }
 
 TEST(LevelStars, ExactlyTheTargetIsThreeStars) {
-    EXPECT_EQ(LC::levelStars(0, 0), 3);
-    EXPECT_EQ(LC::levelStars(999, 1000), 2);
-    EXPECT_EQ(LC::levelStars(0, 1000), 1);
+    EXPECT_EQ(levelStars(0, 0), 3);
+    EXPECT_EQ(levelStars(999, 1000), 2);
+    EXPECT_EQ(levelStars(0, 1000), 1);
 }
 
 struct UnlockCase {
@@ -479,8 +481,8 @@ TEST_F(LevelFlow, NextButtonLeadsToTheNextLevelOrHome) {
         EXPECT_EQ(engine.activeSceneName(), c.scene) << c.mode << "/" << c.level;
         EXPECT_EQ(load_levels::current_mode, c.nextMode);
         EXPECT_EQ(load_levels::currentLevel, c.nextLevel);
-        EXPECT_EQ(LC::isNextModeOpen, c.modeOpened2);
-        EXPECT_EQ(LC::isNextModeOpen3, c.modeOpened3);
+        EXPECT_EQ(SceneFlags::isNextModeOpen, c.modeOpened2);
+        EXPECT_EQ(SceneFlags::isNextModeOpen3, c.modeOpened3);
         resetSharedState();
     }
 }
@@ -528,8 +530,8 @@ TEST_F(LevelFlow, ReplayAndHomeButtonsLoadTheirScenes) {
     G::isLevelOver = true;
     seconds(1.5f);
     ASSERT_TRUE(click("home_btn"));
-    EXPECT_TRUE(LC::isMainBtn2);
-    EXPECT_FALSE(LC::isMainBtn);
+    EXPECT_TRUE(SceneFlags::isMainBtn2);
+    EXPECT_FALSE(SceneFlags::isMainBtn);
     seconds(0.5f);
     EXPECT_EQ(engine.activeSceneName(), "home");
 }
@@ -607,7 +609,7 @@ TEST_F(LevelFlow, RateOfferComesAfterEveryThirdCompletionUntilAccepted) {
 }
 
 TEST_F(LevelFlow, RateOfferCloses) {
-    level_controller::rateUsCounter = 2;
+    SceneFlags::rateUsCounter = 2;
     enterPlayedLevel(1, 5);
     completeLevel(10);
     ASSERT_TRUE(active("Panel_rate_us"));
@@ -710,7 +712,7 @@ TEST_F(LevelFlow, LevelPageHintsTheHighestUnlockedLevel) {
     EXPECT_TRUE(hinted->getComponent<Animator>()->enabled());
     EXPECT_FALSE(anyNamed("Scroll View", "mode1/18")->getComponent<Animator>()->enabled());
     // An unlocked level takes taps once its map is shipped, and shows "Soon" until then.
-    const bool shipped = levelShipped(level_controller::levelResourcePath(2, 3));
+    const bool shipped = levelShipped(levelResourcePath(2, 3));
     EXPECT_EQ(hinted->getComponent<Button>()->reacts(), shipped);
     EXPECT_EQ(childAt(hinted, "soon")->activeSelf(), !shipped);
 }

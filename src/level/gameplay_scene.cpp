@@ -10,7 +10,7 @@
 #include "level/scenes.h"
 #include "level/tutorial_cards.h"
 #include "menus/load_levels.h"
-#include "ui/ui_style.h"
+#include "menus/rate_us.h"
 #include "objects/visual_effects.h"
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -18,11 +18,12 @@
 #include "platform/ui_build.h"
 #include "player/ChangePadSize.h"
 #include "player/TouchCamera.h"
-#include "menus/rate_us.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "state/game_constants.h"
+#include "state/level_tables.h"
 #include "store/store_script.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 
@@ -325,10 +326,9 @@ void buildIntroCover(Engine& e, GameObject* root) {
     setDepth(cover, kDepthIntro);
     addAnimator(cover, AnimClip::FadeOut, false, 1.5f);
     const int mode = load_levels::current_mode, level = load_levels::currentLevel;
-    const std::string text =
-        level_controller::levelSetting(mode, level)
-            ? "Mode " + std::to_string(mode) + "  -  Level " + std::to_string(level)
-            : std::string();
+    const std::string text = levelSetting(mode, level) ? "Mode " + std::to_string(mode) +
+                                                             "  -  Level " + std::to_string(level)
+                                                       : std::string();
     makeLabel(e, cover, "level_title", anchor::kCentre, Vec2(0.f), Vec2(400.f, 50.f), text, 36.f,
               palette::kText);
 }

@@ -4,8 +4,8 @@
 
 #include "ads/AdEngine.h"
 #include "hud/HUDScript.h"
-#include "levelfile/level_format.h"
 #include "level/tutorial_cards.h"
+#include "levelfile/level_format.h"
 #include "menus/GPGSIds.h"
 #include "menus/load_levels.h"
 #include "objects/money_found.h"
@@ -20,7 +20,10 @@
 #include "state/SoundController.h"
 #include "state/caught.h"
 #include "state/game_constants.h"
+#include "state/level_tables.h"
 #include "state/saved_keys.h"
+#include "state/scene_flags.h"
+#include "ui/label_number.h"
 
 namespace qb {
 
@@ -112,59 +115,6 @@ void hidePlayerBase(Engine& engine) {
 }
 
 }  // namespace
-
-// ---- level tables
-
-std::optional<level_controller::LevelSetting> level_controller::levelSetting(int mode, int level) {
-    if (level < 1 || level > kLevelsPerMode) return std::nullopt;
-    // Mode 1 lists every level; modes 2 and 3 list the levels that differ from their fallback row.
-    static constexpr LevelSetting kMode1[kLevelsPerMode] = {
-        {100, 40}, {150, 60},  {200, 65},  {250, 65},  {300, 60},  {350, 60},
-        {400, 75}, {450, 75},  {500, 145}, {550, 95},  {600, 75},  {650, 85},
-        {700, 85}, {750, 115}, {800, 175}, {850, 135}, {900, 165}, {950, 215}};
-    struct Row {
-        int level;
-        LevelSetting setting;
-    };
-    static const std::vector<Row> kMode2 = {{2, {1000, 90}},  {8, {1100, 120}},  {9, {1200, 90}},
-                                            {10, {1450, 90}}, {11, {1500, 100}}, {12, {1550, 90}},
-                                            {13, {1600, 90}}, {14, {1750, 90}},  {15, {1750, 70}},
-                                            {16, {1750, 90}}, {17, {1800, 120}}, {18, {1900, 120}}};
-    static const std::vector<Row> kMode3 = {
-        {2, {2000, 50}},   {3, {2000, 50}},   {4, {2000, 70}},   {5, {2100, 60}},
-        {6, {2100, 60}},   {8, {2250, 70}},   {9, {2250, 70}},   {10, {2250, 120}},
-        {11, {2250, 150}}, {12, {2400, 120}}, {13, {2400, 100}}, {14, {2400, 120}},
-        {15, {2500, 120}}, {16, {2500, 120}}, {17, {2750, 150}}, {18, {3000, 150}}};
-    auto lookup = [level](const std::vector<Row>& rows, LevelSetting fallback) {
-        for (const Row& r : rows)
-            if (r.level == level) return r.setting;
-        return fallback;
-    };
-    switch (mode) {
-        case 1:
-            return kMode1[level - 1];
-        case 2:
-            return lookup(kMode2, {1000, 70});
-        case 3:
-            return lookup(kMode3, {1900, 60});
-        default:
-            return std::nullopt;
-    }
-}
-
-std::string level_controller::levelResourcePath(int mode, int level) {
-    const std::string m = std::to_string(mode);
-    return "Mode" + m + "/mode" + m + "_lvl" + std::to_string(level);
-}
-
-int level_controller::levelScore(int level, int secondsLeft, int money, int extraTimeUses) {
-    return 20 * level + 4 * secondsLeft + money - 2 * extraTimeUses;
-}
-
-int level_controller::levelStars(int money, int target) {
-    if (money == target) return 3;
-    return money != 0 ? 2 : 1;
-}
 
 // ---- start
 
@@ -259,8 +209,8 @@ void level_controller::start() {
     AdEngine::get().Hide_Ads();
     level_money_achieved = 0;
     once = 1;
-    isNextModeOpen = isNextModeOpen3 = false;
-    isMainBtn = isMainBtn2 = isMainBtn3 = false;
+    SceneFlags::isNextModeOpen = SceneFlags::isNextModeOpen3 = false;
+    SceneFlags::isMainBtn = SceneFlags::isMainBtn2 = SceneFlags::isMainBtn3 = false;
     findSceneObjects();
     setActive(store_panel, false);
     // A new scene: whatever held the world in the last one is gone with it.
@@ -1033,9 +983,9 @@ Routine level_controller::level_complete_coroutine() {
         GameServices::get().reportScore(GPGSIds::id(GPGSIds::leaderboard_best_score),
                                         p.getInt(key::ShowHighestScore));
     }
-    ++rateUsCounter;
-    if (rateus != 1 && rateUsCounter >= 3) {
-        rateUsCounter = 0;
+    ++SceneFlags::rateUsCounter;
+    if (rateus != 1 && SceneFlags::rateUsCounter >= 3) {
+        SceneFlags::rateUsCounter = 0;
         setActive(Panel_rate_us, true);
     }
 }
@@ -1055,12 +1005,12 @@ Routine level_controller::next_btn_anim() {
     if (pastLastLevel && load_levels::current_mode == 1) {
         load_levels::currentLevel = 1;
         load_levels::current_mode = 2;
-        isNextModeOpen = true;
+        SceneFlags::isNextModeOpen = true;
         engine().loadScene(kHomeScene);
     } else if (pastLastLevel && load_levels::current_mode == 2) {
         load_levels::currentLevel = 1;
         load_levels::current_mode = 3;
-        isNextModeOpen3 = true;
+        SceneFlags::isNextModeOpen3 = true;
         engine().loadScene(kHomeScene);
     } else if (pastLastLevel && load_levels::current_mode == kModeCount) {
         engine().loadScene(kHomeScene);
@@ -1105,13 +1055,13 @@ void level_controller::home_btn() {
     setActive(bg_black, false);
     switch (load_levels::current_mode) {
         case 1:
-            isMainBtn = true;
+            SceneFlags::isMainBtn = true;
             break;
         case 2:
-            isMainBtn2 = true;
+            SceneFlags::isMainBtn2 = true;
             break;
         case 3:
-            isMainBtn3 = true;
+            SceneFlags::isMainBtn3 = true;
             break;
         default:
             break;

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "menus/rate_us.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
 #include "platform/shared.h"
-#include "menus/rate_us.h"
 
 namespace qb {
 
@@ -50,32 +50,6 @@ enum class TutorialStep {
 
 class level_controller : public Behaviour {
   public:
-    // ---- shared with the home menu
-    static inline Shared<bool> isNextModeOpen{
-        false};  // mode 2 was just opened by finishing level 18 of mode 1
-    static inline Shared<bool> isNextModeOpen3{
-        false};  // mode 3 was just opened by finishing level 18 of mode 2
-    // Mode 1, 2 or 3 was left by the home button.
-    static inline Shared<bool> isMainBtn{false}, isMainBtn2{false}, isMainBtn3{false};
-    static inline Shared<int> rateUsCounter{
-        0};  // completions since the rate panel was last offered
-
-    // Money target and time limit of a level; none for a mode outside 1..3 or a level outside
-    // 1..18.
-    struct LevelSetting {
-        int target = 0;
-        int seconds = 0;
-        bool operator==(const LevelSetting&) const = default;
-    };
-    static std::optional<LevelSetting> levelSetting(int mode, int level);
-    // The resource of a level's content: "Mode2/mode2_lvl7".
-    static std::string levelResourcePath(int mode, int level);
-    // The level score: 20 per level number, 4 per second left, the money collected, minus 2 per
-    // extra-time use.
-    static int levelScore(int level, int secondsLeft, int money, int extraTimeUses);
-    // 3 stars for exactly the target, 2 for any other money, 1 for none.
-    static int levelStars(int money, int target);
-
     // ---- designer values
     Ref<Animator> powers_anim, nxt_btnAnim, reload_btnAnim, home_btnAnim, levelCompleteAnim,
         levelFailAnim, pausePromptAnim, setting_anim;

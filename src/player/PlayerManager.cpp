@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "state/burglar_state.h"
 #include "state/caught.h"
 #include "state/game_constants.h"
 
@@ -38,10 +39,10 @@ void PlayerManager::start() {
     smoothFollow = true;
     lookDelay = 10.f;
     lastPos = transform().position();
-    totalKeyFound = 0;
-    keyFoundForLaser = 0;
+    BurglarState::totalKeyFound = 0;
+    BurglarState::keyFoundForLaser = 0;
     hackedComputers.clear();
-    playerIsSilent = true;
+    BurglarState::playerIsSilent = true;
     levelIsFinished = false;
     halt = false;
     gameplayscript = GamePlayScript::onUiRoot(engine());
@@ -83,7 +84,7 @@ void PlayerManager::touchStep() {
             turn();
             walk();
             if (auto* atlas = gameObject().getComponent<AnimatedAtlas>()) atlas->setEnabled(true);
-            playerIsSilent = false;
+            BurglarState::playerIsSilent = false;
         } else {
             coast();
             stopAnimating();
@@ -129,7 +130,7 @@ void PlayerManager::coast() {
 
 void PlayerManager::stopAnimating() {
     if (auto* atlas = gameObject().getComponent<AnimatedAtlas>()) atlas->setEnabled(false);
-    playerIsSilent = true;
+    BurglarState::playerIsSilent = true;
     if (auto* r = gameObject().getComponent<MeshRenderer>()) r->material.textureOffset = Vec2(0.f);
 }
 
@@ -183,7 +184,7 @@ void PlayerManager::onTriggerEnter(Collider& other) {
         GamePlayScript::iskeyFound = true;
         engine().instantiate("key_particle", obj.transform().position());
         engine().destroy(&obj);
-        ++totalKeyFound;
+        ++BurglarState::totalKeyFound;
         playRandomKeySfx();
     } else if (tag == "pressWing") {
         catchBurglar(CaughtBy::Press, gps);
@@ -192,7 +193,7 @@ void PlayerManager::onTriggerEnter(Collider& other) {
         catchBurglar(CaughtBy::Laser, gps);
     } else if (tag == "circleDetector") {
         // A burglar standing still in the touch scheme makes no noise.
-        const bool heard = !playerIsSilent || GamePlayScript::isJoystick;
+        const bool heard = !BurglarState::playerIsSilent || GamePlayScript::isJoystick;
         if (heard && catchBurglar(CaughtBy::Noise, gps))
             if (auto* ring = obj.getComponent<NoiseDetector>()) ring->heardBurglar();
     } else if (tag == "police") {
@@ -232,7 +233,7 @@ void PlayerManager::onCollisionEnter(Collider& other) {
     if (tag == "ComputerHack") {
         if (auto* gps = gameplayscript.get()) gps->isComputerHackPowerValueStart = true;
     }
-    if (tag == "exitdoor" && totalKeyFound >= 1 && !levelIsFinished) {
+    if (tag == "exitdoor" && BurglarState::totalKeyFound >= 1 && !levelIsFinished) {
         GamePlayScript::islevelCompleted = true;
         startRoutine("WaitforOneSecond", WaitforOneSecond());
         levelIsFinished = true;
@@ -269,7 +270,7 @@ bool PlayerManager::countComputer(GameObject& computer) {
     for (const Ref<GameObject>& c : hackedComputers)
         if (c.get() == &computer) return false;
     hackedComputers.emplace_back(&computer);
-    keyFoundForLaser = static_cast<int>(hackedComputers.size());
+    BurglarState::keyFoundForLaser = static_cast<int>(hackedComputers.size());
     return true;
 }
 

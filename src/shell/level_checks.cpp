@@ -27,6 +27,7 @@
 #include "shell/game.h"
 #include "state/GamePlayScript.h"
 #include "state/game_constants.h"
+#include "state/level_tables.h"
 #include "state/saved_keys.h"
 
 namespace qb {
@@ -348,7 +349,7 @@ struct Checker {
     }
 
     void money() {
-        const auto setting = level_controller::levelSetting(report.mode, report.level);
+        const auto setting = levelSetting(report.mode, report.level);
         if (!setting) return;
         report.target = setting->target;
         report.seconds = setting->seconds;
@@ -659,7 +660,7 @@ LevelCheckReport checkLevel(int mode, int level, const std::string& replaysDir) 
     LevelCheckReport report;
     report.mode = mode;
     report.level = level;
-    const std::string resource = level_controller::levelResourcePath(mode, level);
+    const std::string resource = levelResourcePath(mode, level);
     report.file = levelFilePath(resource);
 
     LevelContents contents;
@@ -702,8 +703,7 @@ std::vector<std::pair<int, int>> shippedLevels() {
     for (int m = 1; m <= kModeCount; ++m)
         for (int l = 1; l <= kLevelsPerMode; ++l) {
             std::error_code ec;
-            if (std::filesystem::is_regular_file(
-                    levelFilePath(level_controller::levelResourcePath(m, l)), ec))
+            if (std::filesystem::is_regular_file(levelFilePath(levelResourcePath(m, l)), ec))
                 out.emplace_back(m, l);
         }
     return out;
