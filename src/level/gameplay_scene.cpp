@@ -8,7 +8,7 @@
 #include "hud/SaveNotice.h"
 #include "level/level_controller.h"
 #include "level/scenes.h"
-#include "level/tutorial_cards.h"
+#include "tutorials/tutorial_cards.h"
 #include "menus/load_levels.h"
 #include "menus/rate_us.h"
 #include "objects/visual_effects.h"

@@ -4,7 +4,7 @@
 
 #include "ads/AdEngine.h"
 #include "hud/HUDScript.h"
-#include "level/tutorial_cards.h"
+#include "tutorials/tutorial_cards.h"
 #include "levelfile/level_format.h"
 #include "menus/GPGSIds.h"
 #include "menus/load_levels.h"

@@ -1,4 +1,4 @@
-#include "level/tutorial_cards.h"
+#include "tutorials/tutorial_cards.h"
 
 #include <cmath>
 #include <vector>
