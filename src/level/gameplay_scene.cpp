@@ -8,7 +8,6 @@
 #include "hud/SaveNotice.h"
 #include "level/level_controller.h"
 #include "level/scenes.h"
-#include "tutorials/tutorial_cards.h"
 #include "menus/load_levels.h"
 #include "menus/rate_us.h"
 #include "objects/visual_effects.h"
@@ -23,6 +22,7 @@
 #include "state/game_constants.h"
 #include "state/level_tables.h"
 #include "store/store_script.h"
+#include "tutorials/tutorial_cards.h"
 #include "ui/ui_style.h"
 
 namespace qb {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "ui/ui_style.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 
