@@ -363,6 +363,31 @@ TEST_F(LevelFlow, LevelScoreOfTheWorkedExampleIsBankedAndShown) {
     EXPECT_EQ(text("total_money"), std::to_string(cash + 256));
 }
 
+TEST_F(LevelFlow, TheWholeResultIsSavedInTheFrameTheLevelCompletesAndTheCountUpOnlyShowsIt) {
+    // Mode 1 level 4 (target 250), its stars and the best score beaten: everything the level
+    // earns is in the store after the one frame that completes it, long before the count-up ends.
+    enterPlayedLevel(1, 4);
+    const int cash = prefs().getInt("Total_cash");
+    setTimer(10);
+    G::currentGamePlayMoney = 250;
+    G::islevelCompleted = true;
+    frames(1);
+    const int award = 20 * 4 + 4 * 10 + 250;
+    ASSERT_EQ(controller().level_money_achieved, award);
+    EXPECT_EQ(prefs().getInt("Total_cash"), cash + award);
+    EXPECT_EQ(prefs().getIntArray("NoOfStars_1").at(3), 3);
+    EXPECT_TRUE(prefs().getFlagArray("isLevelUnock1").at(4));
+    EXPECT_EQ(prefs().getInt("ShowHighestScore"), award);
+    EXPECT_EQ(localGameServices().bestScore(GPGSIds::id(GPGSIds::leaderboard_best_score)), award);
+    // The panel still shows the cash from before, and the buttons wait for the count-up.
+    EXPECT_EQ(text("total_money"), std::to_string(cash));
+    EXPECT_FALSE(endButtonsReady());
+    ASSERT_TRUE(runUntil([&] { return endButtonsReady(); }));
+    EXPECT_EQ(text("total_money"), std::to_string(cash + award));
+    EXPECT_EQ(text("level_score"), std::to_string(award));
+    EXPECT_EQ(prefs().getInt("Total_cash"), cash + award) << "banked once";
+}
+
 TEST_F(LevelFlow, ScoreCountsUpOneStepPerFrameBeforeTheFinalScore) {
     enterPlayedLevel(1, 3);
     setTimer(12);

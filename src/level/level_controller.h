@@ -71,6 +71,7 @@ class level_controller : public Behaviour {
     void checkLevelCompleted();
     void unlockNext(int mode, int level);
     void saveBestStars();
+    void bankAward();
     void showEndButton(const std::string& name);
     void showStar(int n);
     void reload_btn();

@@ -86,6 +86,7 @@ void level_controller::checkLevelCompleted() {
     unlockNext(mode, level);
     current_levelStars = levelStars(G::currentGamePlayMoney, G::level_target);
     saveBestStars();
+    bankAward();
     stopRoutine("counter_co");
     startRoutine("level_complete_coroutine", level_complete_coroutine());
 }
@@ -119,6 +120,21 @@ void level_controller::saveBestStars() {
     if ((*stars)[i] >= current_levelStars) return;
     (*stars)[i] = current_levelStars;
     Prefs().setIntArray(load_levels::starKey(mode), std::vector<int>(stars->begin(), stars->end()));
+}
+
+// The award and the best score go into the store in the frame the level completes, beside the
+// unlock and the stars: the store commits a frame's writes in one transaction, so a level's result
+// is kept whole or not at all, whenever the game is killed. The count-up only shows it.
+void level_controller::bankAward() {
+    PrefStore& p = Prefs();
+    G::Total_cash = G::cappedSum(p.getInt(key::Total_cash), level_money_achieved, G::kMaxCash);
+    p.setInt(key::Total_cash, G::Total_cash);
+    if (level_money_achieved > p.getInt(key::ShowHighestScore)) {
+        G::ShowHighestScore = level_money_achieved;
+        p.setInt(key::ShowHighestScore, level_money_achieved);
+        GameServices::get().reportScore(GPGSIds::id(GPGSIds::leaderboard_best_score),
+                                        p.getInt(key::ShowHighestScore));
+    }
 }
 
 void level_controller::showEndButton(const std::string& name) {
@@ -200,21 +216,12 @@ Routine level_controller::level_complete_coroutine() {
         if (c >= 21) break;
         co_await NextFrame{};
     }
-    // Finish
-    PrefStore& p = Prefs();
+    // Finish: the score and the cash banked when the level completed show.
     setText(level_score.get(), std::to_string(level_money_achieved));
-    G::Total_cash = G::cappedSum(p.getInt(key::Total_cash), level_money_achieved, G::kMaxCash);
-    p.setInt(key::Total_cash, G::Total_cash);
     screen_.showStoredCash();
     for (const char* name : {"home_btn", "reload_btn", "nxt_btn"})
         setColliderEnabled(childOf(screen_.levelComplete_prompt, std::string("btns/") + name),
                            true);
-    if (level_money_achieved > p.getInt(key::ShowHighestScore)) {
-        G::ShowHighestScore = level_money_achieved;
-        p.setInt(key::ShowHighestScore, level_money_achieved);
-        GameServices::get().reportScore(GPGSIds::id(GPGSIds::leaderboard_best_score),
-                                        p.getInt(key::ShowHighestScore));
-    }
     ++SceneFlags::rateUsCounter;
     if (rateus != 1 && SceneFlags::rateUsCounter >= 3) {
         SceneFlags::rateUsCounter = 0;
