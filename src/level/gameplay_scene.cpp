@@ -17,7 +17,6 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
-#include "player/ChangePadSize.h"
 #include "player/TouchCamera.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"

@@ -1,11 +1,11 @@
 #include "menus/rate_us.h"
 
-#include "ui/ui_style.h"
+#include "menus/rateUs_feedBack.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/settings.h"
-#include "menus/rateUs_feedBack.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 

@@ -79,7 +79,6 @@ class TutorialChain {
     struct PowerEvent;
 
   private:
-
     void runFirstTutorialEvents();
     bool runPowerEvent(const PowerEvent& ev);
     Routine powerCardAfter(const PowerCard& card);

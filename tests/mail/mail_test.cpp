@@ -17,6 +17,7 @@
 
 #include "../feedback_scene.h"
 #include "../temp_dir.h"
+#include "menus/feedback_mail.h"
 #include "platform/engine.h"
 #include "platform/handoff.h"
 #include "platform/log.h"
@@ -24,7 +25,6 @@
 #include "platform/script.h"
 #include "platform/settings.h"
 #include "platform/smtp.h"
-#include "menus/feedback_mail.h"
 
 extern char** environ;
 
