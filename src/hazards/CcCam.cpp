@@ -101,7 +101,7 @@ void CcCam::reactTo(const std::string& tag) {
             playerCaught = true;
             catchBurglar(CaughtBy::Camera, gameplayscript.get());
         } else if (name == kFlashlightName) {
-            // The watcher does not look while a power blinds it, so nothing saves the burglar here.
+            // A flashlight sees nothing under glue (castRay is not run), so its catch always holds.
             catchBurglar(CaughtBy::Guard, gameplayscript.get());
             playSfx(sirenSfx);
             playerCaught = true;

@@ -1,5 +1,8 @@
 #include "state/caught.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 
@@ -29,6 +32,14 @@ constexpr Cause kCauses[] = {
     {CaughtBy::Gun, "gun", nullptr, &SoundController::PlaydeathGun},
     {CaughtBy::Time, "time", nullptr, nullptr},
 };
+
+// The table is read by the cause's number.
+constexpr bool inOrder() {
+    for (std::size_t i = 0; i < std::size(kCauses); ++i)
+        if (static_cast<std::size_t>(kCauses[i].cause) != i) return false;
+    return std::size(kCauses) == static_cast<std::size_t>(CaughtBy::Time) + 1;
+}
+static_assert(inOrder());
 
 const Cause& causeOf(CaughtBy cause) {
     return kCauses[static_cast<int>(cause)];
