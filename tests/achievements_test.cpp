@@ -12,6 +12,7 @@
 #include "menus/achievements.h"
 #include "shell/local_services.h"
 #include "shell/vintaro_engine.h"
+#include "state/scene_flags.h"
 
 namespace qb::test {
 namespace {
@@ -125,9 +126,9 @@ TEST_F(Achievements, EachRowIsDueExactlyWhenItsConditionHolds) {
         EXPECT_EQ(achievementsDue(), c.due);
     }
     prefs().deleteAll();
-    vintaro_engine::invited_friends = 4;
+    SceneFlags::invited_friends = 4;
     EXPECT_TRUE(achievementsDue().empty());
-    vintaro_engine::invited_friends = 5;
+    SceneFlags::invited_friends = 5;
     EXPECT_EQ(achievementsDue(), std::vector<std::string>{G::achievement_invite_5_friends});
 }
 

@@ -3,10 +3,10 @@
 // tests of the feedback box.
 #include <string>
 
+#include "menus/rateUs_feedBack.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
-#include "shell/rateUs_feedBack.h"
 
 namespace qb::test {
 

@@ -12,6 +12,7 @@
 
 #include "flow_fixture.h"
 #include "state/saved_keys.h"
+#include "ui/label_number.h"
 
 namespace qb::test {
 namespace {
@@ -84,13 +85,28 @@ TEST_F(GameState, SavedValuesAreReadAndKept) {
     EXPECT_EQ(prefs().getInt("Total_cash"), 35);
 }
 
+TEST_F(GameState, APowerSavesFromItsCauseAndTheFirstCatchNamesTheLevelsCause) {
+    GamePlayScript& gps = startGameState();
+    gps.isShieldPowerValueStart = true;
+    EXPECT_FALSE(catchBurglar(CaughtBy::Laser, &gps));
+    EXPECT_FALSE(G::isLevelOver);
+    EXPECT_EQ(G::caughtBy, CaughtBy::None);
+    EXPECT_TRUE(catchBurglar(CaughtBy::Gun, &gps)) << "the shield stops lasers only";
+    EXPECT_TRUE(catchBurglar(CaughtBy::Laser, nullptr)) << "no game state, no power";
+    EXPECT_TRUE(G::isLevelOver);
+    EXPECT_EQ(G::caughtBy, CaughtBy::Gun);
+    EXPECT_STREQ(caughtByName(G::caughtBy), "gun");
+}
+
 TEST_F(GameState, StartResetsTheLevelEventsOnly) {
     G::isLevelOver = G::isMoreBtnActive = G::isTutCollide = G::isTutMoneyCollider = true;
     G::isComputerTutorial = G::iskeyFound = true;
     G::noOfTimePowerCollected = G::currentGamePlayMoney = 9;
     G::islevelCompleted = G::levelCompleted_stop_movement = true;
     G::level_target = 450;
+    G::caughtBy = CaughtBy::Gun;
     startGameState();
+    EXPECT_EQ(G::caughtBy, CaughtBy::None);
     EXPECT_FALSE(G::isLevelOver || G::isMoreBtnActive || G::isTutCollide || G::isTutMoneyCollider ||
                  G::isComputerTutorial || G::iskeyFound);
     EXPECT_EQ(G::noOfTimePowerCollected, 0);

@@ -10,6 +10,7 @@
 #include "hazards/RotaryLaser.h"
 #include "hazards/StaticLaser.h"
 #include "hazards_fixture.h"
+#include "state/burglar_state.h"
 
 namespace qb {
 namespace {
@@ -196,7 +197,7 @@ TEST_P(StaticShutdown, HackedComputersShutItDownOnceUntilItsNextOnPhase) {
     });
     run(0.8f);
     ASSERT_TRUE(sl->beamHarmful());
-    PlayerManager::keyFoundForLaser = c.hacked;
+    BurglarState::keyFoundForLaser = c.hacked;
     frames(1);
     const AudioSource* own = sl->gameObject().getComponent<AudioSource>();
     EXPECT_EQ(sl->shutDown(), c.shutsDown);
@@ -232,7 +233,7 @@ TEST_F(Lasers, ShutdownSilentWhenMuted) {
         l.requireKeyToShutdown = true;
         l.howManyKeyRequired = 1;
     });
-    PlayerManager::keyFoundForLaser = 1;
+    BurglarState::keyFoundForLaser = 1;
     run(0.2f);
     EXPECT_TRUE(sl->shutDown());
     const AudioSource* own = sl->gameObject().getComponent<AudioSource>();
@@ -281,6 +282,7 @@ TEST_P(MovingBeam, BeamCatchesUnlessTheShieldRuns) {
     run(1.5f);
     EXPECT_EQ(m->caughtPlayer(), c.caught);
     EXPECT_EQ(GamePlayScript::isLevelOver, c.caught);
+    EXPECT_EQ(GamePlayScript::caughtBy, c.caught ? CaughtBy::Laser : CaughtBy::None);
     EXPECT_NEAR(m->transform().position().x, c.laserX, 0.15f);
     EXPECT_EQ(soundsPlayed("deathLaser"), c.caught ? 1 : 0);
     const auto& beam = m->gameObject().getComponent<LineRenderer>()->positions;
@@ -342,6 +344,7 @@ TEST_P(RotaryBeam, BeamCatchesUnlessTheShieldRuns) {
     run(1.6f);
     EXPECT_EQ(r->caughtPlayer(), c.caught);
     EXPECT_EQ(GamePlayScript::isLevelOver, c.caught);
+    EXPECT_EQ(GamePlayScript::caughtBy, c.caught ? CaughtBy::Laser : CaughtBy::None);
     EXPECT_NEAR(r->transform().eulerAngles().y, c.laserX, 1.5f);
     EXPECT_EQ(soundsPlayed("deathLaser"), c.caught ? 1 : 0);
 }

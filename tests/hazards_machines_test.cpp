@@ -14,6 +14,7 @@
 #include "hazards/hazard_types.h"
 #include "level/basic_types.h"
 #include "play_world.h"
+#include "state/burglar_state.h"
 #include "tiled_map.h"
 
 namespace qb {
@@ -109,6 +110,7 @@ TEST_F(Machines, BurglarBetweenClosingWingsIsCaughtAtAGapOfOnePointTwoAndThePres
     EXPECT_LE(gapAtCatch, PressMachine::kCatchGap);
     EXPECT_GT(gapAtCatch, 1.f) << "caught in the first frame the gap allowed";
     EXPECT_EQ(p->hazardState(), "caught");
+    EXPECT_EQ(GamePlayScript::caughtBy, CaughtBy::Press);
     run(3.f);
     EXPECT_FLOAT_EQ(p->wingsDistance(), gapAtCatch) << "halted for good";
 }
@@ -283,7 +285,7 @@ TEST_P(RingContact, CatchesANoisyBurglarOnly) {
     // A walking burglar is noisy; the touch scheme's frame step marks a burglar without a finger
     // silent again, so the walk is kept up here frame by frame.
     for (int i = 0; i < 3; ++i) {
-        PlayerManager::playerIsSilent = !c.moving;
+        BurglarState::playerIsSilent = !c.moving;
         frames(1);
     }
     EXPECT_EQ(GamePlayScript::isLevelOver.get(), c.caught);
@@ -421,6 +423,7 @@ TEST_F(Machines, UnderFreezeABurstUnderWayFinishesAndItsBulletsStillKill) {
     run(1.f);
     EXPECT_EQ(gun->shotsInBurst(), 3);
     EXPECT_TRUE(GamePlayScript::isLevelOver);
+    EXPECT_EQ(GamePlayScript::caughtBy, CaughtBy::Gun);
     EXPECT_TRUE(MachineGun::isHit);
 }
 

@@ -108,6 +108,7 @@ struct ReactionCase {
     bool caught;
     bool siren;
     bool policeDeath;
+    CaughtBy cause;
 };
 void PrintTo(const ReactionCase& c, std::ostream* os) {
     *os << c.name;
@@ -127,6 +128,7 @@ TEST_P(Reactions, NameDecidesWhatASightingDoes) {
     frames(3);
     EXPECT_EQ(cam->caughtPlayer(), c.caught);
     EXPECT_EQ(GamePlayScript::isLevelOver, c.caught);
+    EXPECT_EQ(GamePlayScript::caughtBy, c.cause) << caughtByName(GamePlayScript::caughtBy);
     const AudioSource* own = cam->gameObject().getComponent<AudioSource>();
     // Several rays repeat the catch, but the siren is not restarted while it plays.
     EXPECT_EQ(own->playSerial(), c.siren ? 1u : 0u);
@@ -139,11 +141,12 @@ TEST_P(Reactions, NameDecidesWhatASightingDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Reactions,
-    ::testing::Values(ReactionCase{"ccCamMain", false, true, true, false},
-                      ReactionCase{"ccCamMain", true, true, false, false},
-                      ReactionCase{"PoliceFlashlightBody", false, true, true, true},
-                      ReactionCase{"PoliceFlashlightBody", true, true, false, false},
-                      ReactionCase{"Watcher", false, false, false, false}),
+    ::testing::Values(
+        ReactionCase{"ccCamMain", false, true, true, false, CaughtBy::Camera},
+        ReactionCase{"ccCamMain", true, true, false, false, CaughtBy::Camera},
+        ReactionCase{"PoliceFlashlightBody", false, true, true, true, CaughtBy::Guard},
+        ReactionCase{"PoliceFlashlightBody", true, true, false, false, CaughtBy::Guard},
+        ReactionCase{"Watcher", false, false, false, false, CaughtBy::None}),
     [](const auto& info) {
         return std::string(info.param.name) + (info.param.muted ? "_muted" : "");
     });

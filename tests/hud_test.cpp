@@ -15,6 +15,7 @@
 #include "objects/ComputerScreen.h"
 #include "objects/object_prefabs.h"
 #include "player/PlayerManager.h"
+#include "state/burglar_state.h"
 #include "tiled_map.h"
 
 namespace qb {
@@ -376,10 +377,10 @@ TEST_F(Hacking, LeavingBeforeTheBarIsFullLeavesItFillingAndTheHackEndsOnTheNextC
     frames(1);
     EXPECT_EQ(bar().fillAmount, 1.f);
     EXPECT_EQ(pc("right_pc").tag(), "ComputerHack");
-    EXPECT_EQ(PlayerManager::keyFoundForLaser, 0);
+    EXPECT_EQ(BurglarState::keyFoundForLaser, 0);
     EXPECT_FALSE(laser->shutDown());
     walk(1.f);
-    ASSERT_TRUE(runUntil([&] { return PlayerManager::keyFoundForLaser == 1; }, 5.f));
+    ASSERT_TRUE(runUntil([&] { return BurglarState::keyFoundForLaser == 1; }, 5.f));
     frames(1);
     EXPECT_TRUE(laser->shutDown());
 }
@@ -387,7 +388,7 @@ TEST_F(Hacking, LeavingBeforeTheBarIsFullLeavesItFillingAndTheHackEndsOnTheNextC
 TEST_F(Hacking, ALaserNeedingOneComputerShutsDownWhileTheBurglarStillTouchesIt) {
     playLevel(1, 1);
     walk(1.f);
-    ASSERT_TRUE(runUntil([&] { return PlayerManager::keyFoundForLaser == 1; }, 5.f));
+    ASSERT_TRUE(runUntil([&] { return BurglarState::keyFoundForLaser == 1; }, 5.f));
     EXPECT_EQ(pc("right_pc").tag(), "ComputerHack") << "still touching";
     frames(1);
     EXPECT_TRUE(laser->shutDown());
@@ -401,7 +402,7 @@ TEST_F(Hacking, ALaserNeedingOneComputerShutsDownWhileTheBurglarStillTouchesIt) 
     // Walking off finishes the hack: the computer is hacked, and still counts once.
     walk(-1.f);
     ASSERT_TRUE(runUntil([&] { return pc("right_pc").tag() != "ComputerHack"; }, 2.f));
-    EXPECT_EQ(PlayerManager::keyFoundForLaser, 1);
+    EXPECT_EQ(BurglarState::keyFoundForLaser, 1);
     ASSERT_TRUE(runUntil([&] { return !anyNamed("BaseBar")->activeSelf(); }, 3.f))
         << "the bar drains once the burglar leaves the computer's zone";
     frames(1);
@@ -417,13 +418,13 @@ TEST_F(Hacking, ALaserNeedingOneComputerShutsDownWhileTheBurglarStillTouchesIt) 
 TEST_F(Hacking, ALaserNeedingTwoComputersWaitsForTheSecond) {
     playLevel(2, 2);
     walk(1.f);
-    ASSERT_TRUE(runUntil([&] { return PlayerManager::keyFoundForLaser == 1; }, 5.f));
+    ASSERT_TRUE(runUntil([&] { return BurglarState::keyFoundForLaser == 1; }, 5.f));
     walk(-1.f);
     ASSERT_TRUE(runUntil([&] { return pc("right_pc").tag() == "ComputerHackStop"; }, 2.f));
     seconds(0.5f);
-    EXPECT_EQ(PlayerManager::keyFoundForLaser, 1) << "one computer counts once";
+    EXPECT_EQ(BurglarState::keyFoundForLaser, 1) << "one computer counts once";
     EXPECT_FALSE(laser->shutDown());
-    ASSERT_TRUE(runUntil([&] { return PlayerManager::keyFoundForLaser == 2; }, 8.f));
+    ASSERT_TRUE(runUntil([&] { return BurglarState::keyFoundForLaser == 2; }, 8.f));
     frames(1);
     EXPECT_TRUE(laser->shutDown());
 }

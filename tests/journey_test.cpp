@@ -9,12 +9,14 @@
 #include "ads/loadingScript.h"
 #include "flow_fixture.h"
 #include "level/level_controller.h"
-#include "level/level_loader.h"
+#include "levelfile/level_loader.h"
 #include "menus/home.h"
 #include "platform/device.h"
 #include "platform/host_activity.h"
 #include "platform/settings.h"
 #include "shell/vintaro_engine.h"
+#include "state/level_tables.h"
+#include "state/scene_flags.h"
 #include "store/store_script.h"
 
 namespace qb::test {
@@ -134,9 +136,9 @@ TEST_F(Journey, HostReportsInvitedFriends) {
     } cases[] = {{"7", 7}, {"0", 0}, {"12x", 0}, {"", 0}, {"99999999999", 0}, {"-3", -3}};
     for (const auto& c : cases) {
         vintaro_engine v;
-        vintaro_engine::invited_friends = 0;
+        SceneFlags::invited_friends = 0;
         v.gameRequest(c.text);
-        EXPECT_EQ(vintaro_engine::invited_friends, c.count) << c.text;
+        EXPECT_EQ(SceneFlags::invited_friends, c.count) << c.text;
     }
 }
 
@@ -179,7 +181,7 @@ TEST_F(Journey, LevelButtonsShowStarsLocksAndLevelsNotShippedYet) {
     }
     // Every level of mode 1 is shipped; a mode 2 level shows "Soon" until its map is shipped.
     for (int level = 1; level <= 18; ++level) {
-        const bool shipped = levelShipped(level_controller::levelResourcePath(2, level));
+        const bool shipped = levelShipped(levelResourcePath(2, level));
         EXPECT_EQ(childAt(levelButton(2, level), "soon")->activeSelf(), !shipped) << level;
     }
     EXPECT_FALSE(childAt(levelButton(2, 1), "soon")->activeSelf());
@@ -221,11 +223,11 @@ TEST_F(Journey, ComingBackFromALevelOpensTheLevelPageAtItsMode) {
     const struct {
         Shared<bool>* flag;
         Vec2 page;
-    } cases[] = {{&LC::isMainBtn, Vec2(0.f)},
-                 {&LC::isMainBtn2, home::kMode2Page},
-                 {&LC::isMainBtn3, home::kMode3Page},
-                 {&LC::isNextModeOpen, home::kMode2Page},
-                 {&LC::isNextModeOpen3, home::kMode3Page}};
+    } cases[] = {{&SceneFlags::isMainBtn, Vec2(0.f)},
+                 {&SceneFlags::isMainBtn2, home::kMode2Page},
+                 {&SceneFlags::isMainBtn3, home::kMode3Page},
+                 {&SceneFlags::isNextModeOpen, home::kMode2Page},
+                 {&SceneFlags::isNextModeOpen3, home::kMode3Page}};
     for (const auto& c : cases) {
         *c.flag = true;
         const int hides = adCalls().hide;

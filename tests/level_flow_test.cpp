@@ -10,9 +10,11 @@
 #include "flow_fixture.h"
 #include "hazards/MachineGun.h"
 #include "level/level_controller.h"
-#include "level/level_loader.h"
+#include "levelfile/level_loader.h"
 #include "menus/GPGSIds.h"
 #include "platform/physics.h"
+#include "state/level_tables.h"
+#include "state/scene_flags.h"
 
 namespace qb::test {
 namespace {
@@ -24,25 +26,25 @@ using G = GamePlayScript;
 
 struct TableCase {
     int mode, level;
-    std::optional<LC::LevelSetting> expected;
+    std::optional<LevelSetting> expected;
 };
 
 TEST(LevelTables, TargetsAndTimeLimitsWithFallbackRowsAndNothingOutsideTheRange) {
     const TableCase cases[] = {
-        {1, 1, LC::LevelSetting{100, 40}},
-        {1, 9, LC::LevelSetting{500, 145}},
-        {1, 18, LC::LevelSetting{950, 215}},
-        {2, 1, LC::LevelSetting{1000, 70}},
-        {2, 2, LC::LevelSetting{1000, 90}},
-        {2, 5, LC::LevelSetting{1000, 70}},
-        {2, 7, LC::LevelSetting{1000, 70}},
-        {2, 8, LC::LevelSetting{1100, 120}},
-        {2, 18, LC::LevelSetting{1900, 120}},
-        {3, 1, LC::LevelSetting{1900, 60}},
-        {3, 2, LC::LevelSetting{2000, 50}},
-        {3, 7, LC::LevelSetting{1900, 60}},
-        {3, 11, LC::LevelSetting{2250, 150}},
-        {3, 18, LC::LevelSetting{3000, 150}},
+        {1, 1, LevelSetting{100, 40}},
+        {1, 9, LevelSetting{500, 145}},
+        {1, 18, LevelSetting{950, 215}},
+        {2, 1, LevelSetting{1000, 70}},
+        {2, 2, LevelSetting{1000, 90}},
+        {2, 5, LevelSetting{1000, 70}},
+        {2, 7, LevelSetting{1000, 70}},
+        {2, 8, LevelSetting{1100, 120}},
+        {2, 18, LevelSetting{1900, 120}},
+        {3, 1, LevelSetting{1900, 60}},
+        {3, 2, LevelSetting{2000, 50}},
+        {3, 7, LevelSetting{1900, 60}},
+        {3, 11, LevelSetting{2250, 150}},
+        {3, 18, LevelSetting{3000, 150}},
         {0, 1, std::nullopt},
         {4, 1, std::nullopt},
         {1, 0, std::nullopt},
@@ -51,7 +53,7 @@ TEST(LevelTables, TargetsAndTimeLimitsWithFallbackRowsAndNothingOutsideTheRange)
         {3, -1, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LC::levelSetting(c.mode, c.level), c.expected)
+        EXPECT_EQ(levelSetting(c.mode, c.level), c.expected)
             << "mode " << c.mode << " level " << c.level;
 }
 
@@ -194,6 +196,7 @@ TEST_F(LevelFlow, RunningOutOfTimeOpensTheFailurePanelAndShowsDoubleZero) {
     enterPlayedLevel(1, 1);  // 40 seconds
     ASSERT_TRUE(runUntil([&] { return active("Panel_failPrompt"); }, 45.f));
     EXPECT_EQ(text("TimerLabel"), "00");
+    EXPECT_EQ(G::caughtBy, CaughtBy::Time);
     seconds(1.3f);
     GameObject* heart = find("Panel_failPrompt/Heart");
     ASSERT_NE(heart, nullptr);
@@ -215,6 +218,7 @@ TEST_F(LevelFlow, TimerAtZeroDoesNotFailALevelCompletedInTheSameFrame) {
     frames(1);
     EXPECT_FALSE(active("Panel_failPrompt"));
     EXPECT_TRUE(active("Panel_levelComplete"));
+    EXPECT_EQ(G::caughtBy, CaughtBy::None);
 }
 
 // ---- a level ends once
@@ -359,6 +363,31 @@ TEST_F(LevelFlow, LevelScoreOfTheWorkedExampleIsBankedAndShown) {
     EXPECT_EQ(text("total_money"), std::to_string(cash + 256));
 }
 
+TEST_F(LevelFlow, TheWholeResultIsSavedInTheFrameTheLevelCompletesAndTheCountUpOnlyShowsIt) {
+    // Mode 1 level 4 (target 250), its stars and the best score beaten: everything the level
+    // earns is in the store after the one frame that completes it, long before the count-up ends.
+    enterPlayedLevel(1, 4);
+    const int cash = prefs().getInt("Total_cash");
+    setTimer(10);
+    G::currentGamePlayMoney = 250;
+    G::islevelCompleted = true;
+    frames(1);
+    const int award = 20 * 4 + 4 * 10 + 250;
+    ASSERT_EQ(controller().level_money_achieved, award);
+    EXPECT_EQ(prefs().getInt("Total_cash"), cash + award);
+    EXPECT_EQ(prefs().getIntArray("NoOfStars_1").at(3), 3);
+    EXPECT_TRUE(prefs().getFlagArray("isLevelUnock1").at(4));
+    EXPECT_EQ(prefs().getInt("ShowHighestScore"), award);
+    EXPECT_EQ(localGameServices().bestScore(GPGSIds::id(GPGSIds::leaderboard_best_score)), award);
+    // The panel still shows the cash from before, and the buttons wait for the count-up.
+    EXPECT_EQ(text("total_money"), std::to_string(cash));
+    EXPECT_FALSE(endButtonsReady());
+    ASSERT_TRUE(runUntil([&] { return endButtonsReady(); }));
+    EXPECT_EQ(text("total_money"), std::to_string(cash + award));
+    EXPECT_EQ(text("level_score"), std::to_string(award));
+    EXPECT_EQ(prefs().getInt("Total_cash"), cash + award) << "banked once";
+}
+
 TEST_F(LevelFlow, ScoreCountsUpOneStepPerFrameBeforeTheFinalScore) {
     enterPlayedLevel(1, 3);
     setTimer(12);
@@ -406,9 +435,9 @@ TEST_F(LevelFlow, StarsComeFromTheMoneyAgainstTheTargetAndAreSaved) {
 }
 
 TEST(LevelStars, ExactlyTheTargetIsThreeStars) {
-    EXPECT_EQ(LC::levelStars(0, 0), 3);
-    EXPECT_EQ(LC::levelStars(999, 1000), 2);
-    EXPECT_EQ(LC::levelStars(0, 1000), 1);
+    EXPECT_EQ(levelStars(0, 0), 3);
+    EXPECT_EQ(levelStars(999, 1000), 2);
+    EXPECT_EQ(levelStars(0, 1000), 1);
 }
 
 struct UnlockCase {
@@ -477,8 +506,8 @@ TEST_F(LevelFlow, NextButtonLeadsToTheNextLevelOrHome) {
         EXPECT_EQ(engine.activeSceneName(), c.scene) << c.mode << "/" << c.level;
         EXPECT_EQ(load_levels::current_mode, c.nextMode);
         EXPECT_EQ(load_levels::currentLevel, c.nextLevel);
-        EXPECT_EQ(LC::isNextModeOpen, c.modeOpened2);
-        EXPECT_EQ(LC::isNextModeOpen3, c.modeOpened3);
+        EXPECT_EQ(SceneFlags::isNextModeOpen, c.modeOpened2);
+        EXPECT_EQ(SceneFlags::isNextModeOpen3, c.modeOpened3);
         resetSharedState();
     }
 }
@@ -526,8 +555,8 @@ TEST_F(LevelFlow, ReplayAndHomeButtonsLoadTheirScenes) {
     G::isLevelOver = true;
     seconds(1.5f);
     ASSERT_TRUE(click("home_btn"));
-    EXPECT_TRUE(LC::isMainBtn2);
-    EXPECT_FALSE(LC::isMainBtn);
+    EXPECT_TRUE(SceneFlags::isMainBtn2);
+    EXPECT_FALSE(SceneFlags::isMainBtn);
     seconds(0.5f);
     EXPECT_EQ(engine.activeSceneName(), "home");
 }
@@ -605,7 +634,7 @@ TEST_F(LevelFlow, RateOfferComesAfterEveryThirdCompletionUntilAccepted) {
 }
 
 TEST_F(LevelFlow, RateOfferCloses) {
-    level_controller::rateUsCounter = 2;
+    SceneFlags::rateUsCounter = 2;
     enterPlayedLevel(1, 5);
     completeLevel(10);
     ASSERT_TRUE(active("Panel_rate_us"));
@@ -708,7 +737,7 @@ TEST_F(LevelFlow, LevelPageHintsTheHighestUnlockedLevel) {
     EXPECT_TRUE(hinted->getComponent<Animator>()->enabled());
     EXPECT_FALSE(anyNamed("Scroll View", "mode1/18")->getComponent<Animator>()->enabled());
     // An unlocked level takes taps once its map is shipped, and shows "Soon" until then.
-    const bool shipped = levelShipped(level_controller::levelResourcePath(2, 3));
+    const bool shipped = levelShipped(levelResourcePath(2, 3));
     EXPECT_EQ(hinted->getComponent<Button>()->reacts(), shipped);
     EXPECT_EQ(childAt(hinted, "soon")->activeSelf(), !shipped);
 }

@@ -13,10 +13,12 @@
 
 #include "hazards/hazard_types.h"
 #include "level/level_controller.h"
-#include "level/level_loader.h"
+#include "levelfile/level_loader.h"
 #include "platform/physics.h"
 #include "platform/settings.h"
 #include "play_world.h"
+#include "state/burglar_state.h"
+#include "state/level_tables.h"
 
 namespace qb {
 namespace {
@@ -862,7 +864,7 @@ class ShippedLevels : public LoaderTest, public ::testing::WithParamInterface<Sh
   protected:
     GameObject* instantiateLevel() {
         registerLevelLoader(engine);
-        return engine.instantiate(level_controller::levelResourcePath(1, GetParam().level));
+        return engine.instantiate(levelResourcePath(1, GetParam().level));
     }
     template <class T>
     std::vector<T*> all(GameObject* root) {
@@ -886,7 +888,7 @@ class ShippedLevels : public LoaderTest, public ::testing::WithParamInterface<Sh
 };
 
 TEST_P(ShippedLevels, HoldExactlyTheTargetOneKeyOneExitAndOneBurglar) {
-    const auto setting = level_controller::levelSetting(1, GetParam().level);
+    const auto setting = levelSetting(1, GetParam().level);
     ASSERT_TRUE(setting);
     GameObject* root = instantiateLevel();
     ASSERT_NE(root, nullptr) << lastLevelError();
@@ -905,7 +907,7 @@ TEST_P(ShippedLevels, HoldExactlyTheTargetOneKeyOneExitAndOneBurglar) {
 }
 
 TEST_P(ShippedLevels, APlainWalkTakesEverythingAndLeavesWellWithinTheTime) {
-    const auto setting = level_controller::levelSetting(1, GetParam().level);
+    const auto setting = levelSetting(1, GetParam().level);
     ASSERT_TRUE(setting);
     ASSERT_NE(instantiateLevel(), nullptr) << lastLevelError();
     frames(1);
@@ -929,7 +931,7 @@ TEST_P(ShippedLevels, APlainWalkTakesEverythingAndLeavesWellWithinTheTime) {
     }
     EXPECT_TRUE(GamePlayScript::islevelCompleted);
     EXPECT_EQ(GamePlayScript::currentGamePlayMoney, setting->target);
-    EXPECT_EQ(PlayerManager::totalKeyFound, 1);
+    EXPECT_EQ(BurglarState::totalKeyFound, 1);
     // A plain walk needs well under the limit, leaving room for the level's hazards.
     EXPECT_LT(frame, limit * 6 / 10) << frame / 60.f << " s of " << setting->seconds;
     RecordProperty("seconds", std::to_string(frame / 60.f));

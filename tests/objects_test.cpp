@@ -10,6 +10,7 @@
 #include "objects/door_gate.h"
 #include "platform/physics.h"
 #include "play_world.h"
+#include "state/burglar_state.h"
 
 namespace qb {
 namespace {
@@ -146,14 +147,14 @@ TEST_F(ObjectsTest, AClosedDoorOpensOnTheFirstPushAfterAKeyAndStaysOpen) {
     frames(15);
     EXPECT_TRUE(closed->activeSelf());
 
-    PlayerManager::totalKeyFound = 1;
+    BurglarState::totalKeyFound = 1;
     fingerAt(1, Vec3(12.f, 0.f, 11.f));
     for (int i = 0; i < 120 && closed->activeSelf(); ++i) frames(1);
     EXPECT_FALSE(closed->activeSelf());
     EXPECT_TRUE(open->activeSelf());
     frames(120);
     EXPECT_GT(burglarPos().z, 9.f);  // walked on through the open doorway
-    PlayerManager::totalKeyFound = 0;
+    BurglarState::totalKeyFound = 0;
     frames(5);
     EXPECT_TRUE(open->activeSelf());
 }

@@ -12,6 +12,7 @@
 #include "objects/AnimatedAtlas.h"
 #include "platform/physics.h"
 #include "play_world.h"
+#include "state/burglar_state.h"
 
 namespace qb {
 namespace {
@@ -68,21 +69,24 @@ struct ContactCase {
     bool joystick;
     bool moving;  // the burglar is not silent
     bool levelOver;
+    CaughtBy cause = CaughtBy::None;  // what the catch names
 };
 
 TEST_F(PlayerTest, TriggerContactsFailTheLevelExactlyAsTheTableSays) {
     burglarAt(12.f, 7.f);
     const ContactCase cases[] = {
-        {"pressWing", true, true, true, false, false, true},  // no power protects from a press
-        {"staticLaser", false, false, false, false, true, true},
+        {"pressWing", true, true, true, false, false, true,
+         CaughtBy::Press},  // no power protects from a press
+        {"staticLaser", false, false, false, false, true, true, CaughtBy::Laser},
         {"staticLaser", true, false, false, false, true, false},
-        {"staticLaser", false, true, true, true, true, true},
-        {"police", false, false, false, false, false, true},
+        {"staticLaser", false, true, true, true, true, true, CaughtBy::Laser},
+        {"police", false, false, false, false, false, true, CaughtBy::Guard},
         {"police", false, true, false, false, true, false},
-        {"police", true, false, true, false, true, true},
+        {"police", true, false, true, false, true, true, CaughtBy::Guard},
         {"circleDetector", false, false, false, false, false, false},  // standing still: silent
-        {"circleDetector", false, false, false, true, false, true},    // joystick: never silent
-        {"circleDetector", false, false, false, false, true, true},
+        {"circleDetector", false, false, false, true, false, true,
+         CaughtBy::Noise},  // joystick: never silent
+        {"circleDetector", false, false, false, false, true, true, CaughtBy::Noise},
         {"circleDetector", false, false, true, true, true, false},
         {"Police", false, false, false, false, true, false},  // tags compare exactly
         {"pressWing ", false, false, false, false, true, false},
@@ -93,13 +97,15 @@ TEST_F(PlayerTest, TriggerContactsFailTheLevelExactlyAsTheTableSays) {
                      (c.noise ? " noise" : "") + (c.joystick ? " joystick" : "") +
                      (c.moving ? " moving" : " still"));
         GamePlayScript::isLevelOver = false;
+        GamePlayScript::caughtBy = CaughtBy::None;
         state->isShieldPowerValueStart = c.shield;
         state->isGluePowerValueStart = c.glue;
         state->isNoisePowerValueStart = c.noise;
         GamePlayScript::isJoystick = c.joystick;
-        PlayerManager::playerIsSilent = !c.moving;
+        BurglarState::playerIsSilent = !c.moving;
         player()->onTriggerEnter(other(c.tag));
         EXPECT_EQ(GamePlayScript::isLevelOver, c.levelOver);
+        EXPECT_EQ(GamePlayScript::caughtBy, c.cause) << caughtByName(GamePlayScript::caughtBy);
         EXPECT_FALSE(GamePlayScript::islevelCompleted);
     }
 }
@@ -152,16 +158,16 @@ TEST_F(PlayerTest, ComputerContactsDriveTheHackAndCountHackedComputers) {
     // The HUD fills the bar; at 0.99 a stay finishes the hack once.
     state->isComputerHackPowerAmount = 0.5f;
     player()->onCollisionStay(computer);
-    EXPECT_EQ(PlayerManager::keyFoundForLaser, 0);
+    EXPECT_EQ(BurglarState::keyFoundForLaser, 0);
     state->isComputerHackPowerAmount = 0.995f;
     player()->onCollisionStay(computer);
-    EXPECT_EQ(PlayerManager::keyFoundForLaser, 1);
+    EXPECT_EQ(BurglarState::keyFoundForLaser, 1);
     EXPECT_EQ(state->isComputerHackPowerAmount, 0.f);
 
     // The HUD holds the full bar at 1 every frame: further stays count the computer no more.
     state->isComputerHackPowerAmount = 1.f;
     player()->onCollisionStay(computer);
-    EXPECT_EQ(PlayerManager::keyFoundForLaser, 1);
+    EXPECT_EQ(BurglarState::keyFoundForLaser, 1);
 
     // Leaving with the bar not exactly full changes nothing; exactly full marks the computer
     // hacked, and a computer counts once however its hack was seen to finish.
@@ -171,7 +177,7 @@ TEST_F(PlayerTest, ComputerContactsDriveTheHackAndCountHackedComputers) {
     state->isComputerHackPowerAmount = 1.f;
     player()->onCollisionExit(computer);
     EXPECT_EQ(computer.gameObject().tag(), "ComputerHackStop");
-    EXPECT_EQ(PlayerManager::keyFoundForLaser, 1);
+    EXPECT_EQ(BurglarState::keyFoundForLaser, 1);
     EXPECT_EQ(state->isComputerHackPowerAmount, 0.f);
 
     // A second computer, finished and left at once, is the second count.
@@ -179,7 +185,7 @@ TEST_F(PlayerTest, ComputerContactsDriveTheHackAndCountHackedComputers) {
     state->isComputerHackPowerAmount = 1.f;
     player()->onCollisionExit(second);
     EXPECT_EQ(second.gameObject().tag(), "ComputerHackStop");
-    EXPECT_EQ(PlayerManager::keyFoundForLaser, 2);
+    EXPECT_EQ(BurglarState::keyFoundForLaser, 2);
 
     // The hack zone's trigger flips between stop and pause, resetting the bar each time.
     state->isComputerHackPowerValueStart = true;
@@ -238,7 +244,7 @@ TEST_P(TouchZones, CornerButtonsDoNotMakeTheBurglarWalk) {
     frames(10);
     if (c.moves) {
         EXPECT_GT(moved(start), 0.2f);
-        EXPECT_FALSE(PlayerManager::playerIsSilent);
+        EXPECT_FALSE(BurglarState::playerIsSilent);
     } else {
         EXPECT_EQ(burglarPos().x, start.x);
         EXPECT_EQ(burglarPos().z, start.z);
@@ -289,7 +295,7 @@ TEST_F(PlayerTest, TouchWalkingReachesFullSpeedInATenthOfASecondAndCoastsToAStop
     const Vec3 rest = burglarPos();
     frames(5);
     EXPECT_EQ(moved(rest), 0.f);
-    EXPECT_TRUE(PlayerManager::playerIsSilent);
+    EXPECT_TRUE(BurglarState::playerIsSilent);
     auto* body = burglarObj();
     EXPECT_FALSE(body->getComponent<AnimatedAtlas>()->enabled());
     EXPECT_EQ(body->getComponent<MeshRenderer>()->material.textureOffset, Vec2(0.f));
@@ -320,7 +326,7 @@ TEST_F(PlayerTest, TwoFingersCoastToAStopAndResetTheTargetToTheStart) {
     const Vec3 rest = burglarPos();
     frames(5);
     EXPECT_EQ(moved(rest), 0.f);  // still two fingers: stands
-    EXPECT_TRUE(PlayerManager::playerIsSilent);
+    EXPECT_TRUE(BurglarState::playerIsSilent);
 }
 
 TEST_F(PlayerTest, AFrozenWorldHoldsTheBurglarAndItsSpeed) {
@@ -364,7 +370,7 @@ TEST_P(Joystick, BothAxesFeedTheForwardSpeed) {
     EXPECT_NEAR(std::atan2(d.x, d.z) * 180.f / 3.14159265f, c.yaw, 0.5f);
     EXPECT_NEAR(wrapAngle(burglarObj()->transform().eulerAngles().y - wrapAngle(c.yaw) + 180.f),
                 180.f, 0.5f);
-    EXPECT_TRUE(PlayerManager::playerIsSilent);  // the joystick never makes it noisy
+    EXPECT_TRUE(BurglarState::playerIsSilent);  // the joystick never makes it noisy
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, Joystick,
@@ -405,7 +411,7 @@ TEST_F(PlayerTest, TheExitWithoutAKeyStaysShutAndWithOneCompletesTheLevelOnce) {
     EXPECT_GT(burglarPos().z, 7.f);
 
     walkTo(Vec3(18.f, 0.5f, 3.f));
-    EXPECT_EQ(PlayerManager::totalKeyFound, 1);
+    EXPECT_EQ(BurglarState::totalKeyFound, 1);
     EXPECT_TRUE(GamePlayScript::iskeyFound);
     EXPECT_EQ(engine.find("key"), nullptr);
     auto* audio = burglarObj()->getComponent<AudioSource>();
@@ -446,7 +452,7 @@ TEST_F(PlayerTest, AKeyShowsItsEffectWhereItLayAndIsSilentWhenMuted) {
     ASSERT_NE(burst, nullptr);
     EXPECT_EQ(burst->transform().position(), at);
     EXPECT_FALSE(audio->isPlaying());
-    EXPECT_EQ(PlayerManager::totalKeyFound, 1);
+    EXPECT_EQ(BurglarState::totalKeyFound, 1);
     frames(1);
     EXPECT_EQ(engine.find("key"), nullptr);
     frames(65);  // the burst is gone after about a second

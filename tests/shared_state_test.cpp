@@ -17,6 +17,8 @@
 #include "platform/ui.h"
 #include "player/PlayerManager.h"
 #include "state/GamePlayScript.h"
+#include "state/burglar_state.h"
+#include "state/scene_flags.h"
 
 namespace qb::test {
 namespace {
@@ -33,10 +35,10 @@ TEST(SharedState, ResetRestoresEveryRegisteredField) {
 TEST(SharedState, ResetGivesTheGameFieldsTheirDeclaredStartValues) {
     GamePlayScript::Total_cash = 5000;
     GamePlayScript::musicVolume = 0.25f;
-    PlayerManager::playerIsSilent = false;
+    BurglarState::playerIsSilent = false;
     load_levels::isUnlockMode2[4] = true;
     load_levels::starM3->fill(2);
-    level_controller::rateUsCounter = 2;
+    SceneFlags::rateUsCounter = 2;
     Ui::BtnName = "nxt_btn";
     AdEngine counting;
     AdEngine::_instance = &counting;
@@ -44,10 +46,10 @@ TEST(SharedState, ResetGivesTheGameFieldsTheirDeclaredStartValues) {
     resetSharedState();
     EXPECT_EQ(GamePlayScript::Total_cash, 0);
     EXPECT_EQ(GamePlayScript::musicVolume, 0.f);
-    EXPECT_TRUE(PlayerManager::playerIsSilent);
+    EXPECT_TRUE(BurglarState::playerIsSilent);
     EXPECT_EQ(load_levels::isUnlockMode2.get(), (std::array<bool, 18>{}));
     EXPECT_EQ(load_levels::starM3.get(), (std::array<int, 18>{}));
-    EXPECT_EQ(level_controller::rateUsCounter, 0);
+    EXPECT_EQ(SceneFlags::rateUsCounter, 0);
     EXPECT_EQ(Ui::BtnName.get(), "");
     EXPECT_EQ(AdEngine::_instance.get(), nullptr);
 }

@@ -7,7 +7,7 @@
 #include "hazards/hazard_sfx.h"
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
-#include "state/SoundController.h"
+#include "state/caught.h"
 
 namespace qb {
 
@@ -99,13 +99,12 @@ void CcCam::reactTo(const std::string& tag) {
         if (name == kCameraName) {
             playSfx(sirenSfx);
             playerCaught = true;
-            GamePlayScript::isLevelOver = true;
+            catchBurglar(CaughtBy::Camera, gameplayscript.get());
         } else if (name == kFlashlightName) {
-            if (effectsOn() && SoundController::_INSTANCE)
-                SoundController::_INSTANCE->PlaydeathPolice();
+            // A flashlight sees nothing under glue (castRay is not run), so its catch always holds.
+            catchBurglar(CaughtBy::Guard, gameplayscript.get());
             playSfx(sirenSfx);
             playerCaught = true;
-            GamePlayScript::isLevelOver = true;
         }
     } else if (tag == kPoliceTag && name == kFlashlightName && canTalk) {
         canTalk = false;

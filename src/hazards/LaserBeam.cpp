@@ -2,7 +2,7 @@
 
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
-#include "state/SoundController.h"
+#include "state/caught.h"
 
 namespace qb {
 
@@ -45,11 +45,8 @@ void LaserBeam::castBeam(float reach) {
         line->positions = {from, end};
     }
     const GamePlayScript* gps = gameplayscript.get();
-    if (objectHit && objectHit->compareTag("Player") && !(gps && gps->isShieldPowerValueStart)) {
-        if (effectsOn() && SoundController::_INSTANCE) SoundController::_INSTANCE->PlaydeathLaser();
-        GamePlayScript::isLevelOver = true;
+    if (objectHit && objectHit->compareTag("Player") && catchBurglar(CaughtBy::Laser, gps))
         playerCaught = true;
-    }
 }
 
 }  // namespace qb

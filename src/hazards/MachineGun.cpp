@@ -5,7 +5,7 @@
 #include "hazards/hazard_sfx.h"
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
-#include "state/SoundController.h"
+#include "state/caught.h"
 
 namespace qb {
 
@@ -166,8 +166,7 @@ void Bullet::onCollisionEnter(Collider& other) {
     const bool levelOn = !worldFrozen() && !GamePlayScript::islevelCompleted;
     if (levelOn && other.gameObject().compareTag("Player") && !MachineGun::isHit) {
         MachineGun::isHit = true;
-        GamePlayScript::isLevelOver = true;
-        if (effectsOn() && SoundController::_INSTANCE) SoundController::_INSTANCE->PlaydeathGun();
+        catchBurglar(CaughtBy::Gun, nullptr);
         // Sparks where it struck: a death by gun looks like no other.
         if (auto* sparks = gameObject().getComponent<ParticleBurst>()) sparks->play();
     }

@@ -6,6 +6,7 @@
 #include "hazards/hazard_sfx.h"
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
+#include "state/caught.h"
 
 namespace qb {
 
@@ -77,7 +78,7 @@ void PressMachine::update() {
 void PressMachine::calculateWingsDistance() {
     if (!playerCaught) distanceOfWings = wingsLocalDistance();
     if (distanceOfWings <= kCatchGap && isPlayerBetweenMyWings && isClosing && !playerCaught) {
-        GamePlayScript::isLevelOver = true;
+        catchBurglar(CaughtBy::Press, nullptr);
         playerCaught = true;
         halt = true;
         wingHitBurglar();

@@ -5,8 +5,8 @@
 #include "hazards/hazard_sfx.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
-#include "player/PlayerManager.h"
 #include "state/GamePlayScript.h"
+#include "state/burglar_state.h"
 
 namespace qb {
 
@@ -38,7 +38,7 @@ Routine StaticLaser::startRoutineBody() {
 void StaticLaser::update() {
     muteHazardSource(gameObject());
     if (GamePlayScript::levelCompleted_stop_movement) return;
-    if (requireKeyToShutdown && PlayerManager::keyFoundForLaser >= howManyKeyRequired && !isOff) {
+    if (requireKeyToShutdown && BurglarState::keyFoundForLaser >= howManyKeyRequired && !isOff) {
         // The shutdown: dark and harmless at once. The cycle's scheduled steps run on, so the
         // beam lights again at its next on-phase.
         if (Collider* c = beamCollider()) c->setEnabled(false);

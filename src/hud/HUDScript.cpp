@@ -13,26 +13,11 @@
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "state/saved_keys.h"
+#include "ui/label_number.h"
 
 namespace qb {
 
 using G = GamePlayScript;
-
-int labelInt(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
 
 // What tells one timed power from another: its saved stock and use count with their in-memory
 // mirrors, its flag on the game state, its timer, button, bar and routine, and the tutorial hook

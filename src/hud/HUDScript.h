@@ -85,8 +85,4 @@ class HUDScript : public Behaviour {
     std::vector<Ref<MeshRenderer>> render;
 };
 
-// The integer a label's text shows: optional blanks and sign, then the leading digits ("12" and
-// "12s" read 12, "00" reads 0); a text without leading digits reads 0. Clamped to the int range.
-int labelInt(const std::string& text);
-
 }  // namespace qb

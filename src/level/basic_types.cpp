@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "levelfile/level_build.h"
 #include "levelfile/level_format.h"
 #include "objects/AnimatedAtlas.h"
 #include "objects/ClosedDoorChangeToOpen.h"
 #include "objects/ComputerScreen.h"
 #include "objects/ExitArrowHelper.h"
-#include "objects/KeyRotator.h"
 #include "objects/door_gate.h"
-#include "objects/money_found.h"
+#include "objects/pickup_types.h"
 #include "objects/visual_effects.h"
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -29,32 +29,6 @@ constexpr float kWallHeight = 1.2f;
 constexpr float kExitArrowSide = 1.1f;
 constexpr float kExitArrowGap = 0.8f;
 constexpr float kExitTile = 0.5f;  // world units per chevron of the exit pad
-
-// A new child of the level root at the object's place on the floor, raised to `y` for drawing.
-GameObject* place(LevelBuild& b, const LevelObject& o, const std::string& fallbackName, float y) {
-    GameObject* g = b.engine().createObject(o.name.empty() ? fallbackName : o.name, b.root());
-    g->transform().setLocalPosition(Vec3(o.position.x, y, o.position.z));
-    g->transform().setLocalEulerAngles(Vec3(0.f, o.yaw, 0.f));
-    return g;
-}
-
-// The floor size of a rectangle; `def` for a point (or a rectangle drawn without a size).
-Vec2 footprint(const LevelObject& o, Vec2 def) {
-    return (o.isPoint || o.size.x <= 0.f || o.size.y <= 0.f) ? def : o.size;
-}
-
-Vec2 requireRectangle(const LevelObject& o) {
-    if (o.isPoint || !o.polyline.empty() || o.size.x <= 0.f || o.size.y <= 0.f)
-        throw LevelError("needs a rectangle with a width and a height");
-    return o.size;
-}
-
-MeshRenderer* addRenderer(GameObject* g, Mesh mesh, const std::string& texture) {
-    auto* r = g->addComponent<MeshRenderer>();
-    r->mesh = mesh;
-    r->material.texture = texture;
-    return r;
-}
 
 // The looks a floor can have and their pictures; the first is the default.
 struct FloorStyle {
@@ -90,7 +64,7 @@ GameObject* buildFloor(LevelBuild& b, const LevelObject& o) {
     const Transform& level = b.root()->transform();
     int below = 0;
     for (int i = 0; i < level.childCount(); ++i) below += isFloor(level.child(i)->gameObject());
-    GameObject* g = place(b, o, "floor", kFloorLift * std::min(below, kMaxFloorLifts));
+    GameObject* g = placeLevelObject(b, o, "floor", kFloorLift * std::min(below, kMaxFloorLifts));
     g->transform().setLocalScale(Vec3(s.x, 1.f, s.y));
     addRenderer(g, Mesh::Quad, found->picture);
     return g;
@@ -99,7 +73,7 @@ GameObject* buildFloor(LevelBuild& b, const LevelObject& o) {
 GameObject* buildWall(LevelBuild& b, const LevelObject& o) {
     const Vec2 s = requireRectangle(o);
     const float height = o.getFloat("height");
-    GameObject* g = place(b, o, "wall", height * 0.5f);
+    GameObject* g = placeLevelObject(b, o, "wall", height * 0.5f);
     g->transform().setLocalScale(Vec3(s.x, height, s.y));
     addRenderer(g, Mesh::Box, "wall");
     g->addComponent<BoxCollider>();  // static: walls never move
@@ -139,52 +113,9 @@ GameObject* buildBurglar(LevelBuild& b, const LevelObject& o) {
     return g;
 }
 
-GameObject* buildMoney(LevelBuild& b, const LevelObject& o) {
-    const int value = o.getInt("value");
-    const Vec2 s = footprint(o, Vec2(0.6f));
-    GameObject* g = place(b, o, "money", 0.05f);
-    g->transform().setLocalScale(Vec3(s.x, 1.f, s.y));
-    auto* r = addRenderer(g, Mesh::Quad, "money");
-    r->material.transparent = true;
-    g->addComponent<BoxCollider>();  // solid: the burglar's collision takes it
-    g->addComponent<Label>()->text = std::to_string(value);  // the value, as data
-    g->addComponent<money_found>();
-
-    GameObject* pop = b.engine().createObject("img", g);  // the "+value" pop
-    pop->transform().setLocalPosition(Vec3(0.f, 0.6f, 0.f));
-    auto* popR = addRenderer(pop, Mesh::Quad, "money_pop");
-    popR->material.transparent = true;
-    popR->material.unlit = true;
-    auto* popA = pop->addComponent<Animator>();
-    popA->clip = AnimClip::PopIn;
-    popA->duration = 0.25f;
-    popA->unscaledTime = false;
-    pop->setActive(false);
-
-    GameObject* coins = b.engine().createObject("coin_particle", g);
-    auto* burst = coins->addComponent<ParticleBurst>();
-    burst->count = 12;
-    burst->lifetime = 0.5f;
-    burst->color = Color{1.f, 0.8f, 0.1f, 1.f};
-    coins->setActive(false);
-    return g;
-}
-
-GameObject* buildKey(LevelBuild& b, const LevelObject& o) {
-    const Vec2 s = footprint(o, Vec2(0.6f));
-    GameObject* g = place(b, o, "key", 0.3f);
-    g->setTag("key");
-    g->transform().setLocalScale(Vec3(s.x, 1.f, s.y));
-    auto* r = addRenderer(g, Mesh::Quad, "key");
-    r->material.transparent = true;
-    g->addComponent<BoxCollider>()->isTrigger = true;
-    g->addComponent<KeyRotator>();
-    return g;
-}
-
 GameObject* buildExit(LevelBuild& b, const LevelObject& o) {
-    const Vec2 s = footprint(o, Vec2(1.5f, 0.5f));
-    GameObject* g = place(b, o, "exit", kWallHeight * 0.5f);
+    const Vec2 s = levelFootprint(o, Vec2(1.5f, 0.5f));
+    GameObject* g = placeLevelObject(b, o, "exit", kWallHeight * 0.5f);
     g->setTag("exitdoor");
     g->transform().setLocalScale(Vec3(s.x, kWallHeight, s.y));
     // One chevron tile per half unit of the pad, pointing along the exit's own +z.
@@ -237,8 +168,8 @@ GameObject* buildExit(LevelBuild& b, const LevelObject& o) {
 // A group of the closed door and its open version. The door behaviour sits on the closed door
 // itself, as contacts go to the object whose collider was touched.
 GameObject* buildClosedDoor(LevelBuild& b, const LevelObject& o) {
-    const Vec2 s = footprint(o, Vec2(2.f, 0.5f));
-    GameObject* g = place(b, o, "closed_door", 0.f);
+    const Vec2 s = levelFootprint(o, Vec2(2.f, 0.5f));
+    GameObject* g = placeLevelObject(b, o, "closed_door", 0.f);
     GameObject* closed = b.engine().createObject("door_closed", g);
     closed->transform().setLocalPosition(Vec3(0.f, kWallHeight * 0.5f, 0.f));
     closed->transform().setLocalScale(Vec3(s.x, kWallHeight, s.y));
@@ -255,8 +186,8 @@ GameObject* buildClosedDoor(LevelBuild& b, const LevelObject& o) {
 }
 
 GameObject* buildGate(LevelBuild& b, const LevelObject& o) {
-    const Vec2 s = footprint(o, Vec2(2.f, 0.2f));
-    GameObject* g = place(b, o, "gate", 0.5f);
+    const Vec2 s = levelFootprint(o, Vec2(2.f, 0.2f));
+    GameObject* g = placeLevelObject(b, o, "gate", 0.5f);
     g->transform().setLocalScale(Vec3(s.x, 1.f, s.y));
     addRenderer(g, Mesh::Box, "gate");
     g->addComponent<Rigidbody>()->type = BodyType::Kinematic;
@@ -269,9 +200,9 @@ GameObject* buildGate(LevelBuild& b, const LevelObject& o) {
 // same object, a trigger zone `zone` units wider on every side, whose exit ends the hack display.
 // Sight rays pass over it, as over any low furniture.
 GameObject* buildComputer(LevelBuild& b, const LevelObject& o) {
-    const Vec2 s = footprint(o, Vec2(0.9f, 0.6f));
+    const Vec2 s = levelFootprint(o, Vec2(0.9f, 0.6f));
     const float zone = o.getFloat("zone");
-    GameObject* g = place(b, o, "computer", 0.f);
+    GameObject* g = placeLevelObject(b, o, "computer", 0.f);
     g->setTag("ComputerHack");
     g->setLayer(kIgnoreRaycastLayer);
     g->addComponent<BoxCollider>()->size = Vec3(s.x, 1.f, s.y);
@@ -340,7 +271,7 @@ GameObject* buildTutorial(LevelBuild& b, const LevelObject& o) {
         turn->setEnabled(false);
         return g;
     }
-    const Vec2 s = footprint(o, Vec2(1.f));
+    const Vec2 s = levelFootprint(o, Vec2(1.f));
     g->addComponent<BoxCollider>()->size = Vec3(s.x, 1.f, s.y);
     if (role == "key") {
         g->setTag("tut_barrier");
@@ -373,8 +304,7 @@ void registerBasicLevelTypes() {
     // Up to 10 a frame's step (a sixth of a unit) stays well under a wall's thickness.
     registerLevelObjectType("burglar",
                             {{numberProp("speed", 3.f, above(0, 10))}, buildBurglar, true});
-    registerLevelObjectType("money", {{requiredIntProp("value", above(0, 100000))}, buildMoney});
-    registerLevelObjectType("key", {{}, buildKey, true});
+    registerPickupTypes();
     registerLevelObjectType("exit", {{}, buildExit, true});
     registerLevelObjectType("closed_door", {{}, buildClosedDoor});
     std::vector<std::string> roles;

@@ -6,8 +6,8 @@
 #include "menus/load_levels.h"
 #include "platform/game_services.h"
 #include "platform/prefs.h"
-#include "shell/vintaro_engine.h"
 #include "state/saved_keys.h"
+#include "state/scene_flags.h"
 
 namespace qb {
 
@@ -60,7 +60,7 @@ const std::vector<Row>& rows() {
         {G::achievement_upgrade_to_mode_2, [](PrefStore& p) { return levelOneOpen(p, 2); }},
         {G::achievement_upgrade_to_mode_3, [](PrefStore& p) { return levelOneOpen(p, 3); }},
         {G::achievement_invite_5_friends,
-         [](PrefStore&) { return vintaro_engine::invited_friends >= 5; }},
+         [](PrefStore&) { return SceneFlags::invited_friends >= 5; }},
     };
     return table;
 }

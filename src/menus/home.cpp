@@ -4,7 +4,6 @@
 
 #include "ads/AdEngine.h"
 #include "ads/loadingScript.h"
-#include "level/level_controller.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/game_services.h"
@@ -12,17 +11,17 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
-#include "shell/host_calls.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "state/host_calls.h"
 #include "state/saved_keys.h"
+#include "state/scene_flags.h"
 
 namespace qb {
 
 namespace {
 
 using G = GamePlayScript;
-using LC = level_controller;
 
 void show(const Ref<GameObject>& obj, bool active) {
     if (GameObject* o = obj.get()) o->setActive(active);
@@ -184,15 +183,15 @@ void home::showLevelPage(Vec2 scroll) {
 
 void home::returnFromLevel() {
     bool handled = false;
-    if (LC::isMainBtn) {
+    if (SceneFlags::isMainBtn) {
         AdEngine::get().Hide_Ads();
-        LC::isMainBtn = false;
+        SceneFlags::isMainBtn = false;
         showLevelPage(Vec2(0.f));
         handled = true;
-    } else if (LC::isMainBtn2 || LC::isMainBtn3) {
+    } else if (SceneFlags::isMainBtn2 || SceneFlags::isMainBtn3) {
         AdEngine::get().Hide_Ads();
-        const bool two = LC::isMainBtn2;
-        (two ? LC::isMainBtn2 : LC::isMainBtn3) = false;
+        const bool two = SceneFlags::isMainBtn2;
+        (two ? SceneFlags::isMainBtn2 : SceneFlags::isMainBtn3) = false;
         showLevelPage(two ? kMode2Page : kMode3Page);
         handled = true;
     }
@@ -201,8 +200,8 @@ void home::returnFromLevel() {
         show(store_pg, false);
         show(exit_panel, false);
     }
-    for (auto [flag, page] : {std::pair{&LC::isNextModeOpen, kMode2Page},
-                              std::pair{&LC::isNextModeOpen3, kMode3Page}}) {
+    for (auto [flag, page] : {std::pair{&SceneFlags::isNextModeOpen, kMode2Page},
+                              std::pair{&SceneFlags::isNextModeOpen3, kMode3Page}}) {
         if (!*flag) continue;
         AdEngine::get().Hide_Ads();
         *flag = false;

@@ -2,9 +2,9 @@
 // The home menu on "UI Root" of the scene "home": the home page with its play sequence, the level
 // page, the shop, settings, help, the exit question, the rate-us panel and the privacy text. It
 // handles the back key and, coming back from a level, opens the level page at the right mode.
+#include "menus/rate_us.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
-#include "shell/rate_us.h"
 
 namespace qb {
 

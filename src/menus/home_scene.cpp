@@ -5,14 +5,14 @@
 
 #include "menus/home.h"
 #include "menus/load_levels.h"
-#include "ui/ui_style.h"
+#include "menus/rateUs_feedBack.h"
+#include "menus/rate_us.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "shell/rateUs_feedBack.h"
-#include "shell/rate_us.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "store/store_script.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 

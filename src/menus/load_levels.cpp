@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "ads/AdEngine.h"
-#include "level/level_controller.h"
-#include "level/level_loader.h"
+#include "levelfile/level_loader.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/game_services.h"
@@ -14,6 +13,7 @@
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "state/GamePlayScript.h"
+#include "state/level_tables.h"
 #include "state/saved_keys.h"
 
 namespace qb {
@@ -162,7 +162,7 @@ void load_levels::start() {
         const auto& unlocks = *unlockTable(mode);
         const auto& stars = *starTable(mode);
         for (int i = 0; i < 18; ++i) {
-            const bool shipped = levelShipped(level_controller::levelResourcePath(mode, i + 1));
+            const bool shipped = levelShipped(levelResourcePath(mode, i + 1));
             drawButton(row(mode)[i].get(), unlocks[i], shipped, stars[i]);
             setAnimator(row(mode)[i].get(), false);
             if (unlocks[i]) {

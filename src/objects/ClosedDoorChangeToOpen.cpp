@@ -1,6 +1,6 @@
 #include "objects/ClosedDoorChangeToOpen.h"
 
-#include "player/PlayerManager.h"
+#include "state/burglar_state.h"
 
 namespace qb {
 
@@ -10,7 +10,7 @@ void ClosedDoorChangeToOpen::start() {
 
 void ClosedDoorChangeToOpen::onCollisionEnter(Collider&) {
     // Any contact will do; only the burglar can push against a door.
-    if (PlayerManager::totalKeyFound <= 0) return;
+    if (BurglarState::totalKeyFound <= 0) return;
     if (changeDoor) changeDoor->setActive(true);
     if (closedDoor) closedDoor->setActive(false);
 }

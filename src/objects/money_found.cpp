@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "hud/HUDScript.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "ui/label_number.h"
 
 namespace qb {
 

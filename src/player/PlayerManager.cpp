@@ -8,6 +8,8 @@
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
+#include "state/burglar_state.h"
+#include "state/caught.h"
 #include "state/game_constants.h"
 
 namespace qb {
@@ -37,10 +39,10 @@ void PlayerManager::start() {
     smoothFollow = true;
     lookDelay = 10.f;
     lastPos = transform().position();
-    totalKeyFound = 0;
-    keyFoundForLaser = 0;
+    BurglarState::totalKeyFound = 0;
+    BurglarState::keyFoundForLaser = 0;
     hackedComputers.clear();
-    playerIsSilent = true;
+    BurglarState::playerIsSilent = true;
     levelIsFinished = false;
     halt = false;
     gameplayscript = GamePlayScript::onUiRoot(engine());
@@ -82,7 +84,7 @@ void PlayerManager::touchStep() {
             turn();
             walk();
             if (auto* atlas = gameObject().getComponent<AnimatedAtlas>()) atlas->setEnabled(true);
-            playerIsSilent = false;
+            BurglarState::playerIsSilent = false;
         } else {
             coast();
             stopAnimating();
@@ -128,7 +130,7 @@ void PlayerManager::coast() {
 
 void PlayerManager::stopAnimating() {
     if (auto* atlas = gameObject().getComponent<AnimatedAtlas>()) atlas->setEnabled(false);
-    playerIsSilent = true;
+    BurglarState::playerIsSilent = true;
     if (auto* r = gameObject().getComponent<MeshRenderer>()) r->material.textureOffset = Vec2(0.f);
 }
 
@@ -182,27 +184,20 @@ void PlayerManager::onTriggerEnter(Collider& other) {
         GamePlayScript::iskeyFound = true;
         engine().instantiate("key_particle", obj.transform().position());
         engine().destroy(&obj);
-        ++totalKeyFound;
+        ++BurglarState::totalKeyFound;
         playRandomKeySfx();
     } else if (tag == "pressWing") {
-        GamePlayScript::isLevelOver = true;
+        catchBurglar(CaughtBy::Press, gps);
         if (PressMachine* press = pressOfDetector(other)) press->wingHitBurglar();
     } else if (tag == "staticLaser") {
-        if (gps && gps->isShieldPowerValueStart) return;
-        if (effectsOn() && SoundController::_INSTANCE) SoundController::_INSTANCE->PlaydeathLaser();
-        GamePlayScript::isLevelOver = true;
+        catchBurglar(CaughtBy::Laser, gps);
     } else if (tag == "circleDetector") {
-        if (gps && gps->isNoisePowerValueStart) return;
         // A burglar standing still in the touch scheme makes no noise.
-        if (!playerIsSilent || GamePlayScript::isJoystick) {
-            GamePlayScript::isLevelOver = true;
+        const bool heard = !BurglarState::playerIsSilent || GamePlayScript::isJoystick;
+        if (heard && catchBurglar(CaughtBy::Noise, gps))
             if (auto* ring = obj.getComponent<NoiseDetector>()) ring->heardBurglar();
-        }
     } else if (tag == "police") {
-        if (gps && gps->isGluePowerValueStart) return;
-        if (effectsOn() && SoundController::_INSTANCE)
-            SoundController::_INSTANCE->PlaydeathPolice();
-        GamePlayScript::isLevelOver = true;
+        catchBurglar(CaughtBy::Guard, gps);
     } else if (tag == "innerPressWingDetector") {
         if (auto* press = pressOfDetector(other)) press->isPlayerBetweenMyWings = true;
     } else if (tag == "outerPressWingDetector") {
@@ -238,7 +233,7 @@ void PlayerManager::onCollisionEnter(Collider& other) {
     if (tag == "ComputerHack") {
         if (auto* gps = gameplayscript.get()) gps->isComputerHackPowerValueStart = true;
     }
-    if (tag == "exitdoor" && totalKeyFound >= 1 && !levelIsFinished) {
+    if (tag == "exitdoor" && BurglarState::totalKeyFound >= 1 && !levelIsFinished) {
         GamePlayScript::islevelCompleted = true;
         startRoutine("WaitforOneSecond", WaitforOneSecond());
         levelIsFinished = true;
@@ -275,7 +270,7 @@ bool PlayerManager::countComputer(GameObject& computer) {
     for (const Ref<GameObject>& c : hackedComputers)
         if (c.get() == &computer) return false;
     hackedComputers.emplace_back(&computer);
-    keyFoundForLaser = static_cast<int>(hackedComputers.size());
+    BurglarState::keyFoundForLaser = static_cast<int>(hackedComputers.size());
     return true;
 }
 

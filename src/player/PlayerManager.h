@@ -26,12 +26,7 @@ class PlayerManager : public Behaviour {
     // Clips for taking a key and finishing a hack; one of the two is chosen each time.
     std::array<std::string, 2> eatKeySfx{"key1", "key2"};
 
-    // ---- shared by every behaviour of the level
-    static inline Shared<int> totalKeyFound{
-        0};  // keys taken in this level (doors and the exit read it)
-    // Computers hacked in this level, each counted once (static lasers read it).
-    static inline Shared<int> keyFoundForLaser{0};
-    static inline Shared<bool> playerIsSilent{true};  // standing still in the touch scheme
+    // The counters the level's things read are in BurglarState (state/burglar_state.h).
 
     void start() override;
     void update() override;

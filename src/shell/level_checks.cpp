@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "level/level_controller.h"
-#include "level/level_loader.h"
 #include "levelfile/level_format.h"
+#include "levelfile/level_loader.h"
 #include "platform/asset_root.h"
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -28,6 +28,7 @@
 #include "shell/game.h"
 #include "state/GamePlayScript.h"
 #include "state/game_constants.h"
+#include "state/level_tables.h"
 #include "state/saved_keys.h"
 
 namespace qb {
@@ -349,7 +350,7 @@ struct Checker {
     }
 
     void money() {
-        const auto setting = level_controller::levelSetting(report.mode, report.level);
+        const auto setting = levelSetting(report.mode, report.level);
         if (!setting) return;
         report.target = setting->target;
         report.seconds = setting->seconds;
@@ -660,7 +661,7 @@ LevelCheckReport checkLevel(int mode, int level, const std::string& replaysDir) 
     LevelCheckReport report;
     report.mode = mode;
     report.level = level;
-    const std::string resource = level_controller::levelResourcePath(mode, level);
+    const std::string resource = levelResourcePath(mode, level);
     report.file = levelFilePath(resource);
 
     LevelContents contents;
@@ -703,8 +704,7 @@ std::vector<std::pair<int, int>> shippedLevels() {
     for (int m = 1; m <= kModeCount; ++m)
         for (int l = 1; l <= kLevelsPerMode; ++l) {
             std::error_code ec;
-            if (std::filesystem::is_regular_file(
-                    levelFilePath(level_controller::levelResourcePath(m, l)), ec))
+            if (std::filesystem::is_regular_file(levelFilePath(levelResourcePath(m, l)), ec))
                 out.emplace_back(m, l);
         }
     return out;

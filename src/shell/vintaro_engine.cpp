@@ -12,9 +12,10 @@
 #include "platform/prefs.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
-#include "shell/host_calls.h"
 #include "state/GamePlayScript.h"
+#include "state/host_calls.h"
 #include "state/saved_keys.h"
+#include "state/scene_flags.h"
 #include "ui/ui_style.h"
 
 namespace qb {
@@ -92,7 +93,7 @@ void vintaro_engine::update() {
 void vintaro_engine::gameRequest(const std::string& count) {
     int n = 0;
     const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
-    if (ec == std::errc() && end == count.data() + count.size()) invited_friends = n;
+    if (ec == std::errc() && end == count.data() + count.size()) SceneFlags::invited_friends = n;
 }
 
 namespace {

@@ -5,16 +5,15 @@
 // flow and the host's entry point gameRequest.
 #include <string>
 
+#include "menus/rate_us.h"
 #include "platform/behaviour.h"
 #include "platform/shared.h"
-#include "shell/rate_us.h"
 
 namespace qb {
 
 class vintaro_engine : public Behaviour {
   public:
-    static inline Shared<std::string> AppID{};     // the publisher's id (setting shell.app_id)
-    static inline Shared<int> invited_friends{0};  // as last reported by the host
+    static inline Shared<std::string> AppID{};  // the publisher's id (setting shell.app_id)
 
     Ref<GameObject> privacy_policy_prompt, Panel_rate_us, rate_us_Feedback_prompt;
     int starGiven() const { return rate_.starGiven; }

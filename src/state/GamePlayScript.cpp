@@ -74,6 +74,7 @@ void loadFloat(const std::string& key, float& field, float def) {
 
 void GamePlayScript::start() {
     isLevelOver = false;
+    caughtBy = CaughtBy::None;
     isMoreBtnActive = false;
     isTutCollide = false;
     isTutMoneyCollider = false;

@@ -10,6 +10,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/shared.h"
+#include "state/caught.h"
 
 namespace qb {
 
@@ -44,6 +45,8 @@ class GamePlayScript : public Behaviour {
   public:
     // ---- shared state, in declaration order
     static inline Shared<bool> isLevelOver{false};
+    // What caught the burglar first in this level (catchBurglar writes it).
+    static inline Shared<CaughtBy> caughtBy{CaughtBy::None};
     static inline Shared<bool> islevelCompleted{false};
     // The world freeze: true while anything holds the world still. Written only through
     // holdWorld and releaseWorld, which keep it in step with its holders.

@@ -13,8 +13,9 @@
 #include "platform/engine.h"
 #include "platform/handoff.h"
 #include "platform/jni/jni_host_activity.h"
-#include "shell/host_calls.h"
 #include "shell/vintaro_engine.h"
+#include "state/host_calls.h"
+#include "state/scene_flags.h"
 
 namespace qb {
 namespace {
@@ -208,7 +209,7 @@ TEST(HostEntry, GameRequestFromTheHostReachesTheBootBehaviour) {
     Engine engine;
     GameObject* shell = engine.createObject("vintaro_engine");
     shell->addComponent<vintaro_engine>();
-    vintaro_engine::invited_friends = 0;
+    SceneFlags::invited_friends = 0;
     mainThreadQueue().drain();
     JNIEnv* e = env();
     jclass cls = activityClass();
@@ -221,10 +222,10 @@ TEST(HostEntry, GameRequestFromTheHostReachesTheBootBehaviour) {
         e->CallStaticVoidMethod(cls, report, text);
         expectNoException();
         e->DeleteLocalRef(text);
-        EXPECT_EQ(vintaro_engine::invited_friends, count[0] == '3' ? 0 : 3)
+        EXPECT_EQ(SceneFlags::invited_friends, count[0] == '3' ? 0 : 3)
             << "taken off the main thread";
         engine.step(1.f / 60.f);  // the frame drains the hand-off queue
-        EXPECT_EQ(vintaro_engine::invited_friends, count[0] - '0');
+        EXPECT_EQ(SceneFlags::invited_friends, count[0] - '0');
     }
     e->DeleteLocalRef(cls);
     const std::vector<std::string> due = achievementsDue();

@@ -19,6 +19,7 @@
 
 #include "../feedback_scene.h"
 #include "../temp_dir.h"
+#include "menus/feedback_mail.h"
 #include "platform/engine.h"
 #include "platform/handoff.h"
 #include "platform/log.h"
@@ -27,7 +28,6 @@
 #include "platform/settings.h"
 #include "platform/sim.h"
 #include "platform/smtp.h"
-#include "shell/feedback_mail.h"
 #include "shell/sim_levels.h"
 
 extern char** environ;

@@ -1,12 +1,12 @@
-#include "level/tutorial_cards.h"
+#include "tutorials/tutorial_cards.h"
 
 #include <cmath>
 #include <vector>
 
-#include "ui/ui_style.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 

@@ -1,4 +1,4 @@
-#include "shell/host_calls.h"
+#include "state/host_calls.h"
 
 #include "platform/host_activity.h"
 

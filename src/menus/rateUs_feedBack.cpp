@@ -1,9 +1,9 @@
-#include "shell/rateUs_feedBack.h"
+#include "menus/rateUs_feedBack.h"
 
+#include "menus/feedback_mail.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
-#include "shell/feedback_mail.h"
 #include "state/game_constants.h"
 
 namespace qb {

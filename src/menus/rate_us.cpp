@@ -1,10 +1,10 @@
-#include "shell/rate_us.h"
+#include "menus/rate_us.h"
 
+#include "menus/rateUs_feedBack.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/settings.h"
-#include "shell/rateUs_feedBack.h"
 #include "ui/ui_style.h"
 
 namespace qb {

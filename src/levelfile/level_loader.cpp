@@ -1,4 +1,4 @@
-#include "level/level_loader.h"
+#include "levelfile/level_loader.h"
 
 #include <cctype>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "shell/feedback_mail.h"
+#include "menus/feedback_mail.h"
 
 #include <thread>
 

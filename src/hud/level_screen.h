@@ -1,0 +1,32 @@
+#pragma once
+// The objects of the gameplay scene that several parts of the level screen address: the level's
+// music, the stored-cash chip, the joystick, the dark cover and the two end panels. The level
+// controller finds them when the level starts and hands them to the pause menu, the settings and
+// the tutorials.
+#include "platform/components.h"
+#include "platform/object.h"
+
+namespace qb {
+
+class Engine;
+
+struct LevelScreen {
+    Ref<GameObject> Camera1, total_money_bg, rightPad, rightJoy, bg_black, levelComplete_prompt,
+        Panel_failPrompt;
+
+    // By name; "bg_black" is a child of "UI Root", which may be switched off.
+    void find(Engine& e, GameObject& uiRoot);
+    // Finding by tag sees active objects only; a pad switched off earlier is still known.
+    void findJoystick(Engine& e);
+    void showJoystick(bool on);
+    // The joystick shows in the joystick scheme only.
+    void showJoystickForScheme();
+    // "total_money" shows the stored cash.
+    void showStoredCash();
+    void muteMusic(bool mute);
+    AudioSource* music();
+    // The completion or the failure panel is up.
+    bool endPanelUp() const;
+};
+
+}  // namespace qb

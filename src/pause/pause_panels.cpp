@@ -1,0 +1,62 @@
+#include "pause/pause_panels.h"
+
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "platform/ui_build.h"
+#include "state/GamePlayScript.h"
+#include "ui/ui_style.h"
+
+namespace qb {
+
+using namespace style;
+
+Ref<Animator> buildPausePrompt(Engine& e, GameObject* root) {
+    GameObject* p = panel(e, root, "Panel_pausePrompt", Vec2(360.f, 280.f), kDepthPanel);
+    Ref<Animator> anim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
+    title(e, p, "title", "Paused", -32.f);
+    textButton(e, p, "resume_btn", Vec2(0.f, 40.f), Vec2(220.f, 64.f), "Resume", root, "resume_btn",
+               palette::kGood);
+    iconButton(e, p, "home_btn", Vec2(-108.f, -70.f), "btn_home", root, "home_btn");
+    iconButton(e, p, "reload_btn", Vec2(-36.f, -70.f), "btn_reload", root, "reload_btn");
+    iconButton(e, p, "setting_btn", Vec2(36.f, -70.f), "btn_settings", root, "setting_btn");
+    iconButton(e, p, "store_btn_", Vec2(108.f, -70.f), "btn_shop", root, "store_btn_");
+    return anim;
+}
+
+Ref<Animator> buildSettings(Engine& e, GameObject* root) {
+    // Opened over the pause panel, it stays clear of the cash and reward-video button above it.
+    GameObject* p = panel(e, root, "settingPrompt", Vec2(460.f, 296.f), kDepthModal);
+    Ref<Animator> anim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
+    title(e, p, "title", "Settings", -28.f);
+    // The switches' horizontal scale shows the state: sound off and joystick at +1.
+    switchRow(e, p, "Sound", 60.f, "sound_img", "Off", "mute_btn", "On", "sound_btn", root);
+    switchRow(e, p, "Controls", 0.f, "control_img", "Stick", "joystick_btn_setting", "Touch",
+              "touch_btn_setting", root);
+    text(e, p, "lbl_music", Vec2(-120.f, -60.f), Vec2(120.f, 30.f), "Music", 22.f);
+    makeSlider(e, p, "music_slider", anchor::kCentre, Vec2(74.f, -60.f), Vec2(230.f, 24.f),
+               GamePlayScript::savedMusicVolume(), root, "music_slider_btn");
+    iconButton(e, p, "setting_cross_btn", Vec2(0.f, -114.f), "btn_close", root, "setting_cross_btn",
+               52.f);
+    return anim;
+}
+
+void buildSelectControl(Engine& e, GameObject* root) {
+    GameObject* p = panel(e, root, "Panel_selectControl", Vec2(440.f, 270.f), kDepthPrompt);
+    title(e, p, "title", "Choose your controls", -30.f);
+    textButton(e, p, "touch_btn", Vec2(-100.f, 12.f), Vec2(170.f, 84.f), "Touch", root,
+               "touch_btn");
+    textButton(e, p, "joystick_btn", Vec2(100.f, 12.f), Vec2(170.f, 84.f), "Joystick", root,
+               "joystick_btn");
+    GameObject* chk = makeButton(e, p, "chkBtn", anchor::kCentre, Vec2(-110.f, -84.f), Vec2(30.f),
+                                 root, "Chk_btn_function", "white");
+    tint(chk, palette::kText);
+    makeSprite(e, chk, "Checkmark", anchor::kCentre, Vec2(0.f), Vec2(18.f), "white",
+               palette::kGood);
+    makeLabel(e, p, "chk_lbl", anchor::kCentre, Vec2(30.f, -84.f), Vec2(240.f, 30.f),
+              "Don't ask again", 20.f, palette::kDim)
+        ->getComponent<Label>()
+        ->align = TextAlign::Left;
+}
+
+}  // namespace qb
