@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "hazards/danger_look.h"
 #include "hazards/hazard_sfx.h"
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
@@ -61,6 +62,7 @@ void CcCam::update() {
         castRay();
     else
         drawFan(false);  // a blinded watcher shows no sight
+    showSweepAndMark(!invisible && !glue);
     isStatic = freeze || glue;
     if (GamePlayScript::levelCompleted_stop_movement)
         isStatic = true;
@@ -129,9 +131,40 @@ void CcCam::drawFan(bool visible) {
         Vec3 end =
             hits[i]->collider ? hits[i]->point : origin + glm::normalize(*dirs[i]) * rayLength;
         end.y = origin.y;
-        line->positions.resize(2);  // no allocation after the first frame
-        line->positions[0] = origin;
-        line->positions[1] = end;
+        danger_look::drawRay(*line, origin, end, sightColor, sightWidth,
+                             objectHitTags[static_cast<std::size_t>(i)] == kPlayerTag);
+    }
+}
+
+void CcCam::showSweepAndMark(bool seeing) {
+    if (AreaRenderer* area = sweepArea.get()) {
+        area->setEnabled(seeing);
+        // Shaped again only when the holder (an officer) has moved or turned: walls stand still.
+        const Transform* holder = transform().parent();
+        const Vec3 at = holder ? holder->position() : Vec3(0.f);
+        const Quat base = holder ? holder->rotation() : Quat(1.f, 0.f, 0.f, 0.f);
+        const float yaw = holder ? holder->eulerAngles().y : 0.f;
+        const float turned = wrapAngle(yaw - sweptYaw);
+        if (seeing && (!swept || glm::distance(at, sweptFrom) > 0.05f ||
+                       std::min(turned, 360.f - turned) > 1.f)) {
+            // The outer rays lie 21.8 degrees either side of the watcher's axis.
+            const float side = glm::degrees(std::atan(kLocalRays[1].z));
+            const float from = startingRotation, to = startingRotation + rotationAngle;
+            const Color c{sightColor.r, sightColor.g, sightColor.b, 0.09f};
+            danger_look::drawSweep(*area, engine().physics(), transform().position(), base,
+                                   std::min(from, to) - side, std::max(from, to) + side, rayLength,
+                                   c);
+            swept = true;
+            sweptFrom = at;
+            sweptYaw = yaw;
+        }
+    }
+    if (LineRenderer* mark = seenMark.get()) {
+        bool onBurglar = playerCaught;
+        for (const std::string& tag : objectHitTags) onBurglar = onBurglar || tag == kPlayerTag;
+        mark->setEnabled(seeing && onBurglar &&
+                         danger_look::blink(engine().clock().unscaledTime, 4.0));
+        danger_look::drawRing(*mark, transform().position(), 0.5f);
     }
 }
 

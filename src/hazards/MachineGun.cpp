@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hazards/danger_look.h"
 #include "hazards/hazard_sfx.h"
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
@@ -12,8 +13,9 @@ namespace qb {
 namespace {
 
 constexpr float kBulletHeight = 0.5f;
-constexpr float kSightWidth = 0.03f;
-constexpr float kWoundUpWidth = 0.1f;  // the sight line's width just before a burst
+constexpr float kRingHeight = 0.7f;  // the wind-up arc and the seen ring: just over the body
+constexpr float kSightWidth = 0.05f;
+constexpr float kWoundUpWidth = 0.14f;  // the sight line's width just before a burst
 constexpr float kWindUpSize = 0.9f;    // the wind-up disc's size just before a burst
 
 bool worldFrozen() {
@@ -63,10 +65,27 @@ void MachineGun::update() {
         const bool any = engine().physics().raycast(from, dir, detectionRange, &hit);
         drawSight(from, any ? hit.point : from + dir * detectionRange, true);
     }
+    showWindUp();
+}
+
+void MachineGun::showWindUp() {
+    const float share = std::min(canSeeTimer / canSeeTimeLimit, 1.f);
     if (GameObject* disc = windUp.get()) {
-        const float s = kWindUpSize * std::min(canSeeTimer / canSeeTimeLimit, 1.f);
+        const float s = kWindUpSize * share;
         disc->transform().setLocalScale(Vec3(s, 1.f, s));
         disc->setActive(s > 0.f);
+    }
+    const Vec3 centre = transform().position() + Vec3(0.f, kRingHeight, 0.f);
+    const double now = engine().clock().time;
+    if (LineRenderer* arc = windUpArc.get()) {
+        // Past half the sight time the arc blinks: a burst is near.
+        arc->setEnabled(share > 0.f && (share < 0.5f || danger_look::blink(now, 8.0)));
+        danger_look::drawRing(*arc, centre, 0.62f, share);
+    }
+    if (LineRenderer* mark = seenMark.get()) {
+        const GameObject* seen = hitInfo.gameObject;
+        mark->setEnabled(inRange && seen && seen->compareTag("Player"));
+        danger_look::drawRing(*mark, centre, 0.78f);
     }
 }
 
@@ -173,6 +192,7 @@ void Bullet::onCollisionEnter(Collider& other) {
     }
     isSpent = true;
     if (auto* r = gameObject().getComponent<MeshRenderer>()) r->setEnabled(false);
+    if (auto* streak = gameObject().getComponent<LineRenderer>()) streak->setEnabled(false);
     if (auto* box = gameObject().getComponent<BoxCollider>()) box->setEnabled(false);
     for (int i = 0; i < transform().childCount(); ++i)
         transform().child(i)->gameObject().setActive(false);
@@ -206,6 +226,13 @@ void registerHazardPrefabs(Engine& engine) {
         tr->material.color = Color{1.f, 0.6f, 0.2f, 0.45f};
         tr->material.unlit = true;
         tr->material.transparent = true;
+        // A glowing streak behind it, a unit and a half long, reads even on a small screen.
+        auto* streak = b->addComponent<LineRenderer>();
+        streak->useWorldSpace = false;
+        streak->positions = {Vec3(0.f), Vec3(0.f, 0.f, -5.f)};
+        streak->width = 0.1f;
+        streak->startColor = Color{1.f, 0.9f, 0.5f, 1.f};
+        streak->endColor = Color{1.f, 0.4f, 0.1f, 0.f};
         auto* sparks = b->addComponent<ParticleBurst>();
         sparks->playOnAwake = false;
         sparks->count = 24;

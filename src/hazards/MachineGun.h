@@ -34,6 +34,11 @@ class MachineGun : public Behaviour, public HazardReadout {
     Ref<LineRenderer> sightLine;
     // Grows under the turret with the sight time, so the wind-up reads by its size (optional).
     Ref<GameObject> windUp;
+    // Round the turret (optional; the level builder sets them): an arc that fills with the sight
+    // time and blinks once a burst is near, and the ring that marks the turret while its sight
+    // rests on the burglar.
+    Ref<LineRenderer> windUpArc;
+    Ref<LineRenderer> seenMark;
 
     // Set by the first bullet that strikes the burglar; every turret's sight stops counting then.
     static inline Shared<bool> isHit{false};
@@ -63,6 +68,7 @@ class MachineGun : public Behaviour, public HazardReadout {
     void lookAtVictim();
     void castLaser();
     void drawSight(const Vec3& from, const Vec3& to, bool visible);
+    void showWindUp();
 
     Ref<GameObject> victim;
     const int ammoPerRound = kAmmoPerRound;

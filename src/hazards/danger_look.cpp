@@ -1,0 +1,68 @@
+#include "hazards/danger_look.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object.h"
+#include "platform/physics.h"
+
+namespace qb::danger_look {
+
+namespace {
+constexpr float kSweepStep = 6.f;  // degrees between the rays that shape a sweep's patch
+constexpr int kRingSegments = 32;
+const Color kWhiteHot{1.f, 0.95f, 0.9f, 1.f};
+
+bool movesAround(const GameObject* o) {
+    return o && (o->compareTag("Player") || o->compareTag("police"));
+}
+}  // namespace
+
+bool blink(double time, double perSecond) {
+    const double phase = time * perSecond;
+    return phase - std::floor(phase) < 0.5;
+}
+
+void drawRay(LineRenderer& line, const Vec3& from, const Vec3& to, const Color& c, float width,
+             bool onBurglar) {
+    line.positions.resize(2);  // no allocation after the first frame
+    line.positions[0] = from;
+    line.positions[1] = to;
+    line.width = onBurglar ? width * 2.f : width;
+    line.startColor = onBurglar ? kWhiteHot : c;
+    line.endColor = onBurglar ? kWhiteHot : Color{c.r, c.g, c.b, c.a * 0.7f};
+}
+
+void drawSweep(AreaRenderer& area, const Physics& physics, const Vec3& origin, const Quat& base,
+               float yawFrom, float yawTo, float reach, const Color& c) {
+    const float lo = std::min(yawFrom, yawTo), hi = std::max(yawFrom, yawTo);
+    const int steps = std::max(1, static_cast<int>(std::ceil((hi - lo) / kSweepStep)));
+    const Vec3 floor(origin.x, 0.03f, origin.z);
+    area.color = c;
+    area.positions.clear();
+    area.positions.push_back(floor);
+    for (int i = 0; i <= steps; ++i) {
+        const float yaw = lo + (hi - lo) * static_cast<float>(i) / static_cast<float>(steps);
+        const Vec3 dir = base * (quatFromEuler(Vec3(0.f, yaw, 0.f)) * kRight);
+        RaycastHit hit;
+        float d = reach;
+        if (physics.raycast(origin, dir, reach, &hit) && !movesAround(hit.gameObject))
+            d = hit.distance;
+        area.positions.push_back(floor + Vec3(dir.x, 0.f, dir.z) * d);
+    }
+}
+
+void drawRing(LineRenderer& line, const Vec3& centre, float radius, float fraction) {
+    fraction = std::clamp(fraction, 0.f, 1.f);
+    const int n = std::max(2, static_cast<int>(std::ceil(kRingSegments * fraction)) + 1);
+    line.positions.resize(static_cast<std::size_t>(n));
+    constexpr float kTau = 6.28318530718f;
+    for (int i = 0; i < n; ++i) {
+        // From the top of the screen (world +z) toward its right (world +x).
+        const float a = kTau * fraction * static_cast<float>(i) / static_cast<float>(n - 1);
+        line.positions[static_cast<std::size_t>(i)] =
+            centre + Vec3(std::sin(a), 0.f, std::cos(a)) * radius;
+    }
+}
+
+}  // namespace qb::danger_look

@@ -1,0 +1,35 @@
+#pragma once
+// How the hazards show a player what they see and what they do next: beams that stop where they
+// hit, faint patches over the floor a sight sweeps, rings and timer arcs, blinking. Everything is
+// drawn with line and area renderers from the game clock and the world as it stands, so it never
+// changes play and a run draws the same frames every time.
+#include "platform/components.h"
+#include "platform/math.h"
+
+namespace qb {
+
+class Physics;
+
+namespace danger_look {
+
+// On for the first half of each of `perSecond` periods a second of game time.
+bool blink(double time, double perSecond);
+
+// One sight ray from `from` to where it stopped: a clear beam, white-hot and twice as wide while
+// it rests on the burglar.
+void drawRay(LineRenderer& line, const Vec3& from, const Vec3& to, const Color& c, float width,
+             bool onBurglar);
+
+// The patch of floor a sight sweeps over: rays from `origin` whose directions are `base` turned by
+// the yaws from `yawFrom` to `yawTo` (degrees, either order) applied to the local X axis, each
+// stopped at the first thing it meets within `reach`, as the sight's own rays would be. The burglar
+// and officers stop no patch: they move, the walls are what shape it.
+void drawSweep(AreaRenderer& area, const Physics& physics, const Vec3& origin, const Quat& base,
+               float yawFrom, float yawTo, float reach, const Color& c);
+
+// A ring of `radius` round `centre` on its level; with `fraction` below 1 only that much of it, an
+// arc that starts at the top of the screen and runs clockwise, as a timer's hand would.
+void drawRing(LineRenderer& line, const Vec3& centre, float radius, float fraction = 1.f);
+
+}  // namespace danger_look
+}  // namespace qb
