@@ -380,11 +380,18 @@ void Ui::noteControlFingers(const Input& in, const std::vector<int>& padFingers)
                    t.phase != TouchPhase::Canceled;
         });
     });
+    std::vector<GameObject*> order;
     for (const Touch& t : in.touches()) {
         if (t.phase != TouchPhase::Began || fingerOnControl(t.fingerId)) continue;
         const bool onPad =
             std::find(padFingers.begin(), padFingers.end(), t.fingerId) != padFingers.end();
-        if (onPad || hitAt(t.position)) controlFingers_.push_back(t.fingerId);
+        if (order.empty()) order = drawOrder();
+        // A button counts while it is switched off too: it is drawn, so the finger meant it.
+        const bool onButton = std::any_of(order.begin(), order.end(), [&](GameObject* o) {
+            const Widget* w = o->getComponent<Button>() ? o->getComponent<Widget>() : nullptr;
+            return w && w->screenRect().contains(t.position) && w->clipRect().contains(t.position);
+        });
+        if (onPad || onButton || hitIn(order, t.position)) controlFingers_.push_back(t.fingerId);
     }
 }
 

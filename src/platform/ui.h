@@ -220,9 +220,10 @@ class Ui {
     // Focuses the text field of an active object of that name (or "a/b" path) as a tap on it
     // would. False when there is none that can take typing.
     bool focusByName(const std::string& name);
-    // True while that finger is held after going down on a control: a hit box (a button, a panel
-    // that shields what it covers) or an on-screen pad. The whole touch belongs to the UI, so the
-    // game never reads it as a touch on the world, even once it slides off the control.
+    // True while that finger is held after going down on a control: a button (switched off or
+    // not), a hit box (a panel that shields what it covers) or an on-screen pad. The whole touch
+    // belongs to the UI, so the game never reads it as a touch on the world, even once it slides
+    // off the control.
     bool fingerOnControl(int fingerId) const;
     // Pads first; then a finger that goes down and comes up on the same button clicks it (the
     // button shows pressed while the finger is held over it), a finger that goes down on a
