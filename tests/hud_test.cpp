@@ -166,9 +166,9 @@ TEST_F(Hud, TheInvisibleBurglarBlinksAsAnOutlinedGhostAndIsWholeAgainAfterwards)
         const float a = picture->material.color.a;
         EXPECT_TRUE(picture->enabled());
         EXPECT_TRUE(outline->enabled()) << f;
-        EXPECT_GT(a, 0.1f) << f;
-        EXPECT_LT(a, 0.5f) << f;
-        faintFrames += a < 0.3f;
+        EXPECT_GT(a, 0.2f) << f;
+        EXPECT_LT(a, 0.6f) << f;
+        faintFrames += a < 0.4f;
     }
     // The fainter look lasts 0.1 s of every 0.2 s.
     EXPECT_GT(faintFrames, 45);

@@ -162,9 +162,9 @@ void CcCam::showSweepAndMark(bool seeing) {
     if (LineRenderer* mark = seenMark.get()) {
         bool onBurglar = playerCaught;
         for (const std::string& tag : objectHitTags) onBurglar = onBurglar || tag == kPlayerTag;
-        mark->setEnabled(seeing && onBurglar &&
-                         danger_look::blink(engine().clock().unscaledTime, 4.0));
-        danger_look::drawRing(*mark, transform().position(), 0.5f);
+        mark->setEnabled(seeing && onBurglar);
+        danger_look::drawRing(*mark, transform().position(),
+                              danger_look::pulse(engine().clock().unscaledTime, 0.55f, 0.75f));
     }
 }
 

@@ -16,7 +16,7 @@ constexpr float kBulletHeight = 0.5f;
 constexpr float kRingHeight = 0.7f;  // the wind-up arc and the seen ring: just over the body
 constexpr float kSightWidth = 0.05f;
 constexpr float kWoundUpWidth = 0.14f;  // the sight line's width just before a burst
-constexpr float kWindUpSize = 0.9f;    // the wind-up disc's size just before a burst
+constexpr float kWindUpSize = 0.9f;     // the wind-up disc's size just before a burst
 
 bool worldFrozen() {
     return GamePlayScript::levelCompleted_stop_movement;
@@ -85,7 +85,8 @@ void MachineGun::showWindUp() {
     if (LineRenderer* mark = seenMark.get()) {
         const GameObject* seen = hitInfo.gameObject;
         mark->setEnabled(inRange && seen && seen->compareTag("Player"));
-        danger_look::drawRing(*mark, centre, 0.78f);
+        danger_look::drawRing(*mark, centre,
+                              danger_look::pulse(engine().clock().time, 0.75f, 0.95f));
     }
 }
 

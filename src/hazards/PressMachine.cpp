@@ -178,7 +178,10 @@ void PressMachine::showPhase() {
         arc->width = shut ? 0.12f : 0.07f;
     }
     if (MeshRenderer* strip = dangerStrip.get()) {
-        const float a = shut ? 0.8f : warnOn ? 0.7f : left >= 0.0 && left <= kWarnTime ? 0.3f : 0.2f;
+        const float a = shut                               ? 0.8f
+                        : warnOn                           ? 0.7f
+                        : left >= 0.0 && left <= kWarnTime ? 0.3f
+                                                           : 0.2f;
         strip->material.color.a = a;
     }
 }

@@ -90,7 +90,7 @@ class PressMachine : public Behaviour, public HazardReadout {
     bool isClosing = true;
     Stroke stroke = Stroke::None;
     float strokeProgress = 0.f;  // p of the stroke under way
-    double nextCloseAt = -1.0;  // game time the next close is due, for the warning
+    double nextCloseAt = -1.0;   // game time the next close is due, for the warning
     bool warnOn = false;
     Ref<GamePlayScript> gameplayscript;
 };

@@ -138,8 +138,8 @@ void StaticLaser::showDarkBeam() {
     // Steady and faint while dark; blinking five times a second, bright and wide, just before it
     // lights, so the warning reads by its motion and width as well as its colour.
     const bool warn = left <= kWarnTime && danger_look::blink(engine().clock().time, 5.0);
-    line->width = warn ? 0.07f : 0.025f;
-    line->startColor.a = line->endColor.a = warn ? 0.9f : 0.25f;
+    line->width = warn ? 0.07f : 0.03f;
+    line->startColor.a = line->endColor.a = warn ? 0.9f : 0.3f;
 }
 
 Collider* StaticLaser::beamCollider() const {

@@ -23,6 +23,11 @@ bool blink(double time, double perSecond) {
     return phase - std::floor(phase) < 0.5;
 }
 
+float pulse(double time, float low, float high) {
+    const double k = 0.5 - 0.5 * std::cos(time * 3.0 * 6.283185307179586);
+    return low + (high - low) * static_cast<float>(k);
+}
+
 void drawRay(LineRenderer& line, const Vec3& from, const Vec3& to, const Color& c, float width,
              bool onBurglar) {
     line.positions.resize(2);  // no allocation after the first frame

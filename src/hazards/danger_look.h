@@ -15,6 +15,10 @@ namespace danger_look {
 // On for the first half of each of `perSecond` periods a second of game time.
 bool blink(double time, double perSecond);
 
+// Swings smoothly between `low` and `high` three times a second of `time`: a marker that throbs
+// reads by its motion from its first frame.
+float pulse(double time, float low, float high);
+
 // One sight ray from `from` to where it stopped: a clear beam, white-hot and twice as wide while
 // it rests on the burglar.
 void drawRay(LineRenderer& line, const Vec3& from, const Vec3& to, const Color& c, float width,

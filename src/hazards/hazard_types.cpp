@@ -106,7 +106,7 @@ void addSightFan(CcCam* cam, const Color& c) {
     }
     cam->sightColor = c;
     cam->sweepArea = cam->gameObject().addComponent<AreaRenderer>();
-    LineRenderer* mark = line(&cam->gameObject(), 0.09f, kSeenMark, kSeenMark);
+    LineRenderer* mark = line(&cam->gameObject(), 0.12f, kSeenMark, kSeenMark);
     mark->setEnabled(false);
     cam->seenMark = mark;
 }
@@ -306,7 +306,7 @@ GameObject* buildStaticLaser(LevelBuild& b, const LevelObject& o) {
     sl->laserOffTimeMax = offMax;
     sl->startDelay = startDelay;
     const Vec3 axis = alongX ? Vec3(1.f, 0.f, 0.f) : Vec3(0.f, 0.f, 1.f);
-    LineRenderer* dark = line(laser, 0.025f, kBeamRed, kBeamRed);
+    LineRenderer* dark = line(laser, 0.03f, kBeamRed, kBeamRed);
     dark->useWorldSpace = false;
     dark->positions = {axis * (-0.5f * length) + Vec3(0.f, kLaserHeight, 0.f),
                        axis * (0.5f * length) + Vec3(0.f, kLaserHeight, 0.f)};
@@ -546,10 +546,10 @@ GameObject* buildTurret(LevelBuild& b, const LevelObject& o) {
     gun->gunNozzleFire = flash;
     gun->detectionRange = o.getFloat("detectionRange");
     gun->isRotate = o.getBool("isRotate");
-    gun->sightLine = line(sight, 0.03f, kGunSight, kGunSight);
+    gun->sightLine = line(sight, 0.05f, kGunSight, kGunSight);
     gun->windUp = windUp;
     gun->windUpArc = line(turret, 0.08f, kWindUpArc, kWindUpArc);
-    gun->seenMark = line(turret, 0.07f, kSeenMark, kSeenMark);
+    gun->seenMark = line(turret, 0.1f, kSeenMark, kSeenMark);
     gun->seenMark->setEnabled(false);
     return turret;
 }

@@ -280,7 +280,7 @@ void HUDScript::setGhost(float share) {
 Routine HUDScript::Wait_Start_Invisible() {
     // The burglar blinks between two faint looks, outlined, so the player always sees him and sees
     // that the watchers do not.
-    constexpr float kGhost = 0.45f, kGhostFaint = 0.2f;
+    constexpr float kGhost = 0.55f, kGhostFaint = 0.3f;
     const TimedPower& p = kTimedPowers[kInvisible];
     setGhost(kGhost);
     for (;;) {
