@@ -137,34 +137,42 @@ void CcCam::drawFan(bool visible) {
 }
 
 void CcCam::showSweepAndMark(bool seeing) {
-    if (AreaRenderer* area = sweepArea.get()) {
+    if (AreaRenderer* area = sweepArea.get(); area && area->enabled() != seeing)
         area->setEnabled(seeing);
-        // Shaped again only when the holder (an officer) has moved or turned: walls stand still.
+    if (AreaRenderer* area = sweepArea.get(); area && seeing) {
+        // The walls shape the patch, and they stand still: it is shaped again only once the
+        // holder (an officer) has walked 0.3 units or turned 6 degrees, and follows the holder in
+        // between.
         const Transform* holder = transform().parent();
         const Vec3 at = holder ? holder->position() : Vec3(0.f);
-        const Quat base = holder ? holder->rotation() : Quat(1.f, 0.f, 0.f, 0.f);
-        const float yaw = holder ? holder->eulerAngles().y : 0.f;
-        const float turned = wrapAngle(yaw - sweptYaw);
-        if (seeing && (!swept || glm::distance(at, sweptFrom) > 0.05f ||
-                       std::min(turned, 360.f - turned) > 1.f)) {
+        const Quat turn = holder ? holder->rotation() : Quat(1.f, 0.f, 0.f, 0.f);
+        constexpr float kCosHalfTurn = 0.99862953f;  // cos of half of 6 degrees
+        const bool reshape = !sweep.shaped() || glm::distance(at, shapedAt) > 0.3f ||
+                             std::abs(glm::dot(turn, shapedTurn)) < kCosHalfTurn;
+        const Vec3 eye = transform().position();
+        if (reshape) {
             // The outer rays lie 21.8 degrees either side of the watcher's axis.
             const float side = glm::degrees(std::atan(kLocalRays[1].z));
             const float from = startingRotation, to = startingRotation + rotationAngle;
-            const Color c{sightColor.r, sightColor.g, sightColor.b, 0.09f};
-            danger_look::drawSweep(*area, engine().physics(), transform().position(), base,
-                                   std::min(from, to) - side, std::max(from, to) + side, rayLength,
-                                   c);
-            swept = true;
-            sweptFrom = at;
-            sweptYaw = yaw;
+            sweep.shape(engine().physics(), eye, turn, std::min(from, to) - side,
+                        std::max(from, to) + side, rayLength);
+            shapedAt = at;
+            shapedTurn = turn;
+        }
+        if (reshape || at != placedAt || turn != placedTurn) {
+            sweep.place(*area, eye, turn, Color{sightColor.r, sightColor.g, sightColor.b, 0.09f});
+            placedAt = at;
+            placedTurn = turn;
         }
     }
     if (LineRenderer* mark = seenMark.get()) {
         bool onBurglar = playerCaught;
         for (const std::string& tag : objectHitTags) onBurglar = onBurglar || tag == kPlayerTag;
-        mark->setEnabled(seeing && onBurglar);
-        danger_look::drawRing(*mark, transform().position(),
-                              danger_look::pulse(engine().clock().unscaledTime, 0.55f, 0.75f));
+        const bool on = seeing && onBurglar;
+        if (mark->enabled() != on) mark->setEnabled(on);
+        if (on)
+            danger_look::drawRing(*mark, transform().position(),
+                                  danger_look::pulse(engine().clock().unscaledTime, 0.55f, 0.75f));
     }
 }
 

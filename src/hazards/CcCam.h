@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hazards/danger_look.h"
 #include "hazards/hazard_readout.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
@@ -77,10 +78,10 @@ class CcCam : public Behaviour, public HazardReadout {
     Vec3 forward{0.f}, left{0.f}, right{0.f}, right1{0.f}, right2{0.f};
     std::array<std::string, kRays> objectHitTags;
     float yOffset = 0.f;
-    // Where the sweep's patch was last shaped from: the holder's position and yaw.
-    Vec3 sweptFrom{0.f};
-    float sweptYaw = 0.f;
-    bool swept = false;
+    danger_look::SweepPatch sweep;
+    // Where the holder stood when the patch was last shaped, and last placed.
+    Vec3 shapedAt{0.f}, placedAt{0.f};
+    Quat shapedTurn{1.f, 0.f, 0.f, 0.f}, placedTurn{1.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace qb

@@ -77,17 +77,15 @@ void MachineGun::showWindUp() {
     }
     const Vec3 centre = transform().position() + Vec3(0.f, kRingHeight, 0.f);
     const double now = engine().clock().time;
-    if (LineRenderer* arc = windUpArc.get()) {
-        // Past half the sight time the arc blinks: a burst is near.
-        arc->setEnabled(share > 0.f && (share < 0.5f || danger_look::blink(now, 8.0)));
+    // Past half the sight time the arc blinks: a burst is near.
+    if (LineRenderer* arc = windUpArc.get();
+        arc &&
+        danger_look::show(*arc, share > 0.f && (share < 0.5f || danger_look::blink(now, 8.0))))
         danger_look::drawRing(*arc, centre, 0.62f, share);
-    }
-    if (LineRenderer* mark = seenMark.get()) {
-        const GameObject* seen = hitInfo.gameObject;
-        mark->setEnabled(inRange && seen && seen->compareTag("Player"));
-        danger_look::drawRing(*mark, centre,
-                              danger_look::pulse(engine().clock().time, 0.75f, 0.95f));
-    }
+    const GameObject* seen = hitInfo.gameObject;
+    if (LineRenderer* mark = seenMark.get();
+        mark && danger_look::show(*mark, inRange && seen && seen->compareTag("Player")))
+        danger_look::drawRing(*mark, centre, danger_look::pulse(now, 0.75f, 0.95f));
 }
 
 void MachineGun::lookAtVictim() {

@@ -61,13 +61,18 @@ void NoiseDetector::showWidening() {
     const bool coming = !isDetectingFlag && !heardIt;
     const bool warn = coming && left <= kWarnTime;
     const bool on = danger_look::blink(engine().clock().time, 5.0);
-    if (LineRenderer* arc = widenArc.get()) {
-        arc->setEnabled(coming && (!warn || on));
-        const float share = detectionRate > 0.f ? static_cast<float>(left / detectionRate) : 0.f;
-        const float radius = 0.5f * std::max(transform().localScale().x, kMinSize) + 0.12f;
-        danger_look::drawRing(*arc, transform().position(), radius, std::max(share, 0.f));
+    if (LineRenderer* arc = widenArc.get();
+        arc && danger_look::show(*arc, coming && (!warn || on))) {
+        const float share =
+            std::max(detectionRate > 0.f ? static_cast<float>(left / detectionRate) : 0.f, 0.f);
+        // Redrawn once it has shrunk by a hundredth: the ring's points are many, its moves small.
+        if (std::abs(share - drawnShare) >= 0.01f || share == 0.f) {
+            const float radius = 0.5f * std::max(transform().localScale().x, kMinSize) + 0.12f;
+            danger_look::drawRing(*arc, transform().position(), radius, share);
+            drawnShare = share;
+        }
     }
-    if (MeshRenderer* outline = reachOutline.get()) outline->setEnabled(!warn || on);
+    if (MeshRenderer* outline = reachOutline.get()) danger_look::show(*outline, !warn || on);
 }
 
 std::string NoiseDetector::hazardState() const {

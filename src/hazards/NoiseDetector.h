@@ -59,6 +59,7 @@ class NoiseDetector : public Behaviour, public HazardReadout {
     bool silenced = false;
     bool heardIt = false;
     float nextTime = 0.f;
+    float drawnShare = -1.f;  // the share of the widening arc last drawn
     Ref<GamePlayScript> gameplayscript;
 };
 

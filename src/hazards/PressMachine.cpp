@@ -170,8 +170,7 @@ void PressMachine::showPhase() {
     // The whole wait from shut to the next close, or the start delay before the first.
     const double whole = startFlag ? 1.0 / std::max(openSpeed, 1e-6f) + kOpenWait : startDelay;
     const bool shut = left == 0.0;
-    if (LineRenderer* arc = phaseArc.get()) {
-        arc->setEnabled(left >= 0.0);
+    if (LineRenderer* arc = phaseArc.get(); arc && danger_look::show(*arc, left >= 0.0)) {
         const float share = shut || whole <= 0.0 ? 1.f : static_cast<float>(left / whole);
         const Vec3 top = transform().position() + Vec3(0.f, 1.3f, 0.f);
         danger_look::drawRing(*arc, top, 0.45f, share);

@@ -133,7 +133,7 @@ double StaticLaser::timeToLight() const {
 void StaticLaser::showDarkBeam() {
     LineRenderer* line = darkBeam.get();
     if (!line) return;
-    line->setEnabled(!beamHarmful());
+    if (!danger_look::show(*line, !beamHarmful())) return;
     const double left = timeToLight();
     // Steady and faint while dark; blinking five times a second, bright and wide, just before it
     // lights, so the warning reads by its motion and width as well as its colour.

@@ -18,6 +18,11 @@ bool movesAround(const GameObject* o) {
 }
 }  // namespace
 
+bool show(Component& renderer, bool on) {
+    if (renderer.enabled() != on) renderer.setEnabled(on);
+    return on;
+}
+
 bool blink(double time, double perSecond) {
     const double phase = time * perSecond;
     return phase - std::floor(phase) < 0.5;
@@ -38,22 +43,38 @@ void drawRay(LineRenderer& line, const Vec3& from, const Vec3& to, const Color& 
     line.endColor = onBurglar ? kWhiteHot : Color{c.r, c.g, c.b, c.a * 0.7f};
 }
 
-void drawSweep(AreaRenderer& area, const Physics& physics, const Vec3& origin, const Quat& base,
-               float yawFrom, float yawTo, float reach, const Color& c) {
+void SweepPatch::shape(const Physics& physics, const Vec3& origin, const Quat& base,
+                       float yawFrom, float yawTo, float reach) {
     const float lo = std::min(yawFrom, yawTo), hi = std::max(yawFrom, yawTo);
     const int steps = std::max(1, static_cast<int>(std::ceil((hi - lo) / kSweepStep)));
+    local_.resize(static_cast<std::size_t>(steps) + 1);
+    for (std::size_t i = 0; i < local_.size(); ++i) {
+        const float yaw = lo + (hi - lo) * static_cast<float>(i) / static_cast<float>(steps);
+        local_[i] = quatFromEuler(Vec3(0.f, yaw, 0.f)) * kRight;
+    }
+    reach_.assign(local_.size(), reach);
+    // In fans of as many rays as one query takes.
+    Vec3 dirs[Physics::kMaxFanRays];
+    RaycastHit hits[Physics::kMaxFanRays];
+    for (std::size_t first = 0; first < local_.size(); first += Physics::kMaxFanRays) {
+        const std::size_t n = std::min<std::size_t>(Physics::kMaxFanRays, local_.size() - first);
+        for (std::size_t i = 0; i < n; ++i) dirs[i] = base * local_[first + i];
+        physics.raycastFan(origin, dirs, static_cast<int>(n), reach, hits);
+        for (std::size_t i = 0; i < n; ++i)
+            if (hits[i].collider && !movesAround(hits[i].gameObject))
+                reach_[first + i] = hits[i].distance;
+    }
+}
+
+void SweepPatch::place(AreaRenderer& area, const Vec3& origin, const Quat& base,
+                       const Color& c) const {
     const Vec3 floor(origin.x, 0.03f, origin.z);
     area.color = c;
-    area.positions.clear();
-    area.positions.push_back(floor);
-    for (int i = 0; i <= steps; ++i) {
-        const float yaw = lo + (hi - lo) * static_cast<float>(i) / static_cast<float>(steps);
-        const Vec3 dir = base * (quatFromEuler(Vec3(0.f, yaw, 0.f)) * kRight);
-        RaycastHit hit;
-        float d = reach;
-        if (physics.raycast(origin, dir, reach, &hit) && !movesAround(hit.gameObject))
-            d = hit.distance;
-        area.positions.push_back(floor + Vec3(dir.x, 0.f, dir.z) * d);
+    area.positions.resize(reach_.size() + 1);
+    area.positions[0] = floor;
+    for (std::size_t i = 0; i < reach_.size(); ++i) {
+        const Vec3 d = base * local_[i];
+        area.positions[i + 1] = floor + Vec3(d.x, 0.f, d.z) * reach_[i];
     }
 }
 
