@@ -63,6 +63,7 @@ void StaticLaser::update() {
 void StaticLaser::laserManager() {
     fade("in");
     if (Collider* c = beamCollider()) c->setEnabled(true);
+    showDarkBeam();  // the dark line gives way to the beam in the frame it lights
     invoke("fadeintimer", 1.f);
 }
 
