@@ -14,9 +14,11 @@ namespace {
 
 constexpr float kBulletHeight = 0.5f;
 constexpr float kRingHeight = 0.7f;  // the wind-up arc and the seen ring: just over the body
-constexpr float kSightWidth = 0.05f;
-constexpr float kWoundUpWidth = 0.14f;  // the sight line's width just before a burst
-constexpr float kWindUpSize = 0.9f;     // the wind-up disc's size just before a burst
+constexpr float kSightWidth = 0.08f;
+constexpr float kWoundUpWidth = 0.18f;  // the sight line's width just before a burst
+constexpr float kWindUpSize = 0.9f;
+constexpr Color kReachColor{1.f, 0.25f, 0.15f,
+                            0.07f};  // the wind-up disc's size just before a burst
 
 bool worldFrozen() {
     return GamePlayScript::levelCompleted_stop_movement;
@@ -66,6 +68,16 @@ void MachineGun::update() {
         drawSight(from, any ? hit.point : from + dir * detectionRange, true);
     }
     showWindUp();
+    showReach(gps && gps->isAllFreezePowerValueStart);
+}
+
+void MachineGun::showReach(bool freezePower) {
+    AreaRenderer* area = reachArea.get();
+    if (!area || !danger_look::show(*area, isRotate && !freezePower)) return;
+    if (reach.shaped()) return;  // the turret and the walls stay where they are
+    const Vec3 at = transform().position();
+    reach.shape(engine().physics(), at, Quat(1.f, 0.f, 0.f, 0.f), 0.f, 360.f, detectionRange);
+    reach.place(*area, at, Quat(1.f, 0.f, 0.f, 0.f), kReachColor);
 }
 
 void MachineGun::showWindUp() {

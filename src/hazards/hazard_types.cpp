@@ -49,7 +49,7 @@ constexpr Color kNoiseRing{0.35f, 0.8f, 1.f, 0.6f};
 constexpr Color kNoiseReach{0.35f, 0.8f, 1.f, 0.5f};
 constexpr Color kNoiseArc{0.55f, 0.9f, 1.f, 0.95f};
 constexpr Color kTurretGrey{0.36f, 0.38f, 0.42f, 1.f};
-constexpr Color kGunSight{1.f, 0.25f, 0.15f, 0.95f};
+constexpr Color kGunSight{1.f, 0.18f, 0.08f, 1.f};
 constexpr Color kWindUpArc{1.f, 0.35f, 0.15f, 1.f};
 constexpr Color kWindUpRed{1.f, 0.2f, 0.1f, 0.55f};
 
@@ -546,11 +546,12 @@ GameObject* buildTurret(LevelBuild& b, const LevelObject& o) {
     gun->gunNozzleFire = flash;
     gun->detectionRange = o.getFloat("detectionRange");
     gun->isRotate = o.getBool("isRotate");
-    gun->sightLine = line(sight, 0.05f, kGunSight, kGunSight);
+    gun->sightLine = line(sight, 0.08f, kGunSight, kGunSight);
     gun->windUp = windUp;
     gun->windUpArc = line(turret, 0.08f, kWindUpArc, kWindUpArc);
     gun->seenMark = line(turret, 0.1f, kSeenMark, kSeenMark);
     gun->seenMark->setEnabled(false);
+    gun->reachArea = turret->addComponent<AreaRenderer>();
     return turret;
 }
 
