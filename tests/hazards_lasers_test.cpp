@@ -126,6 +126,39 @@ TEST_P(StaticCycle, DarkHalfASecondThenOnOneSecondThenTheSameOffTimeAllLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StaticCycle, ::testing::Values(1, 2, 3, 4));
 
+// While dark the laser's place shows as a faint line; in the last second before each on-phase
+// that line blinks bright and wide; while the beam is on the line gives way to it.
+TEST_F(Lasers, TheDarkBeamShowsWhereItRunsAndBlinksInTheSecondBeforeItLights) {
+    StaticLaser* sl = staticLaser([&](StaticLaser& l) {
+        l.startDelay = 3.f;
+        l.darkBeam = l.gameObject().addComponent<LineRenderer>();
+    });
+    LineRenderer* line = sl->darkBeam.get();
+    int early = 0, earlyWide = 0, late = 0, lateWide = 0, lateNarrow = 0, onShown = 0;
+    for (int f = 0; f < 60 * 4; ++f) {
+        frames(1);
+        const double left = sl->timeToLight();
+        const bool wide = line->enabled() && line->width > 0.05f;
+        if (sl->beamHarmful()) {
+            onShown += line->enabled();
+        } else if (left > StaticLaser::kWarnTime + kFrame) {
+            ++early;
+            earlyWide += wide || !line->enabled();
+        } else if (left > 0.0) {
+            ++late;
+            lateWide += wide;
+            lateNarrow += !wide;
+        }
+    }
+    EXPECT_GT(early, 60);
+    EXPECT_EQ(earlyWide, 0) << "steady and faint while the light is far off";
+    EXPECT_GT(late, 50);
+    // Blinking five times a second: about half the warning's frames each way.
+    EXPECT_GT(lateWide, late / 3);
+    EXPECT_GT(lateNarrow, late / 3);
+    EXPECT_EQ(onShown, 0);
+}
+
 TEST_F(Lasers, StaticBeamAlphaFollowsItsPhase) {
     StaticLaser* sl =
         staticLaser([](StaticLaser& l) { l.laserOffTimeMin = l.laserOffTimeMax = 3.f; });

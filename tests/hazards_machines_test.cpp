@@ -211,6 +211,42 @@ TEST_F(Machines, TheWarningLightBlinksJustBeforeEachClose) {
         EXPECT_TRUE((t > 0.35 && t < 1.05) || (t > 8.35 && t < 9.1)) << "warned at " << t;
 }
 
+// A press tells when its own next close begins, which its arc shows as a share of the wait, and
+// a closing or shut press shows a full ring.
+TEST_F(Machines, EachPressShowsWhenItsOwnNextCloseComes) {
+    level(3, 3, json::array({press({tiledProp("startDelay", "float", 1.0)})}));
+    PressMachine* p = the<PressMachine>();
+    ASSERT_NE(p->phaseArc.get(), nullptr);
+    struct Sample {
+        double time, left;
+    };
+    std::vector<Sample> waiting;
+    std::vector<double> closes;
+    std::string was;
+    for (int i = 0; i < 60 * 12; ++i) {
+        frames(1);
+        const std::string state = p->hazardState();
+        const double now = engine.clock().time;
+        if (state == "closing" && was != "closing") closes.push_back(now);
+        if (state == "closing" || state == "shut") {
+            EXPECT_EQ(p->timeToClose(), 0.0) << state << " at " << now;
+            EXPECT_EQ(p->phaseArc->positions.size(), 33u) << "a full ring";
+        } else {
+            waiting.push_back({now, p->timeToClose()});
+        }
+        was = state;
+    }
+    ASSERT_EQ(closes.size(), 2u);
+    // Every reading while open points at the close that followed it, within the few frames the
+    // stroke's end, the scheduled wait and the next frame's start round to.
+    for (const Sample& w : waiting) {
+        const auto next =
+            std::find_if(closes.begin(), closes.end(), [&](double c) { return c >= w.time; });
+        if (next == closes.end()) continue;
+        EXPECT_NEAR(w.time + w.left, *next, 4.5 * test::kFrame) << "read at " << w.time;
+    }
+}
+
 // ---- noise ring
 
 json ring(float x, float z, test::TiledProps props = {}) {

@@ -100,6 +100,48 @@ TEST_F(Watchers, FanIsDrawnUpToWhatEachRayHits) {
     EXPECT_EQ(cam->hitTags()[1], "");
 }
 
+// The faint patch covers the whole sweep, the outer rays' 21.8 degrees either side included, and
+// ends where a wall stops the rays; a ray on the burglar turns white-hot and wide and a ring marks
+// the watcher; a blinded watcher shows none of it.
+TEST_F(Watchers, ThePatchShowsTheSweepUpToTheWallsAndTheRayOnTheBurglarStandsOut) {
+    CcCam* cam = watcher("ccCamMain", 0.f, 60.f);
+    cam->sweepArea = cam->gameObject().addComponent<AreaRenderer>();
+    cam->seenMark = cam->gameObject().addComponent<LineRenderer>();
+    wall(Vec3(2.1f, 0.f, 0.f), Vec2(0.2f, 0.5f));  // across yaw 0 only
+    frames(2);
+    const auto& patch = cam->sweepArea->positions;
+    ASSERT_GE(patch.size(), 10u);
+    EXPECT_TRUE(cam->sweepArea->enabled());
+    float lo = 1e9f, hi = -1e9f, nearest = 1e9f;
+    for (std::size_t i = 1; i < patch.size(); ++i) {
+        const Vec3 d = patch[i] - patch[0];
+        const float dist = glm::length(Vec3(d.x, 0.f, d.z));
+        EXPECT_LE(dist, 3.7f + 1e-3f);
+        nearest = std::min(nearest, dist);
+        const float a = glm::degrees(std::atan2(d.z, d.x));
+        lo = std::min(lo, a);
+        hi = std::max(hi, a);
+    }
+    EXPECT_NEAR(hi - lo, 60.f + 2.f * 21.8f, 0.2f);
+    EXPECT_NEAR(nearest, 2.f, 0.05f);  // the wall's near face
+    EXPECT_FALSE(cam->seenMark->enabled());
+    const LineRenderer& f = *cam->sightLines[0];
+    const float plain = f.width;
+
+    burglar(Vec3(1.2f, 0.f, 0.f));  // on the F ray, before the wall
+    frames(2);
+    ASSERT_TRUE(cam->caughtPlayer());
+    EXPECT_FLOAT_EQ(f.width, 2.f * plain);
+    EXPECT_GT(f.startColor.g, 0.9f);  // white, not the camera's red
+    EXPECT_FLOAT_EQ(cam->sightLines[1]->width, plain);
+    EXPECT_TRUE(cam->seenMark->enabled());
+
+    gps->isInvisiblePowerValueStart = true;
+    frames(1);
+    EXPECT_FALSE(cam->sweepArea->enabled());
+    EXPECT_FALSE(cam->seenMark->enabled());
+}
+
 // ---- reactions by the watcher's name
 
 struct ReactionCase {

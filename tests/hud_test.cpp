@@ -55,13 +55,15 @@ class Hud : public test::FlowTest {
     }
 
     // A seasoned player's level with these stocks, past its intro, the powers menu open. The
-    // burglar of the stand-in content gets a picture, so the invisible power can blink it.
+    // burglar of the stand-in content gets a picture and an outline, as the level builder gives
+    // him, so the invisible power can blink him.
     void playWithStocks(int stock) {
         for (const Power& p : {kInvisible, kShield, kFreeze, kGlue, kNoise, kExtraTime})
             prefs().setInt(p.stockKey, stock);
         seasonedPlayer();
         enterLevel(1, 6);
         find("_Player")->addComponent<MeshRenderer>();
+        find("_Player")->addComponent<LineRenderer>()->setEnabled(false);
         seconds(2.6f);
         ASSERT_FALSE(G::levelCompleted_stop_movement);
         ASSERT_TRUE(click("more_btn"));
@@ -164,21 +166,30 @@ TEST_F(Hud, TimedPowersLastAboutTwentySecondsWhileTheirBarDrains) {
     }
 }
 
-TEST_F(Hud, TheInvisibleBurglarBlinksAndIsSeenAgainAfterwards) {
+TEST_F(Hud, TheInvisibleBurglarBlinksAsAnOutlinedGhostAndIsWholeAgainAfterwards) {
     playWithStocks(1);
     auto* picture = find("_Player")->getComponent<MeshRenderer>();
+    auto* outline = find("_Player")->getComponent<LineRenderer>();
     ASSERT_TRUE(click(kInvisible.button));
-    int hiddenFrames = 0;
+    int faintFrames = 0;
     for (int f = 0; f < 120; ++f) {
         frames(1);
-        hiddenFrames += !picture->enabled();
+        // Never hidden from the player: faded, outlined, blinking between two faint looks.
+        const float a = picture->material.color.a;
+        EXPECT_TRUE(picture->enabled());
+        EXPECT_TRUE(outline->enabled()) << f;
+        EXPECT_GT(a, 0.2f) << f;
+        EXPECT_LT(a, 0.6f) << f;
+        faintFrames += a < 0.4f;
     }
-    // Hidden for 0.1 s of every 0.2 s.
-    EXPECT_GT(hiddenFrames, 45);
-    EXPECT_LT(hiddenFrames, 75);
+    // The fainter look lasts 0.1 s of every 0.2 s.
+    EXPECT_GT(faintFrames, 45);
+    EXPECT_LT(faintFrames, 75);
     secondsUntilOff(kInvisible);
     seconds(0.5f);
     EXPECT_TRUE(picture->enabled());
+    EXPECT_EQ(picture->material.color.a, 1.f);
+    EXPECT_FALSE(outline->enabled());
 }
 
 TEST_F(Hud, FiveTimedPowersTakeTheFiveSlotsInOrderAndAFreedSlotIsReused) {

@@ -151,6 +151,57 @@ TEST_F(LevelSimTest, DumpsCarryTheFreezeTheTimeScaleThePanelsPowersTimersAndHaza
     EXPECT_EQ(r["hazards"], later["hazards"]);
 }
 
+// Mode 1 level 9 with one of each power in stock: a finger held 8 frames on "more_btn", on each of
+// the six power buttons and on "look_btn" presses each of them and never walks the burglar, and
+// the countdown runs on while the look-around view is open. The points are the buttons' centres on
+// an 800 x 480 screen; the powers starting and the view opening show that each press landed.
+TEST_F(LevelSimTest, HeldFingersOnTheHudsButtonsPressThemAndNeverWalkTheBurglar) {
+    const struct {
+        const char* button;
+        int x, y;
+    } presses[] = {{"more_btn", 36, 280},           {"InvisiblePowerButton", 104, 400},
+                   {"timePowerButton", 104, 352},   {"FreezePowerButton", 104, 304},
+                   {"ShieldPowerButton", 104, 256}, {"GluePowerButton", 104, 208},
+                   {"NoisePowerButton", 104, 160},  {"look_btn", 250, 450}};
+    std::string text = "screen 800 480\nwait_seconds 2.6\ndump\n";
+    for (const auto& p : presses)
+        text += "down " + std::to_string(p.x) + " " + std::to_string(p.y) +
+                "\nwait_frames 8\nup\nwait_frames 2\ndump\n";
+    text += "wait_seconds 3\ndump\n";
+    std::vector<std::string> args = {"--mode", "1",       "--level",
+                                     "9",      "--input", file("presses.txt", text)};
+    // A seasoned player's store: "more_btn" reacts once the tutorials are done.
+    for (const char* tutorial : {"isTutorial", "isTutorial_level2", "isTutorial_level3"})
+        args.insert(args.end(), {"--pref", std::string(tutorial) + "=0"});
+    for (const char* stock : {"invisiblePowerValue", "allFreezePowerValue", "shieldPowerValue",
+                              "gluePowerValue", "noisePowerValue", "extraLifeValue"})
+        args.insert(args.end(), {"--pref", std::string(stock) + "=1"});
+    ASSERT_EQ(run(args), 0) << err_.str();
+    const auto r = report();
+    const auto& dumps = r["dumps"];
+    ASSERT_EQ(dumps.size(), std::size(presses) + 2);
+    const auto& start = dumps[0]["player"];
+    EXPECT_NEAR(start["x"].get<float>(), 1.2f, 1e-4f);
+    EXPECT_NEAR(start["z"].get<float>(), 1.2f, 1e-4f);
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        const char* after = i == 0                    ? "start"
+                            : i <= std::size(presses) ? presses[i - 1].button
+                                                      : "the view's 3 s";
+        EXPECT_EQ(dumps[i]["player"], start) << "after " << after;
+        EXPECT_EQ(dumps[i]["frozen"], false) << "after " << after;
+    }
+    // Each timed power runs, and the extra time was taken.
+    for (const auto& [flag, on] : dumps[7]["powers"].items()) EXPECT_EQ(on, true) << flag;
+    EXPECT_EQ(r["prefs"]["extraLifeValue"], 0);
+    const auto& opened = dumps[8];
+    const auto& later = dumps[9];
+    for (const auto* d : {&opened, &later})
+        EXPECT_EQ((*d)["panels"], nlohmann::json({"Panel_dragView", "Panel_tutorial"}));
+    EXPECT_EQ(
+        opened["timers"]["TimerCounter"].get<int>() - later["timers"]["TimerCounter"].get<int>(),
+        3);
+}
+
 // Level 6's lasers draw their off times from the run's generator. Reached from level 5's next
 // button, it plays as it does alone only when the level starts the generator again: the lasers'
 // states match a run of level 6 alone frame for frame then, and the scene run lists both levels.

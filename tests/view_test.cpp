@@ -175,7 +175,7 @@ TEST_F(ViewTest, TwoFingersDragTheCameraInTheLookAroundViewAndItsBackButtonRetur
     ASSERT_TRUE(click("look_btn"));
     frames(1);
     EXPECT_TRUE(active("Panel_dragView"));
-    EXPECT_TRUE(GamePlayScript::levelCompleted_stop_movement);
+    EXPECT_FALSE(GamePlayScript::levelCompleted_stop_movement);  // the world runs on
 
     engine.input().fingerDown(0, Vec2(600, 400));
     engine.input().fingerDown(1, Vec2(700, 400));

@@ -573,6 +573,7 @@ void WorldDraw::draw(Engine& engine, float w, float h) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     drawItems(raisedClear, viewProj);
+    drawAreas(engine, viewProj);
     drawGlow(engine, viewProj, r * kRight, r * kUp, viewDir);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);

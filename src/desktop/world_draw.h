@@ -1,6 +1,6 @@
 #pragma once
 // Draws the 3D world as the main camera sees it: meshes with their materials, soft drop shadows
-// on the floor, glowing lines and particles.
+// on the floor, patches of light, glowing lines and particles.
 #include <array>
 #include <vector>
 
@@ -39,6 +39,8 @@ class WorldDraw {
     void drawShadows(const std::vector<const Item*>& casters, const glm::mat4& viewProj);
     void drawGlow(Engine& engine, const glm::mat4& viewProj, const Vec3& camRight,
                   const Vec3& camUp, const Vec3& viewDir);
+    // The AreaRenderers' patches of light (area_draw.cpp).
+    void drawAreas(Engine& engine, const glm::mat4& viewProj);
 
     Textures& textures_;
     GLuint meshProgram_ = 0, shadowProgram_ = 0, glowProgram_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "hazards/danger_look.h"
 #include "hazards/hazard_sfx.h"
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
@@ -61,6 +62,7 @@ void CcCam::update() {
         castRay();
     else
         drawFan(false);  // a blinded watcher shows no sight
+    showSweepAndMark(!invisible && !glue);
     isStatic = freeze || glue;
     if (GamePlayScript::levelCompleted_stop_movement)
         isStatic = true;
@@ -128,9 +130,48 @@ void CcCam::drawFan(bool visible) {
         Vec3 end =
             hits[i]->collider ? hits[i]->point : origin + glm::normalize(*dirs[i]) * rayLength;
         end.y = origin.y;
-        line->positions.resize(2);  // no allocation after the first frame
-        line->positions[0] = origin;
-        line->positions[1] = end;
+        danger_look::drawRay(*line, origin, end, sightColor, sightWidth,
+                             objectHitTags[static_cast<std::size_t>(i)] == kPlayerTag);
+    }
+}
+
+void CcCam::showSweepAndMark(bool seeing) {
+    if (AreaRenderer* area = sweepArea.get(); area && area->enabled() != seeing)
+        area->setEnabled(seeing);
+    if (AreaRenderer* area = sweepArea.get(); area && seeing) {
+        // The walls shape the patch, and they stand still: it is shaped again only once the
+        // holder (an officer) has walked 0.3 units or turned 6 degrees, and follows the holder in
+        // between.
+        const Transform* holder = transform().parent();
+        const Vec3 at = holder ? holder->position() : Vec3(0.f);
+        const Quat turn = holder ? holder->rotation() : Quat(1.f, 0.f, 0.f, 0.f);
+        constexpr float kCosHalfTurn = 0.99862953f;  // cos of half of 6 degrees
+        const bool reshape = !sweep.shaped() || glm::distance(at, shapedAt) > 0.3f ||
+                             std::abs(glm::dot(turn, shapedTurn)) < kCosHalfTurn;
+        const Vec3 eye = transform().position();
+        if (reshape) {
+            // The outer rays lie 21.8 degrees either side of the watcher's axis.
+            const float side = glm::degrees(std::atan(kLocalRays[1].z));
+            const float from = startingRotation, to = startingRotation + rotationAngle;
+            sweep.shape(engine().physics(), eye, turn, std::min(from, to) - side,
+                        std::max(from, to) + side, rayLength);
+            shapedAt = at;
+            shapedTurn = turn;
+        }
+        if (reshape || at != placedAt || turn != placedTurn) {
+            sweep.place(*area, eye, turn, Color{sightColor.r, sightColor.g, sightColor.b, 0.09f});
+            placedAt = at;
+            placedTurn = turn;
+        }
+    }
+    if (LineRenderer* mark = seenMark.get()) {
+        bool onBurglar = playerCaught;
+        for (const std::string& tag : objectHitTags) onBurglar = onBurglar || tag == kPlayerTag;
+        const bool on = seeing && onBurglar;
+        if (mark->enabled() != on) mark->setEnabled(on);
+        if (on)
+            danger_look::drawRing(*mark, transform().position(),
+                                  danger_look::pulse(engine().clock().unscaledTime, 0.55f, 0.75f));
     }
 }
 

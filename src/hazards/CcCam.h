@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hazards/danger_look.h"
 #include "hazards/hazard_readout.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
@@ -30,8 +31,14 @@ class CcCam : public Behaviour, public HazardReadout {
     std::vector<std::string> talkSfx{"talk1", "talk2", "talk3"};
     float rayLength = 3.7f;  // reach of every ray, world units
 
-    // The drawn fan, in ray order F, L, R, R1, R2 (optional; the level builder sets them).
+    // How the sight is drawn (optional; the level builder sets them): the fan in ray order F, L,
+    // R, R1, R2 in sightColor, the faint patch of floor the sweep covers, and the ring that marks
+    // the watcher the moment a ray rests on the burglar.
     std::array<Ref<LineRenderer>, 5> sightLines;
+    Color sightColor{1.f, 0.3f, 0.25f, 0.9f};
+    float sightWidth = 0.06f;
+    Ref<AreaRenderer> sweepArea;
+    Ref<LineRenderer> seenMark;
 
     static constexpr int kRays = 5;
     // Local directions of the fan, in ray order F, L, R, R1, R2.
@@ -59,6 +66,7 @@ class CcCam : public Behaviour, public HazardReadout {
     Routine ccCamRotate();
     void castRay();
     void drawFan(bool visible);
+    void showSweepAndMark(bool seeing);
     void reactTo(const std::string& tag);
 
     bool isRotatingFlag = false;
@@ -70,6 +78,10 @@ class CcCam : public Behaviour, public HazardReadout {
     Vec3 forward{0.f}, left{0.f}, right{0.f}, right1{0.f}, right2{0.f};
     std::array<std::string, kRays> objectHitTags;
     float yOffset = 0.f;
+    danger_look::SweepPatch sweep;
+    // Where the holder stood when the patch was last shaped, and last placed.
+    Vec3 shapedAt{0.f}, placedAt{0.f};
+    Quat shapedTurn{1.f, 0.f, 0.f, 0.f}, placedTurn{1.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace qb

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hazards/danger_look.h"
 #include "hazards/hazard_sfx.h"
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
@@ -12,9 +13,12 @@ namespace qb {
 namespace {
 
 constexpr float kBulletHeight = 0.5f;
-constexpr float kSightWidth = 0.03f;
-constexpr float kWoundUpWidth = 0.1f;  // the sight line's width just before a burst
-constexpr float kWindUpSize = 0.9f;    // the wind-up disc's size just before a burst
+constexpr float kRingHeight = 0.7f;  // the wind-up arc and the seen ring: just over the body
+constexpr float kSightWidth = 0.08f;
+constexpr float kWoundUpWidth = 0.18f;  // the sight line's width just before a burst
+constexpr float kWindUpSize = 0.9f;
+constexpr Color kReachColor{1.f, 0.25f, 0.15f,
+                            0.07f};  // the wind-up disc's size just before a burst
 
 bool worldFrozen() {
     return GamePlayScript::levelCompleted_stop_movement;
@@ -63,11 +67,37 @@ void MachineGun::update() {
         const bool any = engine().physics().raycast(from, dir, detectionRange, &hit);
         drawSight(from, any ? hit.point : from + dir * detectionRange, true);
     }
+    showWindUp();
+    showReach(gps && gps->isAllFreezePowerValueStart);
+}
+
+void MachineGun::showReach(bool freezePower) {
+    AreaRenderer* area = reachArea.get();
+    if (!area || !danger_look::show(*area, isRotate && !freezePower)) return;
+    if (reach.shaped()) return;  // the turret and the walls stay where they are
+    const Vec3 at = transform().position();
+    reach.shape(engine().physics(), at, Quat(1.f, 0.f, 0.f, 0.f), 0.f, 360.f, detectionRange);
+    reach.place(*area, at, Quat(1.f, 0.f, 0.f, 0.f), kReachColor);
+}
+
+void MachineGun::showWindUp() {
+    const float share = std::min(canSeeTimer / canSeeTimeLimit, 1.f);
     if (GameObject* disc = windUp.get()) {
-        const float s = kWindUpSize * std::min(canSeeTimer / canSeeTimeLimit, 1.f);
+        const float s = kWindUpSize * share;
         disc->transform().setLocalScale(Vec3(s, 1.f, s));
         disc->setActive(s > 0.f);
     }
+    const Vec3 centre = transform().position() + Vec3(0.f, kRingHeight, 0.f);
+    const double now = engine().clock().time;
+    // Past half the sight time the arc blinks: a burst is near.
+    if (LineRenderer* arc = windUpArc.get();
+        arc &&
+        danger_look::show(*arc, share > 0.f && (share < 0.5f || danger_look::blink(now, 8.0))))
+        danger_look::drawRing(*arc, centre, 0.62f, share);
+    const GameObject* seen = hitInfo.gameObject;
+    if (LineRenderer* mark = seenMark.get();
+        mark && danger_look::show(*mark, inRange && seen && seen->compareTag("Player")))
+        danger_look::drawRing(*mark, centre, danger_look::pulse(now, 0.75f, 0.95f));
 }
 
 void MachineGun::lookAtVictim() {
@@ -172,6 +202,7 @@ void Bullet::onCollisionEnter(Collider& other) {
     }
     isSpent = true;
     if (auto* r = gameObject().getComponent<MeshRenderer>()) r->setEnabled(false);
+    if (auto* streak = gameObject().getComponent<LineRenderer>()) streak->setEnabled(false);
     if (auto* box = gameObject().getComponent<BoxCollider>()) box->setEnabled(false);
     for (int i = 0; i < transform().childCount(); ++i)
         transform().child(i)->gameObject().setActive(false);
@@ -205,6 +236,13 @@ void registerHazardPrefabs(Engine& engine) {
         tr->material.color = Color{1.f, 0.6f, 0.2f, 0.45f};
         tr->material.unlit = true;
         tr->material.transparent = true;
+        // A glowing streak behind it, a unit and a half long, reads even on a small screen.
+        auto* streak = b->addComponent<LineRenderer>();
+        streak->useWorldSpace = false;
+        streak->positions = {Vec3(0.f), Vec3(0.f, 0.f, -5.f)};
+        streak->width = 0.1f;
+        streak->startColor = Color{1.f, 0.9f, 0.5f, 1.f};
+        streak->endColor = Color{1.f, 0.4f, 0.1f, 0.f};
         auto* sparks = b->addComponent<ParticleBurst>();
         sparks->playOnAwake = false;
         sparks->count = 24;

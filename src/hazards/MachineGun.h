@@ -9,6 +9,7 @@
 // bullets hold where they are and catch nobody, so no shot lands after the level has ended.
 #include <string>
 
+#include "hazards/danger_look.h"
 #include "hazards/hazard_readout.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
@@ -34,6 +35,15 @@ class MachineGun : public Behaviour, public HazardReadout {
     Ref<LineRenderer> sightLine;
     // Grows under the turret with the sight time, so the wind-up reads by its size (optional).
     Ref<GameObject> windUp;
+    // Round the turret (optional; the level builder sets them): an arc that fills with the sight
+    // time and blinks once a burst is near, and the ring that marks the turret while its sight
+    // rests on the burglar.
+    Ref<LineRenderer> windUpArc;
+    Ref<LineRenderer> seenMark;
+    // A turning turret's reach (optional): the faint patch of floor within detectionRange that its
+    // sight can reach past the walls, where it turns toward the burglar. Hidden while the freeze
+    // power holds it.
+    Ref<AreaRenderer> reachArea;
 
     // Set by the first bullet that strikes the burglar; every turret's sight stops counting then.
     static inline Shared<bool> isHit{false};
@@ -63,6 +73,8 @@ class MachineGun : public Behaviour, public HazardReadout {
     void lookAtVictim();
     void castLaser();
     void drawSight(const Vec3& from, const Vec3& to, bool visible);
+    void showWindUp();
+    void showReach(bool freezePower);
 
     Ref<GameObject> victim;
     const int ammoPerRound = kAmmoPerRound;
@@ -77,6 +89,7 @@ class MachineGun : public Behaviour, public HazardReadout {
     const float canSeeTimeLimit = kCanSeeTimeLimit;
     int cnt = 0;
     bool inRange = false;
+    danger_look::SweepPatch reach;
     static constexpr double kLookupInterval = 1.0;
     double nextLookupAt = 0.0;  // when a missing burglar is looked for again
 };

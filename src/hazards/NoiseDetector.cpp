@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hazards/danger_look.h"
 #include "hazards/hazard_sfx.h"
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -26,6 +27,7 @@ void NoiseDetector::start() {
 
 void NoiseDetector::update() {
     muteHazardSource(gameObject());
+    showWidening();
     if (GamePlayScript::levelCompleted_stop_movement || isDetectingFlag) return;
     const GamePlayScript* gps = gameplayscript.get();
     if (engine().clock().timeSinceLevelLoad > nextTime && !(gps && gps->isAllFreezePowerValueStart))
@@ -48,6 +50,29 @@ void NoiseDetector::heardBurglar() {
     heardIt = true;
     playHazardSfx(gameObject(), alarmSfx);
     if (auto* pulse = gameObject().getComponent<ParticleBurst>()) pulse->play();
+}
+
+double NoiseDetector::timeToWiden() const {
+    return nextTime - engine().clock().timeSinceLevelLoad;
+}
+
+void NoiseDetector::showWidening() {
+    const double left = timeToWiden();
+    const bool coming = !isDetectingFlag && !heardIt;
+    const bool warn = coming && left <= kWarnTime;
+    const bool on = danger_look::blink(engine().clock().time, 5.0);
+    if (LineRenderer* arc = widenArc.get();
+        arc && danger_look::show(*arc, coming && (!warn || on))) {
+        const float share =
+            std::max(detectionRate > 0.f ? static_cast<float>(left / detectionRate) : 0.f, 0.f);
+        // Redrawn once it has shrunk by a hundredth: the ring's points are many, its moves small.
+        if (std::abs(share - drawnShare) >= 0.01f || share == 0.f) {
+            const float radius = 0.5f * std::max(transform().localScale().x, kMinSize) + 0.12f;
+            danger_look::drawRing(*arc, transform().position(), radius, share);
+            drawnShare = share;
+        }
+    }
+    if (MeshRenderer* outline = reachOutline.get()) danger_look::show(*outline, !warn || on);
 }
 
 std::string NoiseDetector::hazardState() const {

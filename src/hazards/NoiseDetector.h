@@ -8,6 +8,7 @@
 
 #include "hazards/hazard_readout.h"
 #include "platform/behaviour.h"
+#include "platform/components.h"
 
 namespace qb {
 
@@ -19,6 +20,13 @@ class NoiseDetector : public Behaviour, public HazardReadout {
     float detectionRate = 5.f;       // seconds after the level loaded at which the ring widens
     float growSpeed = 1.f;           // factor on the frame time that sets how far it widens
     std::string alarmSfx = "siren";  // sounded when the ring hears the burglar
+    // Before the widening (optional; the level builder sets them): an arc round the ring that
+    // shrinks as the moment comes, and the outline of the widened ring, which blinks for
+    // kWarnTime before it.
+    Ref<LineRenderer> widenArc;
+    Ref<MeshRenderer> reachOutline;
+
+    static constexpr float kWarnTime = 1.f;
 
     static constexpr float kMinSize = 0.9f;
     static constexpr float kMaxSize = 5.f;
@@ -29,6 +37,8 @@ class NoiseDetector : public Behaviour, public HazardReadout {
     void start() override;
     void update() override;
     void scaleManager();
+    // Seconds until the widening step is due (negative once overdue, as under the freeze).
+    double timeToWiden() const;
     // The burglar's contact caught them here: the ring sounds its alarm and pulses (its
     // ParticleBurst, when it has one), so this death looks and sounds like no other.
     void heardBurglar();
@@ -41,12 +51,15 @@ class NoiseDetector : public Behaviour, public HazardReadout {
     std::string hazardState() const override;
 
   private:
+    void showWidening();
+
     float minSize = kMinSize;
     float maxSize = kMaxSize;
     bool isDetectingFlag = false;
     bool silenced = false;
     bool heardIt = false;
     float nextTime = 0.f;
+    float drawnShare = -1.f;  // the share of the widening arc last drawn
     Ref<GamePlayScript> gameplayscript;
 };
 

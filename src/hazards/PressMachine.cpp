@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hazards/danger_look.h"
 #include "hazards/hazard_sfx.h"
 #include "platform/engine.h"
 #include "state/GamePlayScript.h"
@@ -66,6 +67,7 @@ float PressMachine::wingsLocalDistance() const {
 void PressMachine::update() {
     muteHazardSource(gameObject());
     showWarning();
+    showPhase();
     if (GamePlayScript::levelCompleted_stop_movement) return;
     if (isAutomatic && startFlag && !isPressingFlag && !halt) {
         isPressingFlag = true;
@@ -117,6 +119,7 @@ Routine PressMachine::strokeRoutine(bool closingStroke) {
     const Vec3 leftKeep = leftWing ? leftWing->transform().localPosition() : Vec3(0.f);
     const Vec3 rightKeep = rightWing ? rightWing->transform().localPosition() : Vec3(0.f);
     float p = 0.f;
+    strokeProgress = 0.f;
     while (p < 1.f && !halt) {
         const GamePlayScript* gps = gameplayscript.get();
         // Freeze holds the stroke, and so does the world freeze: a stroke that went on under an
@@ -125,6 +128,7 @@ Routine PressMachine::strokeRoutine(bool closingStroke) {
                           GamePlayScript::levelCompleted_stop_movement;
         if (!held) {
             p += speed * engine().clock().deltaTime;
+            strokeProgress = p;
             isClosing = closingStroke;
             setLocalZ(leftWing, smoothStep(leftFrom, leftTo, p), leftKeep);
             setLocalZ(rightWing, smoothStep(rightFrom, rightTo, p), rightKeep);
@@ -151,6 +155,35 @@ void PressMachine::showWarning() {
     warnOn = due && std::fmod(now, 0.2) < 0.1;
     if (GameObject* light = warningLight.get())
         if (auto* r = light->getComponent<MeshRenderer>()) r->setEnabled(warnOn);
+}
+
+double PressMachine::timeToClose() const {
+    if (halt || !isAutomatic) return -1.0;
+    if (stroke == Stroke::Closing || (stroke == Stroke::None && isPressingFlag && isClosing))
+        return 0.0;
+    if (stroke == Stroke::Opening)
+        return (1.f - strokeProgress) / std::max(openSpeed, 1e-6f) + kOpenWait;
+    return std::max(nextCloseAt - engine().clock().time, 0.0);
+}
+
+void PressMachine::showPhase() {
+    const double left = timeToClose();
+    // The whole wait from shut to the next close, or the start delay before the first.
+    const double whole = startFlag ? 1.0 / std::max(openSpeed, 1e-6f) + kOpenWait : startDelay;
+    const bool shut = left == 0.0;
+    if (LineRenderer* arc = phaseArc.get(); arc && danger_look::show(*arc, left >= 0.0)) {
+        const float share = shut || whole <= 0.0 ? 1.f : static_cast<float>(left / whole);
+        const Vec3 top = transform().position() + Vec3(0.f, 1.3f, 0.f);
+        danger_look::drawRing(*arc, top, 0.45f, share);
+        arc->width = shut ? 0.12f : 0.07f;
+    }
+    if (MeshRenderer* strip = dangerStrip.get()) {
+        const float a = shut                               ? 0.8f
+                        : warnOn                           ? 0.7f
+                        : left >= 0.0 && left <= kWarnTime ? 0.3f
+                                                           : 0.2f;
+        strip->material.color.a = a;
+    }
 }
 
 std::string PressMachine::hazardState() const {

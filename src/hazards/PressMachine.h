@@ -29,6 +29,11 @@ class PressMachine : public Behaviour, public HazardReadout {
     std::string slamSfx = "pressSlam";  // played when the wings catch the burglar
     // Shown blinking for kWarnTime before each close (optional; the level builder sets it).
     Ref<GameObject> warningLight;
+    // This machine's own phase (optional; the level builder sets them): an arc over the machine
+    // that shrinks as the next close comes and stands full while the wings close or stay shut, and
+    // the danger strip between the wings, dim while open, blinking with the warning, bright shut.
+    Ref<LineRenderer> phaseArc;
+    Ref<MeshRenderer> dangerStrip;
 
     // ---- run-time state the burglar's detector contacts write
     bool playerCaught = false;
@@ -59,6 +64,9 @@ class PressMachine : public Behaviour, public HazardReadout {
     bool closing() const { return isClosing; }
     bool halted() const { return halt; }
     bool warning() const { return warnOn; }
+    // Seconds of game time until the next close begins, as far as it can be told now (0 while
+    // closing or shut, negative when no close is coming).
+    double timeToClose() const;
     // "press_machine"; "caught", "idle", "waiting", "closing", "shut", "opening" or "open".
     std::string hazardType() const override { return "press_machine"; }
     std::string hazardState() const override;
@@ -70,6 +78,7 @@ class PressMachine : public Behaviour, public HazardReadout {
     Routine strokeRoutine(bool closingStroke);
     float wingsLocalDistance() const;
     void showWarning();
+    void showPhase();
 
     bool isPressingFlag = false;
     bool startFlag = false;
@@ -80,7 +89,8 @@ class PressMachine : public Behaviour, public HazardReadout {
     bool halt = false;
     bool isClosing = true;
     Stroke stroke = Stroke::None;
-    double nextCloseAt = -1.0;  // game time the next close is due, for the warning
+    float strokeProgress = 0.f;  // p of the stroke under way
+    double nextCloseAt = -1.0;   // game time the next close is due, for the warning
     bool warnOn = false;
     Ref<GamePlayScript> gameplayscript;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hazards/danger_look.h"
 #include "hazards/hazard_sfx.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -29,6 +30,7 @@ Routine StaticLaser::startRoutineBody() {
     MAT = laserRay ? laserRay->getComponent<MeshRenderer>() : nullptr;
     setAlpha(0.f);
     if (Collider* c = beamCollider()) c->setEnabled(false);
+    nextOnAt = engine().clock().time + startDelay;
     co_await WaitSeconds{startDelay};
     canLaserStart = true;
     // One draw per level: the laser keeps this off time to the end.
@@ -37,6 +39,7 @@ Routine StaticLaser::startRoutineBody() {
 
 void StaticLaser::update() {
     muteHazardSource(gameObject());
+    showDarkBeam();
     if (GamePlayScript::levelCompleted_stop_movement) return;
     if (requireKeyToShutdown && BurglarState::keyFoundForLaser >= howManyKeyRequired && !isOff) {
         // The shutdown: dark and harmless at once. The cycle's scheduled steps run on, so the
@@ -60,6 +63,7 @@ void StaticLaser::update() {
 void StaticLaser::laserManager() {
     fade("in");
     if (Collider* c = beamCollider()) c->setEnabled(true);
+    showDarkBeam();  // the dark line gives way to the beam in the frame it lights
     invoke("fadeintimer", 1.f);
 }
 
@@ -67,6 +71,7 @@ void StaticLaser::fadeintimer() {
     fade("out");
     if (Collider* c = beamCollider()) c->setEnabled(false);
     invoke("fadeouttimer", laserMainOfftime);
+    nextOnAt = engine().clock().time + laserMainOfftime;
 }
 
 void StaticLaser::fadeouttimer() {
@@ -120,6 +125,22 @@ float StaticLaser::beamAlpha() const {
 
 void StaticLaser::setAlpha(float a) {
     if (MeshRenderer* r = MAT.get()) r->material.color.a = a;
+}
+
+double StaticLaser::timeToLight() const {
+    return nextOnAt - engine().clock().time;
+}
+
+void StaticLaser::showDarkBeam() {
+    LineRenderer* line = darkBeam.get();
+    if (!line) return;
+    if (!danger_look::show(*line, !beamHarmful())) return;
+    const double left = timeToLight();
+    // Steady and faint while dark; blinking five times a second, bright and wide, just before it
+    // lights, so the warning reads by its motion and width as well as its colour.
+    const bool warn = left <= kWarnTime && danger_look::blink(engine().clock().time, 5.0);
+    line->width = warn ? 0.07f : 0.03f;
+    line->startColor.a = line->endColor.a = warn ? 0.9f : 0.3f;
 }
 
 Collider* StaticLaser::beamCollider() const {

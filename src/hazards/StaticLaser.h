@@ -26,6 +26,11 @@ class StaticLaser : public Behaviour, public HazardReadout {
     float startDelay = 0.5f;
     std::string openSfx = "laserOpen";
     std::vector<Ref<GameObject>> openFx;  // shown for 2 seconds at the shutdown
+    // The beam's place while it is dark (optional; the level builder sets it): a faint line that
+    // blinks bright for kWarnTime before the beam lights.
+    Ref<LineRenderer> darkBeam;
+
+    static constexpr float kWarnTime = 1.f;
 
     void awake() override;
     void start() override;
@@ -44,6 +49,8 @@ class StaticLaser : public Behaviour, public HazardReadout {
     float offTime() const { return laserMainOfftime; }
     bool shutDown() const { return isOff; }
     bool beamHarmful() const;  // the beam collider is enabled
+    // Seconds of game time until the next on-phase is due (negative once it is overdue).
+    double timeToLight() const;
     float beamAlpha() const;
     // "static_laser"; "shut_down", "on" or "off".
     std::string hazardType() const override { return "static_laser"; }
@@ -53,11 +60,13 @@ class StaticLaser : public Behaviour, public HazardReadout {
     Routine startRoutineBody();
     Routine fadeRoutine(float from, float to);
     void setAlpha(float a);
+    void showDarkBeam();
     Collider* beamCollider() const;
 
     float laserMainOfftime = 0.f;
     bool canLaserStart = false;
     bool isOff = false;
+    double nextOnAt = 0.0;  // game time the next on-phase is due
     Ref<GamePlayScript> gameplayscript;
     Ref<MeshRenderer> MAT;  // the beam renderer; its own material's alpha is faded
 };

@@ -29,11 +29,12 @@ constexpr Color kCameraGrey{0.62f, 0.64f, 0.68f, 1.f};
 constexpr Color kMountGrey{0.3f, 0.31f, 0.34f, 1.f};
 constexpr Color kLensBlack{0.06f, 0.07f, 0.1f, 1.f};
 constexpr Color kTellRed{1.f, 0.15f, 0.1f, 1.f};
-constexpr Color kCameraSight{1.f, 0.3f, 0.25f, 0.5f};
+constexpr Color kCameraSight{1.f, 0.28f, 0.22f, 0.95f};
+constexpr Color kSeenMark{1.f, 0.9f, 0.85f, 1.f};
 constexpr Color kOfficerBlue{0.2f, 0.35f, 0.85f, 1.f};
 constexpr Color kCapNavy{0.08f, 0.12f, 0.36f, 1.f};
 constexpr Color kTorchYellow{1.f, 0.88f, 0.35f, 1.f};
-constexpr Color kFlashlightSight{1.f, 0.85f, 0.35f, 0.5f};
+constexpr Color kFlashlightSight{1.f, 0.85f, 0.3f, 0.9f};
 constexpr Color kRouteGreen{0.2f, 0.9f, 0.3f, 0.8f};
 constexpr Color kBeamRed{1.f, 0.12f, 0.08f, 1.f};
 constexpr Color kBeamTip{1.f, 0.45f, 0.3f, 1.f};
@@ -43,10 +44,13 @@ constexpr Color kOpenGreen{0.3f, 1.f, 0.45f, 1.f};
 constexpr Color kSteel{0.55f, 0.57f, 0.62f, 1.f};
 constexpr Color kDangerStrip{1.f, 0.85f, 0.2f, 0.55f};
 constexpr Color kWarnOrange{1.f, 0.45f, 0.1f, 1.f};
+constexpr Color kPhaseArc{1.f, 0.8f, 0.35f, 0.95f};
 constexpr Color kNoiseRing{0.35f, 0.8f, 1.f, 0.6f};
 constexpr Color kNoiseReach{0.35f, 0.8f, 1.f, 0.5f};
+constexpr Color kNoiseArc{0.55f, 0.9f, 1.f, 0.95f};
 constexpr Color kTurretGrey{0.36f, 0.38f, 0.42f, 1.f};
-constexpr Color kGunSight{1.f, 0.25f, 0.15f, 0.75f};
+constexpr Color kGunSight{1.f, 0.18f, 0.08f, 1.f};
+constexpr Color kWindUpArc{1.f, 0.35f, 0.15f, 1.f};
 constexpr Color kWindUpRed{1.f, 0.2f, 0.1f, 0.55f};
 
 constexpr float kCameraHeadHeight = 1.5f;  // above the walls, so the fan reads from above
@@ -91,16 +95,20 @@ LineRenderer* line(GameObject* g, float width, const Color& from, const Color& t
     return l;
 }
 
-// The five drawn rays of a watcher: a thin, see-through fan that fades toward its reach.
+// The drawn sight of a watcher: five clear rays (the watcher colours them each frame), the faint
+// patch of floor its sweep covers, and the ring that marks it when it has the burglar in view.
 void addSightFan(CcCam* cam, const Color& c) {
     static const char* kNames[CcCam::kRays] = {"sight_F", "sight_L", "sight_R", "sight_R1",
                                                "sight_R2"};
     for (int i = 0; i < CcCam::kRays; ++i) {
         GameObject* g = cam->gameObject().engine().createObject(kNames[i], &cam->gameObject());
-        Color end = c;
-        end.a = c.a * 0.3f;
-        cam->sightLines[static_cast<std::size_t>(i)] = line(g, 0.035f, c, end);
+        cam->sightLines[static_cast<std::size_t>(i)] = line(g, cam->sightWidth, c, c);
     }
+    cam->sightColor = c;
+    cam->sweepArea = cam->gameObject().addComponent<AreaRenderer>();
+    LineRenderer* mark = line(&cam->gameObject(), 0.12f, kSeenMark, kSeenMark);
+    mark->setEnabled(false);
+    cam->seenMark = mark;
 }
 
 // Makes `head` a watcher (camera or flashlight) with its sweep, reach and drawn fan.
@@ -298,6 +306,11 @@ GameObject* buildStaticLaser(LevelBuild& b, const LevelObject& o) {
     sl->laserOffTimeMax = offMax;
     sl->startDelay = startDelay;
     const Vec3 axis = alongX ? Vec3(1.f, 0.f, 0.f) : Vec3(0.f, 0.f, 1.f);
+    LineRenderer* dark = line(laser, 0.03f, kBeamRed, kBeamRed);
+    dark->useWorldSpace = false;
+    dark->positions = {axis * (-0.5f * length) + Vec3(0.f, kLaserHeight, 0.f),
+                       axis * (0.5f * length) + Vec3(0.f, kLaserHeight, 0.f)};
+    sl->darkBeam = dark;
     for (int side : {-1, 1}) {
         GameObject* em =
             emitter(laser, side < 0 ? "emitter_a" : "emitter_b",
@@ -441,6 +454,8 @@ GameObject* buildPressMachine(LevelBuild& b, const LevelObject& o) {
     MeshRenderer* strip = part(pressObj, "danger_strip", Mesh::Quad, kDangerStrip, "press_danger",
                                Vec3(0.f, 0.01f, 0.f), Vec3(w, 1.f, d - 2.f * kWingThickness));
     strip->material.transparent = true;
+    press->dangerStrip = strip;
+    press->phaseArc = line(pressObj, 0.07f, kPhaseArc, kPhaseArc);
     press->warningLight = &glowPart(pressObj, "warning_light", Mesh::Sphere, kWarnOrange,
                                     Vec3(0.f, kWingHeight + 0.25f, 0.f), Vec3(0.3f))
                                ->gameObject();
@@ -493,6 +508,8 @@ GameObject* buildNoiseRing(LevelBuild& b, const LevelObject& o) {
     auto* nd = ring->addComponent<NoiseDetector>();
     nd->detectionRate = rate;
     nd->growSpeed = grow;
+    nd->widenArc = line(ring, 0.06f, kNoiseArc, kNoiseArc);
+    nd->reachOutline = outline;
     return ring;
 }
 
@@ -529,8 +546,12 @@ GameObject* buildTurret(LevelBuild& b, const LevelObject& o) {
     gun->gunNozzleFire = flash;
     gun->detectionRange = o.getFloat("detectionRange");
     gun->isRotate = o.getBool("isRotate");
-    gun->sightLine = line(sight, 0.03f, kGunSight, kGunSight);
+    gun->sightLine = line(sight, 0.08f, kGunSight, kGunSight);
     gun->windUp = windUp;
+    gun->windUpArc = line(turret, 0.08f, kWindUpArc, kWindUpArc);
+    gun->seenMark = line(turret, 0.1f, kSeenMark, kSeenMark);
+    gun->seenMark->setEnabled(false);
+    gun->reachArea = turret->addComponent<AreaRenderer>();
     return turret;
 }
 

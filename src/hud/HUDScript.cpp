@@ -124,12 +124,17 @@ void HUDScript::start() {
     gps = gameObject().getComponent<GamePlayScript>();
     _player = engine().find("_Player");
     render.clear();
+    renderAlpha.clear();
+    ghostOutline = _player ? _player->getComponent<LineRenderer>() : nullptr;
     if (GameObject* p = _player.get()) {
         std::vector<GameObject*> todo{p};
         while (!todo.empty()) {
             GameObject* o = todo.back();
             todo.pop_back();
-            for (MeshRenderer* r : o->getComponents<MeshRenderer>()) render.emplace_back(r);
+            for (MeshRenderer* r : o->getComponents<MeshRenderer>()) {
+                render.emplace_back(r);
+                renderAlpha.push_back(r->material.color.a);
+            }
             for (int i = 0; i < o->transform().childCount(); ++i)
                 todo.push_back(&o->transform().child(i)->gameObject());
         }
@@ -251,19 +256,24 @@ Routine HUDScript::timedPowerSteps(const TimedPower& p) {
     }
 }
 
-void HUDScript::setBlink(bool visible) {
-    for (const Ref<MeshRenderer>& r : render)
-        if (MeshRenderer* m = r.get()) m->setEnabled(visible);
+void HUDScript::setGhost(float share) {
+    for (std::size_t i = 0; i < render.size(); ++i)
+        if (MeshRenderer* m = render[i].get()) m->material.color.a = renderAlpha[i] * share;
+    if (LineRenderer* outline = ghostOutline.get()) outline->setEnabled(share < 1.f);
 }
 
 Routine HUDScript::Wait_Start_Invisible() {
+    // The burglar blinks between two faint looks, outlined, so the player always sees him and sees
+    // that the watchers do not.
+    constexpr float kGhost = 0.55f, kGhostFaint = 0.3f;
     const TimedPower& p = kTimedPowers[kInvisible];
+    setGhost(kGhost);
     for (;;) {
         setFill(InvisiblePower_bar, InvisibleTimer);
         co_await WaitSeconds{0.1f};
-        setBlink(false);
+        setGhost(kGhostFaint);
         co_await WaitSeconds{0.1f};
-        setBlink(true);
+        setGhost(kGhost);
         if (InvisibleTimer > 0.f) {
             if (!G::levelCompleted_stop_movement) InvisibleTimer -= p.step;
         } else {
@@ -273,7 +283,7 @@ Routine HUDScript::Wait_Start_Invisible() {
         if (!state || !state->isInvisiblePowerValueStart) break;
     }
     co_await WaitSeconds{0.1f};
-    setBlink(true);
+    setGhost(1.f);
 }
 
 void HUDScript::OnTimerPowerClick() {

@@ -15,6 +15,7 @@ namespace qb {
 
 class GamePlayScript;
 class MeshRenderer;
+class LineRenderer;
 
 class HUDScript : public Behaviour {
   public:
@@ -72,7 +73,9 @@ class HUDScript : public Behaviour {
     static const std::array<TimedPower, 5> kTimedPowers;
     void onTimedPowerClick(const TimedPower& p);
     void endPower(const TimedPower& p);
-    void setBlink(bool visible);
+    // Draws the burglar at `share` of his own opacity (1: as always), with his ghost outline while
+    // below 1: the invisible power fades him for the watchers, never from the player.
+    void setGhost(float share);
     void showStocks();
 
     Routine Wait_Timer_Start();
@@ -83,6 +86,8 @@ class HUDScript : public Behaviour {
     Ref<GamePlayScript> gps;
     Ref<GameObject> _player;
     std::vector<Ref<MeshRenderer>> render;
+    std::vector<float> renderAlpha;  // each renderer's own opacity, which the ghost look scales
+    Ref<LineRenderer> ghostOutline;  // the burglar's, when his builder gave him one
 };
 
 }  // namespace qb

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "levelfile/level_build.h"
+#include "hazards/danger_look.h"
+#include "level/tutorial_camera.h"
 #include "levelfile/level_format.h"
 #include "objects/AnimatedAtlas.h"
 #include "objects/ClosedDoorChangeToOpen.h"
@@ -100,6 +102,13 @@ GameObject* buildBurglar(LevelBuild& b, const LevelObject& o) {
     walk->framesPerSecond = 12.f;
     walk->setEnabled(false);  // the burglar switches it on while walking
     g->addComponent<PlayerManager>()->speed = speed;
+    // His outline while the invisible power fades him (the HUD shows it).
+    auto* outline = g->addComponent<LineRenderer>();
+    outline->useWorldSpace = false;
+    outline->width = 0.05f;
+    outline->startColor = outline->endColor = Color{0.7f, 0.95f, 1.f, 0.9f};
+    danger_look::drawRing(*outline, Vec3(0.f), 0.42f);
+    outline->setEnabled(false);
 
     // The start marker under the burglar; the level controller hides it after the intro.
     GameObject* base = b.engine().createObject("base", g);
@@ -238,8 +247,8 @@ constexpr TutorialRole kTutorialRoles[] = {{"sight", "collider_tut"},
 // A tutorial object. The sight, money and computer colliders are invisible solid boxes that the
 // burglar's first touch raises a tutorial card with and switches off; the key barrier is a visible
 // solid bar that keeps the burglar from the key until the money card is done; the camera is a
-// harmless camera that only turns while the sight card explains what cameras see. None of them
-// stops a sight ray or a beam.
+// harmless camera that shows a wall camera's rays and only turns while the sight card explains
+// what cameras see. None of them stops a sight ray or a beam.
 GameObject* buildTutorial(LevelBuild& b, const LevelObject& o) {
     const std::string role = o.getString("role");
     const TutorialRole* found = &kTutorialRoles[0];  // the table allows the listed roles only
@@ -265,6 +274,13 @@ GameObject* buildTutorial(LevelBuild& b, const LevelObject& o) {
         head->transform().setLocalPosition(Vec3(0.f, 1.5f, 0.f));
         part(head, "body", Mesh::Box, "camera", Vec3(0.18f, 0.f, 0.f), Vec3(0.55f, 0.24f, 0.26f));
         part(head, "lens", Mesh::Sphere, "camera_lens", Vec3(0.47f, 0.f, 0.f), Vec3(0.17f));
+        // It shows the rays a wall camera sees along, as the sight card says.
+        auto* sight = head->addComponent<TutorialCameraSight>();
+        for (Ref<LineRenderer>& ray : sight->rays) {
+            auto* line = head->addComponent<LineRenderer>();
+            line->useWorldSpace = true;
+            ray = line;
+        }
         g->transform().setLocalScale(Vec3(1.6f));  // large enough to make out from above
         auto* turn = g->addComponent<Animator>();
         turn->clip = AnimClip::Pulse;

@@ -137,6 +137,15 @@ class LineRenderer : public Component {
     Color startColor, endColor;
 };
 
+// A flat patch of light: a fan of triangles from positions[0] (the centre) through each pair of
+// neighbouring points after it, in world space, added as light like a line's glow. Drawn where
+// nothing stands over it, so walls hide the part they cover.
+class AreaRenderer : public Component {
+  public:
+    std::vector<Vec3> positions;
+    Color color;
+};
+
 // A short burst of particles; play() emits `count` particles from the object's position that fly
 // out over the floor (and a little up) and fade over `lifetime` of game time. Particles use their
 // own generator, seeded from the object's id, so cosmetic effects never change the game's random

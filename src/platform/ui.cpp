@@ -368,6 +368,33 @@ void drag(Slider& s, Vec2 p) {
 }
 }  // namespace
 
+bool Ui::fingerOnControl(int fingerId) const {
+    return std::find(controlFingers_.begin(), controlFingers_.end(), fingerId) !=
+           controlFingers_.end();
+}
+
+void Ui::noteControlFingers(const Input& in, const std::vector<int>& padFingers) {
+    std::erase_if(controlFingers_, [&](int id) {
+        return std::none_of(in.touches().begin(), in.touches().end(), [&](const Touch& t) {
+            return t.fingerId == id && t.phase != TouchPhase::Ended &&
+                   t.phase != TouchPhase::Canceled;
+        });
+    });
+    std::vector<GameObject*> order;
+    for (const Touch& t : in.touches()) {
+        if (t.phase != TouchPhase::Began || fingerOnControl(t.fingerId)) continue;
+        const bool onPad =
+            std::find(padFingers.begin(), padFingers.end(), t.fingerId) != padFingers.end();
+        if (order.empty()) order = drawOrder();
+        // A button counts while it is switched off too: it is drawn, so the finger meant it.
+        const bool onButton = std::any_of(order.begin(), order.end(), [&](GameObject* o) {
+            const Widget* w = o->getComponent<Button>() ? o->getComponent<Widget>() : nullptr;
+            return w && w->screenRect().contains(t.position) && w->clipRect().contains(t.position);
+        });
+        if (onPad || onButton || hitIn(order, t.position)) controlFingers_.push_back(t.fingerId);
+    }
+}
+
 void Ui::processInput() {
     Input& in = engine_.input();
     std::vector<int> taken;
@@ -375,6 +402,7 @@ void Ui::processInput() {
     const std::vector<Ref<TouchJoystick>> pads = pads_;  // a pad's move may switch pads off
     for (const Ref<TouchJoystick>& p : pads)
         if (TouchJoystick* pad = p.get()) pad->process(in, taken);
+    noteControlFingers(in, taken);
 
     const int busy = pressedFinger_ >= 0 ? pressedFinger_ : draggingFinger_;
     bool busyFingerSeen = false;

@@ -220,6 +220,11 @@ class Ui {
     // Focuses the text field of an active object of that name (or "a/b" path) as a tap on it
     // would. False when there is none that can take typing.
     bool focusByName(const std::string& name);
+    // True while that finger is held after going down on a control: a button (switched off or
+    // not), a hit box (a panel that shields what it covers) or an on-screen pad. The whole touch
+    // belongs to the UI, so the game never reads it as a touch on the world, even once it slides
+    // off the control.
+    bool fingerOnControl(int fingerId) const;
     // Pads first; then a finger that goes down and comes up on the same button clicks it (the
     // button shows pressed while the finger is held over it), a finger that goes down on a
     // slider drags it, and one that goes down on a text field focuses it (anywhere else, the
@@ -233,6 +238,8 @@ class Ui {
     // The topmost hit box under the point among objects in draw order.
     static GameObject* hitIn(const std::vector<GameObject*>& order, Vec2 screenPoint);
     void release();
+    // Keeps controlFingers_ to the fingers of this frame; `padFingers` are those the pads took.
+    void noteControlFingers(const Input& input, const std::vector<int>& padFingers);
 
     Engine& engine_;
     Ref<Button> pressed_;
@@ -243,6 +250,7 @@ class Ui {
     // The live pads, in the order they came on; kept here so the input phase need not search the
     // world.
     std::vector<Ref<TouchJoystick>> pads_;
+    std::vector<int> controlFingers_;  // held fingers that went down on a control
 };
 
 }  // namespace qb

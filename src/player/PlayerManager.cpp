@@ -6,6 +6,7 @@
 #include "hazards/PressMachine.h"
 #include "objects/AnimatedAtlas.h"
 #include "platform/engine.h"
+#include "player/TouchCamera.h"
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "state/burglar_state.h"
@@ -51,6 +52,11 @@ void PlayerManager::start() {
 void PlayerManager::update() {
     if (auto* audio = gameObject().getComponent<AudioSource>()) audio->mute = !effectsOn();
     if (halt || GamePlayScript::levelCompleted_stop_movement) return;
+    // While the player looks around the level, the fingers move the view, not the burglar.
+    if (lookingAround()) {
+        if (!GamePlayScript::isJoystick) standStill();
+        return;
+    }
     if (GamePlayScript::isJoystick) {
         joystickStep();
         return;
@@ -61,7 +67,16 @@ void PlayerManager::update() {
          hudTouchZones(static_cast<float>(in.screenWidth()), static_cast<float>(in.screenHeight()),
                        GamePlayScript::isMoreBtnActive))
         if (zone.contains(p)) return;
+    // A finger that went down on a button or a panel is the HUD's, wherever it has slid since.
+    for (const Touch& t : in.touches())
+        if (engine().ui().fingerOnControl(t.fingerId)) return;
     touchStep();
+}
+
+bool PlayerManager::lookingAround() {
+    Camera* cam = Camera::main(engine());
+    const drag_view* view = cam ? cam->gameObject().getComponent<drag_view>() : nullptr;
+    return view && view->isOpen();
 }
 
 std::vector<Rect> PlayerManager::hudTouchZones(float w, float h, bool powersMenuOpen) {
@@ -89,12 +104,17 @@ void PlayerManager::touchStep() {
             coast();
             stopAnimating();
         }
+        transform().setRotation(yawOnly(transform().rotation()));
+        setHeight(kHeight);
     } else {
-        // No finger, or a second one: come to a stop and forget the target.
-        coast();
-        inputPos = lastPos;
-        stopAnimating();
+        standStill();  // no finger, or a second one
     }
+}
+
+void PlayerManager::standStill() {
+    coast();
+    inputPos = lastPos;
+    stopAnimating();
     transform().setRotation(yawOnly(transform().rotation()));
     setHeight(kHeight);
 }

@@ -50,6 +50,9 @@ class PlayerManager : public Behaviour {
   private:
     void joystickStep();
     void touchStep();
+    // Comes to a stop and forgets the walking target.
+    void standStill();
+    bool lookingAround();
     void turn();
     void walk();
     void coast();

@@ -59,14 +59,13 @@ void drag_view::awake() {
     defineMethod("BackBu", [this] { BackBu(); });
 }
 
-namespace {
-constexpr const char* kHoldDragView = "drag_view";  // its name among those holding the world
-}
-
 void drag_view::update() {
     if (!open) return;
     const Input& in = engine().input();
-    if (in.backKeyDown() || in.focusLost()) BackBu();
+    // The world runs on while the view is open; whatever holds it (a card, the level's end, the
+    // pause) closes the view first, so its panel shows over the camera where it stood.
+    if (in.backKeyDown() || in.focusLost() || GamePlayScript::levelCompleted_stop_movement)
+        BackBu();
 }
 
 void drag_view::look_btn() {
@@ -74,7 +73,6 @@ void drag_view::look_btn() {
     if (open || GamePlayScript::levelCompleted_stop_movement || !cam) return;
     open = true;
     cameraAt = cam->transform().position();
-    GamePlayScript::holdWorld(kHoldDragView);
     if (view) view->setActive(true);
     if (touchCamera) touchCamera->setEnabled(true);
 }
@@ -85,7 +83,6 @@ void drag_view::BackBu() {
     if (touchCamera) touchCamera->setEnabled(false);
     if (view) view->setActive(false);
     if (Camera* cam = Camera::main(engine())) cam->transform().setPosition(cameraAt);
-    GamePlayScript::releaseWorld(kHoldDragView);
 }
 
 }  // namespace qb

@@ -41,10 +41,10 @@ class cameraMovement : public Behaviour {
     Ref<GameObject> player;
 };
 
-// The look-around view of a level, on the camera. "look_btn" holds the world still and lets the
-// fingers drag the camera over the level; "BackBu" puts the camera back where it stood and lets the
-// world go on. It holds the world under a name of its own and opens only while nothing else holds
-// it. The back key and a lost focus close it first, before the level's pause opens (the camera
+// The look-around view of a level, on the camera. "look_btn" lets the fingers drag the camera over
+// the level while the world runs on (the burglar stands meanwhile); "BackBu" puts the camera back
+// where it stood. It opens only while nothing holds the world, and closes as soon as something
+// does. The back key and a lost focus close it first, before the level's pause opens (the camera
 // steps before the level controller), so the pause is never hidden under the view.
 class drag_view : public Behaviour {
   public:

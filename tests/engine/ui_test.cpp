@@ -157,6 +157,34 @@ TEST_F(UiTest, LiftingAwayFromTheButtonDoesNotClick) {
     EXPECT_EQ(probe->names, std::vector<std::string>{"a"});
 }
 
+TEST_F(UiTest, AFingerThatBeganOnAControlStaysTheUisUntilItLifts) {
+    button("on", {0, 0});
+    button("off", {200, 0})->getComponent<BoxCollider>()->setEnabled(false);  // still drawn
+    makeHitBox(makeWidget(e, root, "panel", anchor::kCentre, {-250, 0}, {100, 100}));
+    Input& in = e.input();
+    in.fingerDown(0, at({0, 0}));
+    in.fingerDown(1, at({200, 0}));
+    in.fingerDown(2, at({-250, 0}));
+    in.fingerDown(3, at({0, 150}));  // on nothing
+    frame();
+    for (int f : {0, 1, 2}) EXPECT_TRUE(e.ui().fingerOnControl(f)) << f;
+    EXPECT_FALSE(e.ui().fingerOnControl(3));
+    // Sliding changes nothing: finger 0 is the UI's off its button, finger 3 never is.
+    in.fingerMove(0, at({0, 150}));
+    in.fingerMove(3, at({0, 0}));
+    frame();
+    EXPECT_TRUE(e.ui().fingerOnControl(0));
+    EXPECT_FALSE(e.ui().fingerOnControl(3));
+    in.fingerUp(0);
+    frame();
+    EXPECT_FALSE(e.ui().fingerOnControl(0));
+    EXPECT_TRUE(e.ui().fingerOnControl(1));
+    // The same finger down again on nothing is nobody's.
+    in.fingerDown(0, at({0, 150}));
+    frame();
+    EXPECT_FALSE(e.ui().fingerOnControl(0));
+}
+
 TEST_F(UiTest, EmptyMethodOnlySetsBtnName) {
     GameObject* b = makeButton(e, root, "7", anchor::kCentre, {0, 0}, {100, 50}, nullptr, "");
     EXPECT_TRUE(e.ui().click(*b->getComponent<Button>()));
