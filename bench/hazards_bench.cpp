@@ -129,6 +129,7 @@ BENCHMARK(BM_FrameWithCameras)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(10000)
     ->Complexity()
     ->ComputeStatistics("min", fastest);
 
@@ -174,6 +175,7 @@ BENCHMARK(BM_FrameWithOfficers)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(10000)
     ->Complexity()
     ->ComputeStatistics("min", fastest);
 
@@ -194,6 +196,7 @@ BENCHMARK(BM_FrameWithTurrets)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(10000)
     ->Complexity()
     ->ComputeStatistics("min", fastest);
 

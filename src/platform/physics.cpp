@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -233,7 +234,8 @@ Body* bodyOf(b2Fixture* f) {
 struct Ray {
     b2RayCastInput input;
     float reach = 0.f;
-    b2Vec2 normal{0.f, 0.f};  // unit, square to the ray
+    b2Vec2 span{0.f, 0.f};     // p2 - p1
+    b2Vec2 inverse{0.f, 0.f};  // 1 / span on each axis where it is not 0
 };
 std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDistance) {
     b2Vec2 dir = planar(direction);
@@ -246,12 +248,23 @@ std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDi
     r.input.p1 = from;
     r.input.p2 = from + r.reach * dir;
     r.input.maxFraction = 1.f;
-    r.normal = b2Cross(1.f, dir);
+    r.span = r.input.p2 - r.input.p1;
+    r.inverse.x = r.span.x != 0.f ? 1.f / r.span.x : 0.f;
+    r.inverse.y = r.span.y != 0.f ? 1.f / r.span.y : 0.f;
     return r;
 }
 
-// A fixture rays can hit, with all a ray query reads before a shape test, side by side in one list
-// so finding candidates touches no collider or object.
+// Narrows [t0, t1], the fractions of a ray p + t * d, to those inside lo..hi on one axis (`inv` is
+// 1 / d unless d is 0). False when none are.
+inline bool clipToSlab(float p, float d, float inv, float lo, float hi, float& t0, float& t1) {
+    if (d == 0.f) return p >= lo && p <= hi;
+    float a = (lo - p) * inv, b = (hi - p) * inv;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    return t0 <= t1;
+}
+
 // The cells a box overlaps, inclusive; `wide` when they are too many to list it in each.
 struct Cells {
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
@@ -259,28 +272,36 @@ struct Cells {
     bool operator==(const Cells&) const = default;
     std::int64_t count() const { return std::int64_t(x1 - x0 + 1) * std::int64_t(y1 - y0 + 1); }
 };
+// The floor of a cell coordinate, held to kMaxCell, without a call into the maths library.
+int cellOf(float v) {
+    const float c = std::clamp(v * (1.f / kRayCell), -kMaxCell, kMaxCell);
+    const int i = static_cast<int>(c);
+    return c < static_cast<float>(i) ? i - 1 : i;
+}
 Cells cellsOf(const b2AABB& box) {
-    // The floor of the cell coordinate, held to kMaxCell, without a call into the maths library.
-    auto cell = [](float v) {
-        const float c = std::clamp(v * (1.f / kRayCell), -kMaxCell, kMaxCell);
-        const int i = static_cast<int>(c);
-        return c < static_cast<float>(i) ? i - 1 : i;
-    };
     Cells c;
     if (!finite(box.lowerBound) || !finite(box.upperBound)) {
         c.wide = true;
         return c;
     }
-    c.x0 = cell(box.lowerBound.x);
-    c.y0 = cell(box.lowerBound.y);
-    c.x1 = cell(box.upperBound.x);
-    c.y1 = cell(box.upperBound.y);
+    c.x0 = cellOf(box.lowerBound.x);
+    c.y0 = cellOf(box.lowerBound.y);
+    c.x1 = cellOf(box.upperBound.x);
+    c.y1 = cellOf(box.upperBound.y);
     c.wide = c.count() > kMaxEntryCells;
     return c;
 }
+
+// What a cell keeps of each entry listed in it: the box a ray tests first, beside the entry's
+// number, so walking a cell reads one flat array and nothing else until a box is crossed.
+struct CellItem {
+    b2AABB box;
+    int entry;
+};
+
 // The ray index's cells in one array over the rectangle of cells in use, so finding a cell is an
 // index, not a hash lookup. The rectangle grows, as a level is built, to take in new cells; boxes
-// it cannot take without passing kMaxGridCells go to the list every query looks at.
+// it cannot take without passing kMaxGridCells go to the list every ray looks at.
 constexpr std::int64_t kMaxGridCells = 1 << 16;
 class CellGrid {
   public:
@@ -293,7 +314,7 @@ class CellGrid {
         const int ny1 = w_ > 0 ? std::max(y0_ + h_ - 1, c.y1) : c.y1;
         const std::int64_t nw = std::int64_t(nx1) - nx0 + 1, nh = std::int64_t(ny1) - ny0 + 1;
         if (nw * nh > kMaxGridCells) return false;
-        std::vector<std::vector<int>> grown(static_cast<std::size_t>(nw * nh));
+        std::vector<std::vector<CellItem>> grown(static_cast<std::size_t>(nw * nh));
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x)
                 grown[static_cast<std::size_t>((y0_ + y - ny0) * nw + (x0_ + x - nx0))] =
@@ -305,8 +326,13 @@ class CellGrid {
         h_ = static_cast<int>(nh);
         return true;
     }
+    // The cell, or null outside the grid.
+    std::vector<CellItem>* find(int x, int y) {
+        if (x < x0_ || y < y0_ || x >= x0_ + w_ || y >= y0_ + h_) return nullptr;
+        return &at(x, y);
+    }
     // A cell inside the grid.
-    std::vector<int>& at(int x, int y) {
+    std::vector<CellItem>& at(int x, int y) {
         return cells_[static_cast<std::size_t>((y - y0_) * w_ + (x - x0_))];
     }
     // Calls fn(list) for each cell of the range that lies inside the grid.
@@ -318,11 +344,55 @@ class CellGrid {
             for (int x = xa; x <= xb; ++x) fn(at(x, y));
     }
 
+    // Calls visit(cell) for each cell the ray crosses, in order along it, for as long as visit
+    // returns the fraction of the ray still worth looking at (1 for all of it): the walk stops at
+    // the first cell that begins beyond it. `slack` is the fraction by which a cell boundary may be
+    // rounded; a cell beginning that close past the limit is still visited.
+    template <class Visit>
+    void walk(const Ray& ray, float slack, Visit&& visit) {
+        if (w_ == 0) return;
+        const b2Vec2 p = ray.input.p1, d = ray.span, inv = ray.inverse;
+        // The part of the ray over the grid's rectangle.
+        const b2Vec2 lo(x0_ * kRayCell, y0_ * kRayCell);
+        const b2Vec2 hi((x0_ + w_) * kRayCell, (y0_ + h_) * kRayCell);
+        float t0 = 0.f, t1 = 1.f;
+        if (!clipToSlab(p.x, d.x, inv.x, lo.x, hi.x, t0, t1) ||
+            !clipToSlab(p.y, d.y, inv.y, lo.y, hi.y, t0, t1) || t0 > t1 + slack)
+            return;
+        const b2Vec2 start = p + t0 * d;
+        int x = std::clamp(cellOf(start.x), x0_, x0_ + w_ - 1);
+        int y = std::clamp(cellOf(start.y), y0_, y0_ + h_ - 1);
+        const int sx = d.x > 0.f ? 1 : (d.x < 0.f ? -1 : 0);
+        const int sy = d.y > 0.f ? 1 : (d.y < 0.f ? -1 : 0);
+        constexpr float kNever = std::numeric_limits<float>::infinity();
+        // The fraction at which the ray crosses the cell's next boundary on each axis, and the
+        // fraction one cell takes.
+        float nx = sx == 0 ? kNever : ((sx > 0 ? x + 1 : x) * kRayCell - p.x) * inv.x;
+        float ny = sy == 0 ? kNever : ((sy > 0 ? y + 1 : y) * kRayCell - p.y) * inv.y;
+        const float dx = sx == 0 ? kNever : kRayCell * std::abs(inv.x);
+        const float dy = sy == 0 ? kNever : kRayCell * std::abs(inv.y);
+        for (;;) {
+            const float limit = std::min(visit(at(x, y)), t1) + slack;
+            if (nx <= ny) {
+                if (nx > limit) return;
+                x += sx;
+                nx += dx;
+                if (x < x0_ || x >= x0_ + w_) return;
+            } else {
+                if (ny > limit) return;
+                y += sy;
+                ny += dy;
+                if (y < y0_ || y >= y0_ + h_) return;
+            }
+        }
+    }
+
   private:
     int x0_ = 0, y0_ = 0, w_ = 0, h_ = 0;
-    std::vector<std::vector<int>> cells_;
+    std::vector<std::vector<CellItem>> cells_;
 };
 
+// A fixture rays can hit, with what a ray reads of it once its box is crossed.
 struct RayEntry {
     b2AABB box;                    // its shape where its body is now, widened by kRayBoxMargin
     b2Fixture* fixture = nullptr;  // null for a free entry
@@ -330,7 +400,6 @@ struct RayEntry {
     int layer = 0;
     Cells cells;
     std::uint64_t order = 0;  // when it joined the index
-    std::uint32_t seen = 0;   // the last query that found it, so one in many cells counts once
 };
 
 // Whether the entry's shape contains the point; the shape is asked only when the box does.
@@ -345,12 +414,22 @@ bool holds(const RayEntry& e, const b2Vec2& p) {
 // on the order the candidates come in: a fan and a single ray agree to the bit.
 class Closest {
   public:
-    explicit Closest(const Ray& r) : ray_(r), across_(b2Abs(r.normal)) { clip(1.f); }
+    explicit Closest(const Ray& r) : ray_(r) {}
 
-    // Keeps the entry if the ray hits it closer than the hit so far. Entries holding the ray's
-    // start are left out before they get here.
-    void consider(const RayEntry& e) {
-        if (!reaches(e.box)) return;
+    // Whether the part of the ray a closer (or equal) hit must lie on crosses the box. Boxes carry
+    // kRayBoxMargin, so a shape the ray hits always passes.
+    bool reaches(const b2AABB& box) const {
+        const b2Vec2& p = ray_.input.p1;
+        float t0 = 0.f, t1 = limit();
+        return clipToSlab(p.x, ray_.span.x, ray_.inverse.x, box.lowerBound.x, box.upperBound.x, t0,
+                          t1) &&
+               clipToSlab(p.y, ray_.span.y, ray_.inverse.y, box.lowerBound.y, box.upperBound.y, t0,
+                          t1);
+    }
+
+    // Keeps the entry if the ray hits its shape closer than the hit so far. Entries holding the
+    // ray's start are left out before they get here.
+    void test(const RayEntry& e) {
         b2RayCastOutput o;
         // Boxes, circles and polygons are shapes of one child.
         if (!e.fixture->RayCast(&o, ray_.input, 0)) return;
@@ -359,31 +438,16 @@ class Closest {
             return;
         entry = &e;
         out = o;
-        clip(o.fraction);
     }
+
+    // The fraction of the ray a closer (or equal) hit must lie within.
+    float limit() const { return entry ? out.fraction : 1.f; }
 
     const RayEntry* entry = nullptr;
     b2RayCastOutput out{b2Vec2(0.f, 0.f), 0.f};
 
   private:
-    // Keeps the box of the part of the ray a closer (or equal) hit must lie on.
-    void clip(float fraction) {
-        const b2Vec2& p1 = ray_.input.p1;
-        const b2Vec2 end = p1 + fraction * (ray_.input.p2 - p1);
-        segment_.lowerBound = b2Min(p1, end);
-        segment_.upperBound = b2Max(p1, end);
-    }
-    // Whether that part can touch the box: the boxes overlap and the box lies across the ray's
-    // line (separating axes). Boxes carry kRayBoxMargin, so a shape the ray hits always passes.
-    bool reaches(const b2AABB& box) const {
-        return b2TestOverlap(segment_, box) &&
-               b2Abs(b2Dot(ray_.normal, ray_.input.p1 - box.GetCenter())) <=
-                   b2Dot(across_, box.GetExtents());
-    }
-
     const Ray& ray_;
-    b2Vec2 across_;
-    b2AABB segment_;
 };
 
 // The hit as the world's own ray cast reports it, the point worked out the same way.
@@ -423,13 +487,13 @@ struct Physics::Impl final : b2ContactListener {
     // The ray index: every fixture rays can hit (all but the "Ignore Raycast" layer's), listed in
     // the grid cells its box overlaps. Entries follow their bodies after every step.
     std::vector<RayEntry> entries;
+    // The last ray that looked at each entry, so an entry listed in many cells is tested once.
+    std::vector<std::uint32_t> lookedAt;
     std::vector<int> freeEntries;
     CellGrid rayCells;
     std::vector<int> wideEntries;
     std::uint64_t entriesMade = 0;
-    std::uint32_t queries = 0;
-    // Kept between fans so a frame allocates nothing.
-    std::vector<int> fanCandidates;
+    std::uint32_t rays = 0;
 
     // ---- contact callbacks: inside Box2D, so they only record
 
@@ -600,44 +664,77 @@ struct Physics::Impl final : b2ContactListener {
             wideEntries.push_back(i);
             return;
         }
-        rayCells.forEach(e.cells, [i](std::vector<int>& cell) { cell.push_back(i); });
+        rayCells.forEach(e.cells, [&](std::vector<CellItem>& cell) { cell.push_back({e.box, i}); });
     }
 
     void unlist(int i) {
         const Cells& c = entries[i].cells;
-        auto drop = [i](std::vector<int>& v) {
-            auto it = std::find(v.begin(), v.end(), i);
-            *it = v.back();
-            v.pop_back();
-        };
         if (c.wide) {
-            drop(wideEntries);
+            auto it = std::find(wideEntries.begin(), wideEntries.end(), i);
+            *it = wideEntries.back();
+            wideEntries.pop_back();
             return;
         }
-        rayCells.forEach(c, drop);
+        rayCells.forEach(c, [i](std::vector<CellItem>& cell) {
+            auto it = std::find_if(cell.begin(), cell.end(),
+                                   [i](const CellItem& item) { return item.entry == i; });
+            *it = cell.back();
+            cell.pop_back();
+        });
     }
 
-    // Calls visit(i) once for every entry whose box overlaps `bounds`, in no particular order.
-    template <class Visit>
-    void query(const b2AABB& bounds, Visit&& visit) {
-        ++queries;
-        const Cells range = cellsOf(bounds);
-        auto offer = [&](int i) {
-            RayEntry& e = entries[i];
-            if (e.seen == queries || !b2TestOverlap(e.box, bounds)) return;
-            e.seen = queries;
-            visit(i);
+    // Gives the cells' copies of the entry's box its new value; its cells are the same.
+    void rebox(int i) {
+        const RayEntry& e = entries[i];
+        if (e.cells.wide) return;
+        rayCells.forEach(e.cells, [&](std::vector<CellItem>& cell) {
+            for (CellItem& item : cell)
+                if (item.entry == i) item.box = e.box;
+        });
+    }
+
+    // The entries whose shape holds the point (rays starting there never hit them), `room` of
+    // them at most; a ray's start lies in one cell, so only that cell and the wide entries can
+    // hold it. Returns how many, or -1 when there are more.
+    int holding(const b2Vec2& p, int* out, int room) {
+        int n = 0;
+        auto check = [&](int i) {
+            if (n < 0 || !holds(entries[i], p)) return;
+            n = n < room ? n + 1 : -1;
+            if (n > 0) out[n - 1] = i;
         };
-        const std::int64_t live = std::int64_t(entries.size() - freeEntries.size());
-        if (range.wide || range.count() > live) {
-            // Looking at every entry is cheaper than looking at every cell.
-            for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-                if (entries[i].fixture) offer(i);
-            return;
+        for (int i : wideEntries) check(i);
+        if (std::vector<CellItem>* cell = rayCells.find(cellOf(p.x), cellOf(p.y)))
+            for (const CellItem& item : *cell) check(item.entry);
+        return n;
+    }
+
+    // The closest hit of the ray among the entries in `layerMask` but the `held` ones (those
+    // holding its start; with heldCount -1 each entry is asked): the cells along the ray are
+    // walked from its start, and the walk ends at the first cell beyond the closest hit so far.
+    void cast(const Ray& ray, std::uint32_t layerMask, const int* held, int heldCount,
+              Closest& closest) {
+        if (++rays == 0) {
+            // The ray count wrapped: no entry may look already seen.
+            std::fill(lookedAt.begin(), lookedAt.end(), 0u);
+            rays = 1;
         }
-        for (int i : wideEntries) offer(i);
-        rayCells.forEach(range, [&](const std::vector<int>& cell) {
-            for (int i : cell) offer(i);
+        const auto consider = [&](const b2AABB& box, int i) {
+            if (!closest.reaches(box) || lookedAt[i] == rays) return;
+            lookedAt[i] = rays;
+            const RayEntry& e = entries[i];
+            if (!inMask(e.layer, layerMask)) return;
+            if (heldCount < 0 && holds(e, ray.input.p1)) return;
+            for (int h = 0; h < heldCount; ++h)
+                if (held[h] == i) return;
+            closest.test(e);
+        };
+        for (int i : wideEntries) consider(entries[i].box, i);
+        // A cell boundary rounded by a little still finds every hit: each box carries
+        // kRayBoxMargin, so it is listed in every cell a hit on its shape can round into.
+        rayCells.walk(ray, kRayBoxMargin / ray.reach, [&](const std::vector<CellItem>& cell) {
+            for (const CellItem& item : cell) consider(item.box, item.entry);
+            return closest.limit();
         });
     }
 
@@ -668,6 +765,7 @@ struct Physics::Impl final : b2ContactListener {
         if (freeEntries.empty()) {
             i = static_cast<int>(entries.size());
             entries.emplace_back();
+            lookedAt.push_back(0);
         } else {
             i = freeEntries.back();
             freeEntries.pop_back();
@@ -678,7 +776,7 @@ struct Physics::Impl final : b2ContactListener {
         e.collider = &c;
         e.layer = layer;
         e.order = entriesMade++;
-        e.seen = queries;
+        lookedAt[i] = 0;
         list(i);
         c.rayEntry_ = i;
     }
@@ -701,7 +799,10 @@ struct Physics::Impl final : b2ContactListener {
             if (c->rayEntry_ < 0) continue;
             RayEntry& e = entries[c->rayEntry_];
             e.box = rayBox(*e.fixture);
-            if (cellsOf(e.box) == e.cells) continue;
+            if (!e.cells.wide && cellsOf(e.box) == e.cells) {
+                rebox(c->rayEntry_);
+                continue;
+            }
             unlist(c->rayEntry_);
             list(c->rayEntry_);
         }
@@ -999,19 +1100,18 @@ void Physics::frame(float scaledDt) {
             rb->velocity_ = Vec3(b->travelled.x, 0.f, b->travelled.y) * perSecond;
 }
 
+// Colliders a ray's start lies in at the same time: more are not looked for (the levels overlap two
+// or three at most).
+constexpr int kMaxHolding = 8;
+
 bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
                       std::uint32_t layerMask) const {
-    const b2Vec2 from = planar(origin);
-    const std::optional<Ray> ray = rayFor(from, direction, maxDistance);
+    const std::optional<Ray> ray = rayFor(planar(origin), direction, maxDistance);
     if (!ray) return false;
-    b2AABB bounds;
-    bounds.lowerBound = b2Min(ray->input.p1, ray->input.p2);
-    bounds.upperBound = b2Max(ray->input.p1, ray->input.p2);
+    int held[kMaxHolding];
+    const int heldCount = impl_->holding(ray->input.p1, held, kMaxHolding);
     Closest closest(*ray);
-    impl_->query(bounds, [&](int i) {
-        const RayEntry& e = impl_->entries[i];
-        if (inMask(e.layer, layerMask) && !holds(e, from)) closest.consider(e);
-    });
+    impl_->cast(*ray, layerMask, held, heldCount, closest);
     if (!closest.entry) return false;
     fillHit(hit, *ray, closest, origin.y);
     return true;
@@ -1020,36 +1120,20 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
 int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, float maxDistance,
                         RaycastHit* hits, std::uint32_t layerMask) const {
     const b2Vec2 from = planar(origin);
-    std::optional<Ray> rays[kMaxFanRays];
     count = std::clamp(count, 0, kMaxFanRays);
-    b2AABB bounds{from, from};
-    bool any = false;
-    for (int i = 0; i < count; ++i) {
-        hits[i] = RaycastHit{};
-        rays[i] = rayFor(from, directions[i], maxDistance);
-        if (!rays[i]) continue;
-        any = true;
-        bounds.lowerBound = b2Min(bounds.lowerBound, rays[i]->input.p2);
-        bounds.upperBound = b2Max(bounds.upperBound, rays[i]->input.p2);
-    }
-    if (!any) return 0;
-    Impl& m = *impl_;
-    std::vector<int>& candidates = m.fanCandidates;
-    candidates.clear();
-    m.query(bounds, [&](int i) {
-        const RayEntry& e = m.entries[i];
-        if (inMask(e.layer, layerMask) && !holds(e, from)) candidates.push_back(i);
-    });
-    if (candidates.empty()) return 0;  // a watcher facing open floor: the usual case
-
+    int held[kMaxHolding];
+    int heldCount = -1;  // looked for with the first ray that can hit anything
     int hitCount = 0;
     for (int i = 0; i < count; ++i) {
-        if (!rays[i]) continue;
-        Closest closest(*rays[i]);
-        for (int k : candidates) closest.consider(m.entries[k]);
+        hits[i] = RaycastHit{};
+        const std::optional<Ray> ray = rayFor(from, directions[i], maxDistance);
+        if (!ray) continue;
+        if (heldCount < 0) heldCount = impl_->holding(from, held, kMaxHolding);
+        Closest closest(*ray);
+        impl_->cast(*ray, layerMask, held, heldCount, closest);
         if (!closest.entry) continue;
         ++hitCount;
-        fillHit(&hits[i], *rays[i], closest, origin.y);
+        fillHit(&hits[i], *ray, closest, origin.y);
     }
     return hitCount;
 }
