@@ -158,7 +158,11 @@ class Transform {
   private:
     friend class GameObject;
     friend class Engine;
+    friend class Physics;
     GameObject& owner_;
+    // Set when this transform or one above it changes, for the physics body that follows it (null
+    // without one), so a step looks again only at bodies whose pose may have changed.
+    bool* moveFlag_ = nullptr;
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};

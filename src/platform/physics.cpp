@@ -224,6 +224,12 @@ struct Body {
     bool reportedPose = false;
     b2Transform indexed;   // the pose its ray entries were placed at
     bool reindex = false;  // a shape changed since: its ray entries need new boxes
+    // Its transform, a collider's flag or shape, its layer or its rigidbody may have changed since
+    // it was last prepared (set by the transform and by the hooks).
+    bool stale = true;
+    bool prepared = false;             // prepared anew in the current step
+    BodyType type = BodyType::Static;  // as last prepared
+    bool triggersOnly = false;         // every collider a trigger, as last prepared
 };
 
 Body* bodyOf(b2Fixture* f) {
@@ -622,6 +628,7 @@ struct Physics::Impl final : b2ContactListener {
         def.userData.pointer = reinterpret_cast<uintptr_t>(b.get());
         b->body = world.CreateBody(&def);
         b->indexed = b->body->GetTransform();
+        obj.transform().moveFlag_ = &b->stale;
         Body* raw = b.get();
         raw->slot = bodies.size();
         bodies.push_back(std::move(b));
@@ -630,6 +637,7 @@ struct Physics::Impl final : b2ContactListener {
     }
 
     void destroyBody(Body* b) {
+        b->object->transform().moveFlag_ = nullptr;
         world.DestroyBody(b->body);
         byObject.erase(b->object);
         bodies[b->slot].reset();
@@ -789,8 +797,10 @@ struct Physics::Impl final : b2ContactListener {
         c.rayEntry_ = -1;
     }
 
-    // Moves the body's ray entries to where the body is now, if it moved or changed shape.
+    // Moves the body's ray entries to where the body is now, if it moved or changed shape. Only
+    // a prepare moves a static body.
     void follow(Body& b) {
+        if (b.type == BodyType::Static && !b.prepared) return;
         const b2Transform& now = b.body->GetTransform();
         if (!b.reindex && now.p.x == b.indexed.p.x && now.p.y == b.indexed.p.y &&
             now.q.s == b.indexed.q.s && now.q.c == b.indexed.q.c)
@@ -836,7 +846,9 @@ struct Physics::Impl final : b2ContactListener {
         if (!ok) return false;
         Body* b = byObject.count(&obj) ? byObject[&obj] : createBody(obj);
         c.fixture_ = createFixture(*b, c, g);
+        keepInputs(c);
         b->colliders.push_back(&c);
+        b->stale = true;
         index(c);
         return true;
     }
@@ -850,6 +862,7 @@ struct Physics::Impl final : b2ContactListener {
         unindex(c);
         b->body->DestroyFixture(f);
         std::erase(b->colliders, &c);
+        b->stale = true;
         if (b->colliders.empty()) destroyBody(b);
     }
 
@@ -868,14 +881,60 @@ struct Physics::Impl final : b2ContactListener {
 
     // ---- one step
 
-    // Follows colliders' shapes and flags, then the transform. False when the body left the world.
+    // Remembers what the collider's shape was built from.
+    static void keepInputs(Collider& c) {
+        c.builtCenter_ = c.center;
+        c.builtTrigger_ = c.isTrigger;
+        switch (c.shape()) {
+            case Collider::Shape::Box:
+                c.builtSize_ = static_cast<const BoxCollider&>(c).size;
+                break;
+            case Collider::Shape::Circle:
+                c.builtSize_ = Vec3(static_cast<const CircleCollider&>(c).radius, 0.f, 0.f);
+                break;
+            case Collider::Shape::Polygon:
+                c.builtPoints_ = static_cast<const PolygonCollider&>(c).points;
+                break;
+            case Collider::Shape::Other:
+                break;
+        }
+    }
+
+    // Whether the collider's shape or trigger flag was changed since its shape was built.
+    static bool inputsChanged(const Collider& c) {
+        if (c.center != c.builtCenter_ || c.isTrigger != c.builtTrigger_) return true;
+        switch (c.shape()) {
+            case Collider::Shape::Box:
+                return static_cast<const BoxCollider&>(c).size != c.builtSize_;
+            case Collider::Shape::Circle:
+                return static_cast<const CircleCollider&>(c).radius != c.builtSize_.x;
+            case Collider::Shape::Polygon:
+                return static_cast<const PolygonCollider&>(c).points != c.builtPoints_;
+            case Collider::Shape::Other:
+                break;
+        }
+        return false;
+    }
+
+    // Brings the body in line with its object: its shapes and flags, then its pose. Only a body
+    // whose object or colliders may have changed is looked at in full; the others keep what they
+    // had and only have the last step's velocities taken away. False when the body left the world.
     bool prepare(Body& b) {
+        const BodyType want = b.rigidbody ? b.rigidbody->type : BodyType::Static;
+        b.prepared = b.stale || want != b.type ||
+                     std::any_of(b.colliders.begin(), b.colliders.end(),
+                                 [](const Collider* c) { return inputsChanged(*c); });
+        if (!b.prepared) {
+            hold(b);
+            return true;
+        }
+        b.stale = false;
+        b.type = want;
         GameObject& obj = *b.object;
         if (obj.layer() == kUiLayer) {
             for (Collider* c : std::vector<Collider*>(b.colliders)) park(*c);
             return false;
         }
-        const BodyType want = b.rigidbody ? b.rigidbody->type : BodyType::Static;
         if (b.body->GetType() != b2Type(want)) setType(b, want);
 
         bool reshaped = false;
@@ -890,6 +949,7 @@ struct Physics::Impl final : b2ContactListener {
                 unusable.push_back(c);
                 continue;
             }
+            keepInputs(*c);
             if (c->isTrigger != f->IsSensor()) {
                 // A new fixture, so the pair ends as one kind of contact and begins as the other.
                 c->fixture_ = nullptr;
@@ -937,7 +997,7 @@ struct Physics::Impl final : b2ContactListener {
             case BodyType::Kinematic: {
                 // A body of triggers only pushes nothing, so sweeping it buys nothing: it sleeps,
                 // which keeps it out of the solver, and finish() places it where it is going.
-                const bool triggersOnly =
+                const bool triggersOnly = b.triggersOnly =
                     std::all_of(b.colliders.begin(), b.colliders.end(),
                                 [](const Collider* c) { return c->isTrigger; });
                 if (body.IsAwake() == triggersOnly) body.SetAwake(!triggersOnly);
@@ -979,7 +1039,22 @@ struct Physics::Impl final : b2ContactListener {
         return true;
     }
 
+    // A step of a body that did not change: it stays where it is, as prepare() would leave it.
+    void hold(Body& b) {
+        b.moving = false;
+        if (b.type == BodyType::Static) return;
+        b2Body& body = *b.body;
+        // A contact that begins or ends wakes a sleeping body; one of triggers only goes back to
+        // sleep.
+        if (b.type == BodyType::Kinematic && body.IsAwake() == b.triggersOnly)
+            body.SetAwake(!b.triggersOnly);
+        body.SetLinearVelocity(b2Vec2(0.f, 0.f));
+        body.SetAngularVelocity(0.f);
+        b.before = body.GetPosition();
+    }
+
     void finish(Body& b) {
+        if (b.type == BodyType::Static) return;
         b2Body& body = *b.body;
         switch (body.GetType()) {
             case b2_staticBody:
@@ -1035,12 +1110,14 @@ Physics::Physics(Engine&) : impl_(std::make_unique<Impl>()) {}
 Physics::~Physics() {
     // Colliders outlive the world only when the engine goes: they must not reach back into it.
     impl_->compactBodies();
-    for (auto& b : impl_->bodies)
+    for (auto& b : impl_->bodies) {
+        b->object->transform().moveFlag_ = nullptr;
         for (Collider* c : b->colliders) {
             c->physics_ = nullptr;
             c->fixture_ = nullptr;
             c->rayEntry_ = -1;
         }
+    }
     for (Collider* c : impl_->parked) c->physics_ = nullptr;
 }
 
@@ -1068,11 +1145,14 @@ void Physics::remove(Collider& c, bool deliverNow) {
 
 void Physics::rigidbodyChanged(Rigidbody& rb, bool leaving) {
     auto it = impl_->byObject.find(&rb.gameObject());
-    if (it != impl_->byObject.end())
+    if (it != impl_->byObject.end()) {
         it->second->rigidbody = liveRigidbody(rb.gameObject(), leaving ? &rb : nullptr);
+        it->second->stale = true;
+    }
 }
 
 void Physics::layerChanged(GameObject& obj) {
+    if (auto it = impl_->byObject.find(&obj); it != impl_->byObject.end()) it->second->stale = true;
     for (const auto& component : obj.components())
         if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->physics_ == this)
             impl_->index(*c);
