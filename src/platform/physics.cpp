@@ -500,6 +500,8 @@ struct Physics::Impl final : b2ContactListener {
     std::vector<int> wideEntries;
     std::uint64_t entriesMade = 0;
     std::uint32_t rays = 0;
+    // A fan's candidates, kept from fan to fan so a frame allocates nothing.
+    std::vector<CellItem> fanCandidates;
 
     // ---- contact callbacks: inside Box2D, so they only record
 
@@ -717,25 +719,39 @@ struct Physics::Impl final : b2ContactListener {
         return n;
     }
 
-    // The closest hit of the ray among the entries in `layerMask` but the `held` ones (those
-    // holding its start; with heldCount -1 each entry is asked): the cells along the ray are
-    // walked from its start, and the walk ends at the first cell beyond the closest hit so far.
-    void cast(const Ray& ray, std::uint32_t layerMask, const int* held, int heldCount,
-              Closest& closest) {
+    // A new ray (or fan): every entry is unseen again.
+    void nextRay() {
         if (++rays == 0) {
-            // The ray count wrapped: no entry may look already seen.
+            // The count wrapped: no entry may look already seen.
             std::fill(lookedAt.begin(), lookedAt.end(), 0u);
             rays = 1;
         }
+    }
+
+    // Whether a ray may hit the entry: the first time the current ray meets it, in `layerMask`
+    // and not one of the `held` ones holding the ray's start (with heldCount -1, each entry is
+    // asked whether it holds `from`).
+    bool firstMeeting(int i, std::uint32_t layerMask, const int* held, int heldCount,
+                      const b2Vec2& from) {
+        if (lookedAt[i] == rays) return false;
+        lookedAt[i] = rays;
+        const RayEntry& e = entries[i];
+        if (!inMask(e.layer, layerMask)) return false;
+        if (heldCount < 0) return !holds(e, from);
+        for (int h = 0; h < heldCount; ++h)
+            if (held[h] == i) return false;
+        return true;
+    }
+
+    // The closest hit of one ray among the entries it may hit: the cells along the ray are
+    // walked from its start, and the walk ends at the first cell beyond the closest hit so far.
+    void cast(const Ray& ray, std::uint32_t layerMask, const int* held, int heldCount,
+              Closest& closest) {
+        nextRay();
+        const b2Vec2& from = ray.input.p1;
         const auto consider = [&](const b2AABB& box, int i) {
-            if (!closest.reaches(box) || lookedAt[i] == rays) return;
-            lookedAt[i] = rays;
-            const RayEntry& e = entries[i];
-            if (!inMask(e.layer, layerMask)) return;
-            if (heldCount < 0 && holds(e, ray.input.p1)) return;
-            for (int h = 0; h < heldCount; ++h)
-                if (held[h] == i) return;
-            closest.test(e);
+            if (closest.reaches(box) && firstMeeting(i, layerMask, held, heldCount, from))
+                closest.test(entries[i]);
         };
         for (int i : wideEntries) consider(entries[i].box, i);
         // A cell boundary rounded by a little still finds every hit: each box carries
@@ -743,6 +759,29 @@ struct Physics::Impl final : b2ContactListener {
         rayCells.walk(ray, kRayBoxMargin / ray.reach, [&](const std::vector<CellItem>& cell) {
             for (const CellItem& item : cell) consider(item.box, item.entry);
             return closest.limit();
+        });
+    }
+
+    // The entries a fan within `bounds` may hit, once each, into fanCandidates. The rays of a
+    // fan are close together, so they share one look at the cells under the fan instead of each
+    // walking the same cells.
+    void gather(const b2AABB& bounds, std::uint32_t layerMask, const int* held, int heldCount,
+                const b2Vec2& from) {
+        nextRay();
+        fanCandidates.clear();
+        const auto offer = [&](const b2AABB& box, int i) {
+            if (b2TestOverlap(box, bounds) && firstMeeting(i, layerMask, held, heldCount, from))
+                fanCandidates.push_back({box, i});
+        };
+        for (int i : wideEntries) offer(entries[i].box, i);
+        const Cells range = cellsOf(bounds);
+        if (range.wide) {
+            for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+                if (entries[i].fixture) offer(entries[i].box, i);
+            return;
+        }
+        rayCells.forEach(range, [&](const std::vector<CellItem>& cell) {
+            for (const CellItem& item : cell) offer(item.box, item.entry);
         });
     }
 
@@ -1200,20 +1239,33 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
 int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, float maxDistance,
                         RaycastHit* hits, std::uint32_t layerMask) const {
     const b2Vec2 from = planar(origin);
+    std::optional<Ray> rays[kMaxFanRays];
     count = std::clamp(count, 0, kMaxFanRays);
-    int held[kMaxHolding];
-    int heldCount = -1;  // looked for with the first ray that can hit anything
-    int hitCount = 0;
+    b2AABB bounds{from, from};
+    bool any = false;
     for (int i = 0; i < count; ++i) {
         hits[i] = RaycastHit{};
-        const std::optional<Ray> ray = rayFor(from, directions[i], maxDistance);
-        if (!ray) continue;
-        if (heldCount < 0) heldCount = impl_->holding(from, held, kMaxHolding);
-        Closest closest(*ray);
-        impl_->cast(*ray, layerMask, held, heldCount, closest);
+        rays[i] = rayFor(from, directions[i], maxDistance);
+        if (!rays[i]) continue;
+        any = true;
+        bounds.lowerBound = b2Min(bounds.lowerBound, rays[i]->input.p2);
+        bounds.upperBound = b2Max(bounds.upperBound, rays[i]->input.p2);
+    }
+    if (!any) return 0;
+    Impl& m = *impl_;
+    int held[kMaxHolding];
+    const int heldCount = m.holding(from, held, kMaxHolding);
+    m.gather(bounds, layerMask, held, heldCount, from);
+    if (m.fanCandidates.empty()) return 0;  // a watcher facing open floor: the usual case
+    int hitCount = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!rays[i]) continue;
+        Closest closest(*rays[i]);
+        for (const CellItem& c : m.fanCandidates)
+            if (closest.reaches(c.box)) closest.test(m.entries[c.entry]);
         if (!closest.entry) continue;
         ++hitCount;
-        fillHit(&hits[i], *ray, closest, origin.y);
+        fillHit(&hits[i], *rays[i], closest, origin.y);
     }
     return hitCount;
 }
