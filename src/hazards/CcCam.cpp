@@ -77,16 +77,10 @@ void CcCam::castRay() {
     for (std::string& tag : objectHitTags) tag.clear();  // keeps their buffers from frame to frame
     origin = transform().position() - Vec3(0.f, yOffset, 0.f);
     const Quat rot = transform().rotation();
-    Vec3* dirs[kRays] = {&forward, &left, &right, &right1, &right2};
-    RaycastHit* hits[kRays] = {&hitInfoF, &hitInfoL, &hitInfoR, &hitInfoR1, &hitInfoR2};
-    Vec3 fan[kRays];
-    for (int i = 0; i < kRays; ++i) fan[i] = *dirs[i] = rot * kLocalRays[i] * rayLength;
-    RaycastHit found[kRays];
-    engine().physics().raycastFan(origin, fan, kRays, rayLength, found);
-    for (int i = 0; i < kRays; ++i) {
-        *hits[i] = found[i];
-        if (found[i].gameObject) objectHitTags[i] = found[i].gameObject->tag();
-    }
+    for (int i = 0; i < kRays; ++i) rays[i] = rot * kLocalRays[i] * rayLength;
+    engine().physics().raycastFan(origin, rays.data(), kRays, rayLength, hitInfo.data());
+    for (int i = 0; i < kRays; ++i)
+        if (hitInfo[i].gameObject) objectHitTags[i] = hitInfo[i].gameObject->tag();
     drawFan(true);
     // Every slot reacts, so a player crossing several rays repeats the catch; the siren is not
     // restarted while it plays.
@@ -118,8 +112,6 @@ void CcCam::reactTo(const std::string& tag) {
 }
 
 void CcCam::drawFan(bool visible) {
-    const RaycastHit* hits[kRays] = {&hitInfoF, &hitInfoL, &hitInfoR, &hitInfoR1, &hitInfoR2};
-    const Vec3* dirs[kRays] = {&forward, &left, &right, &right1, &right2};
     for (int i = 0; i < kRays; ++i) {
         LineRenderer* line = sightLines[static_cast<std::size_t>(i)].get();
         if (!line) continue;
@@ -127,7 +119,7 @@ void CcCam::drawFan(bool visible) {
         if (!visible) continue;
         // Each ray is drawn up to what it hit, at the watcher's height.
         Vec3 end =
-            hits[i]->collider ? hits[i]->point : origin + glm::normalize(*dirs[i]) * rayLength;
+            hitInfo[i].collider ? hitInfo[i].point : origin + glm::normalize(rays[i]) * rayLength;
         end.y = origin.y;
         line->positions.resize(2);  // no allocation after the first frame
         line->positions[0] = origin;

@@ -719,6 +719,9 @@ struct Physics::Impl final : b2ContactListener {
         return n;
     }
 
+    // Whether rays can hit nothing at all.
+    bool noEntries() const { return entries.size() == freeEntries.size(); }
+
     // A new ray (or fan): every entry is unseen again.
     void nextRay() {
         if (++rays == 0) {
@@ -1225,6 +1228,7 @@ constexpr int kMaxHolding = 8;
 
 bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
                       std::uint32_t layerMask) const {
+    if (impl_->noEntries()) return false;
     const std::optional<Ray> ray = rayFor(planar(origin), direction, maxDistance);
     if (!ray) return false;
     int held[kMaxHolding];
@@ -1241,6 +1245,10 @@ int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, f
     const b2Vec2 from = planar(origin);
     std::optional<Ray> rays[kMaxFanRays];
     count = std::clamp(count, 0, kMaxFanRays);
+    if (impl_->noEntries()) {
+        std::fill(hits, hits + count, RaycastHit{});
+        return 0;
+    }
     b2AABB bounds{from, from};
     bool any = false;
     for (int i = 0; i < count; ++i) {

@@ -46,7 +46,7 @@ namespace qb {
 // false; reads then give absent values or what was written since, and commits fail.
 class PrefStore {
   public:
-    PrefStore() = default;
+    PrefStore();
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
@@ -58,6 +58,10 @@ class PrefStore {
     bool isOpen() const { return db_ != nullptr; }
     // The path of the last open(), even when it failed.
     const std::string& path() const { return path_; }
+
+    // Moves on whenever a value may read differently (a write, a delete, an open or close, a
+    // failed read), and differs between stores: a reader may keep what it read while it stays.
+    std::uint64_t revision() const { return revision_; }
 
     bool hasKey(const std::string& key) const;
     int getInt(const std::string& key) const;
@@ -92,6 +96,7 @@ class PrefStore {
     enum class Kind { Int, Float, String };
     enum class OpenResult { Ok, Damaged, Foreign, Failed };
 
+    bool openStore(const std::string& path);
     OpenResult openConnection(std::string& reason);
     bool moveAside(const std::string& reason);
     // A stored entry as read from the file. Reads are served from these until the key is
@@ -127,6 +132,7 @@ class PrefStore {
     bool clearAll_ = false;
     bool failing_ = false;
     mutable std::set<std::string> mistypedLogged_;
+    mutable std::uint64_t revision_;
     mutable std::unordered_map<std::string, Row> rows_;
 };
 
