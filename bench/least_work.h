@@ -101,6 +101,7 @@ class Grid {
     // The closest hit; of two at the same distance the shape listed first.
     Hit cast(const Ray& r) const {
         Hit best;
+        if (items_.empty()) return best;
         float limit = r.length;
         const float inf = std::numeric_limits<float>::infinity();
         const float ix = r.dx != 0.f ? 1.f / r.dx : inf, iz = r.dz != 0.f ? 1.f / r.dz : inf;

@@ -230,7 +230,32 @@ struct Body {
     bool prepared = false;             // prepared anew in the current step
     BodyType type = BodyType::Static;  // as last prepared
     bool triggersOnly = false;         // every collider a trigger, as last prepared
+    float extent = 0.f;  // how far its shapes reach from its position, as last prepared
 };
+
+// How far the body's shapes reach from its position.
+float extentOf(const b2Body& body) {
+    float reach = 0.f;
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        const b2Shape* s = f->GetShape();
+        if (s->GetType() == b2Shape::e_circle) {
+            const auto* c = static_cast<const b2CircleShape*>(s);
+            reach = std::max(reach, c->m_p.Length() + c->m_radius);
+        } else if (s->GetType() == b2Shape::e_polygon) {
+            const auto* p = static_cast<const b2PolygonShape*>(s);
+            for (int i = 0; i < p->m_count; ++i)
+                reach = std::max(reach, p->m_vertices[i].Length() + p->m_radius);
+        }
+    }
+    return reach;
+}
+
+// Whether one of the body's contacts touches now.
+bool touchesAnything(b2Body& body) {
+    for (b2ContactEdge* e = body.GetContactList(); e; e = e->next)
+        if (e->contact->IsTouching()) return true;
+    return false;
+}
 
 Body* bodyOf(b2Fixture* f) {
     return reinterpret_cast<Body*>(f->GetBody()->GetUserData().pointer);
@@ -502,6 +527,9 @@ struct Physics::Impl final : b2ContactListener {
     std::uint32_t rays = 0;
     // A fan's candidates, kept from fan to fan so a frame allocates nothing.
     std::vector<CellItem> fanCandidates;
+    // This step's dynamic bodies, and its kinematic bodies of triggers only (officers): the only
+    // contacts the latter can have are with the former.
+    std::vector<Body*> movers, triggerBodies;
 
     // ---- contact callbacks: inside Box2D, so they only record
 
@@ -1013,6 +1041,7 @@ struct Physics::Impl final : b2ContactListener {
             b.body->ResetMassData();
             b.reindex = true;
         }
+        b.extent = extentOf(*b.body);
         if (!unusable.empty()) {
             const std::size_t left = b.colliders.size() - unusable.size();
             for (Collider* c : unusable) park(*c);
@@ -1095,6 +1124,25 @@ struct Physics::Impl final : b2ContactListener {
         b.before = body.GetPosition();
     }
 
+    // A kinematic body of triggers only can touch nothing but a dynamic body, so while none is
+    // near it stays out of Box2D's broad phase: placing it then moves no proxy and finds no pairs.
+    // It goes back in before a dynamic body comes close enough to touch it, so its contacts begin
+    // in the same step as they would have; it leaves again only once they are far apart and none
+    // of its contacts touches.
+    void keepTriggersApart() {
+        constexpr float kNear = 1.f, kFar = 2.f;  // gaps between the shapes' reaches
+        for (Body* t : triggerBodies) {
+            b2Body& body = *t->body;
+            float gap = std::numeric_limits<float>::infinity();
+            for (const Body* m : movers)
+                gap = std::min(gap, b2Distance(t->before, m->before) - t->extent - m->extent);
+            if (gap < kNear && !body.IsEnabled())
+                body.SetEnabled(true);
+            else if (gap > kFar && body.IsEnabled() && !touchesAnything(body))
+                body.SetEnabled(false);
+        }
+    }
+
     void finish(Body& b) {
         if (b.type == BodyType::Static) return;
         b2Body& body = *b.body;
@@ -1132,8 +1180,17 @@ struct Physics::Impl final : b2ContactListener {
         }
         compactBodies();
         // A body may leave the world while it is prepared; bodies made meanwhile are prepared too.
-        for (std::size_t i = 0; i < bodies.size(); ++i)
-            if (Body* b = bodies[i].get()) prepare(*b);
+        movers.clear();
+        triggerBodies.clear();
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            Body* b = bodies[i].get();
+            if (!b || !prepare(*b) || !bodies[i]) continue;
+            if (b->type == BodyType::Dynamic)
+                movers.push_back(b);
+            else if (b->type == BodyType::Kinematic && b->triggersOnly)
+                triggerBodies.push_back(b);
+        }
+        keepTriggersApart();
         world.Step(kStep, kVelocityIterations, kPositionIterations);
         compactBodies();
         for (auto& b : bodies) {
