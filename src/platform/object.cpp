@@ -297,6 +297,12 @@ GameObject::GameObject(Engine& engine, std::string name, std::uint64_t id)
 
 GameObject::~GameObject() = default;
 
+void GameObject::setTag(std::string t) {
+    if (t == tag_) return;
+    const std::string old = std::exchange(tag_, std::move(t));
+    engine_.tagChanged(*this, old);
+}
+
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component& ref = *c;

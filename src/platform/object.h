@@ -193,6 +193,9 @@ class Transform {
 
 class Component;
 
+// The tag of an object that was given none.
+inline constexpr char kUntagged[] = "Untagged";
+
 class GameObject : public Object {
   public:
     GameObject(Engine& engine, std::string name, std::uint64_t id);
@@ -203,7 +206,7 @@ class GameObject : public Object {
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int l);
@@ -262,7 +265,7 @@ class GameObject : public Object {
     Engine& engine_;
     std::uint64_t id_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_ = kUntagged;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // set when the object joins the world
