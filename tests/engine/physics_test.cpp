@@ -233,6 +233,52 @@ TEST_F(PhysicsTest, AGrowingTriggerReachesABodyWhenItsRadiusGrows) {
     EXPECT_EQ(journal.count("burglar.trigger_exit(ring)"), 1);
 }
 
+// A kinematic body of triggers only (an officer) stays out of Box2D's broad phase while no dynamic
+// body is near. Its contacts must still come in the same step as those of a static trigger in the
+// same place, which is always in: the burglar walking in fast from afar, the burglar placed onto
+// it, and the officer placed onto the burglar.
+enum class Meeting { WalkInFast, BurglarPlaced, OfficerPlaced };
+struct MeetingCase {
+    const char* name;
+    Meeting how;
+};
+void PrintTo(const MeetingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class FarTriggers : public PhysicsTest, public ::testing::WithParamInterface<MeetingCase> {};
+
+TEST_P(FarTriggers, MeetInTheSameStepAsAStaticTriggerInTheirPlace) {
+    GameObject* officer = ball("officer", {20.f, 0.f, 0.f}, 0.35f, BodyType::Kinematic, true);
+    GameObject* twin = ball("twin", {20.f, 0.f, 0.f}, 0.35f, std::nullopt, true);
+    GameObject* burglar = ball("burglar", {0.f, 0.f, 0.f}, 0.25f, BodyType::Dynamic);
+    frames(5);
+    const Meeting how = GetParam().how;
+    if (how == Meeting::WalkInFast) burglar->addComponent<Walker>(Vec3(24.f, 0.f, 0.f));
+    for (int frame = 0; frame < 120; ++frame) {
+        if (frame == 10 && how == Meeting::BurglarPlaced)
+            burglar->transform().setPosition({20.2f, 0.f, 0.f});
+        if (frame == 10 && how == Meeting::OfficerPlaced) {
+            officer->transform().setPosition({0.1f, 0.f, 0.f});
+            twin->transform().setPosition({0.1f, 0.f, 0.f});
+        }
+        frames(1);
+        EXPECT_EQ(journal.count("burglar.trigger_enter(officer)"),
+                  journal.count("burglar.trigger_enter(twin)"))
+            << "frame " << frame;
+        EXPECT_EQ(journal.count("burglar.trigger_exit(officer)"),
+                  journal.count("burglar.trigger_exit(twin)"))
+            << "frame " << frame;
+    }
+    EXPECT_EQ(journal.count("officer.trigger_enter(burglar)"), 1);
+    if (how == Meeting::WalkInFast) EXPECT_EQ(journal.count("officer.trigger_exit(burglar)"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, FarTriggers,
+                         ::testing::Values(MeetingCase{"WalkInFast", Meeting::WalkInFast},
+                                           MeetingCase{"BurglarPlaced", Meeting::BurglarPlaced},
+                                           MeetingCase{"OfficerPlaced", Meeting::OfficerPlaced}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- exits when a collider goes away
 
 enum class Act {
