@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/math.h"
@@ -235,8 +236,12 @@ class GameObject : public Object {
     }
     template <class T>
     T* getComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (auto& c : components_) {
+            Component* p = c.get();
+            // A component of exactly the kind asked for, the usual case, needs no cast search.
+            if (&typeid(*p) == &typeid(T)) return static_cast<T*>(p);
+            if (auto* t = dynamic_cast<T*>(p)) return t;
+        }
         return nullptr;
     }
     template <class T>
