@@ -235,15 +235,7 @@ class GameObject : public Object {
         return raw;
     }
     template <class T>
-    T* getComponent() const {
-        for (auto& c : components_) {
-            Component* p = c.get();
-            // A component of exactly the kind asked for, the usual case, needs no cast search.
-            if (&typeid(*p) == &typeid(T)) return static_cast<T*>(p);
-            if (auto* t = dynamic_cast<T*>(p)) return t;
-        }
-        return nullptr;
-    }
+    T* getComponent() const;
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
@@ -317,6 +309,17 @@ class Component : public Object {
     bool destroyPending_ = false;
     bool gone_ = false;  // destroyed; freed when the engine sweeps its lists
 };
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (auto& c : components_) {
+        Component* p = c.get();
+        // A component of exactly the kind asked for, the usual case, needs no cast search.
+        if (&typeid(*p) == &typeid(T)) return static_cast<T*>(p);
+        if (auto* t = dynamic_cast<T*>(p)) return t;
+    }
+    return nullptr;
+}
 
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
