@@ -5,8 +5,8 @@
 # time (docs/building.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Tests run in parallel, as many at a time as there are cores; those that cannot share a moment
-# say so in CMake (RESOURCE_LOCK), and the longest start first (COST).
+# Tests run in parallel, as many at a time as there are cores; the longest start first (their COST
+# in CMake), and a test that could not share a moment with another would say so (RESOURCE_LOCK).
 jobs=$(nproc)
 cmake -S . -B build -G Ninja && cmake --build build &&
   ctest --test-dir build --output-on-failure -j "$jobs"

@@ -87,7 +87,8 @@ def run_game(game, out_dir, name, args):
     for f in (shot, prefs, prefs + "-wal", prefs + "-shm"):
         if os.path.exists(f):
             os.remove(f)
-    cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", game, "--screenshot", shot,
+    # Displays from 140 up: the window replay test takes its own from 120, so the two can run at once.
+    cmd = ["xvfb-run", "-a", "-n", "140", "-s", "-screen 0 1280x720x24", game, "--screenshot", shot,
            "--prefs", prefs, *args]
     proc = subprocess.run(cmd, capture_output=True, text=True, timeout=300)
     if proc.returncode != 0:
