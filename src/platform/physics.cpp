@@ -793,15 +793,14 @@ struct Physics::Impl final : b2ContactListener {
         });
     }
 
-    // The entries a fan within `bounds` may hit, once each, into fanCandidates. The rays of a
-    // fan are close together, so they share one look at the cells under the fan instead of each
-    // walking the same cells.
-    void gather(const b2AABB& bounds, std::uint32_t layerMask, const int* held, int heldCount,
-                const b2Vec2& from) {
+    // The entries a fan from `from` within `bounds` may hit, once each, into fanCandidates. The
+    // rays of a fan are close together, so they share one look at the cells under the fan instead
+    // of each walking the same cells.
+    void gather(const b2AABB& bounds, std::uint32_t layerMask, const b2Vec2& from) {
         nextRay();
         fanCandidates.clear();
         const auto offer = [&](const b2AABB& box, int i) {
-            if (b2TestOverlap(box, bounds) && firstMeeting(i, layerMask, held, heldCount, from))
+            if (b2TestOverlap(box, bounds) && firstMeeting(i, layerMask, nullptr, -1, from))
                 fanCandidates.push_back({box, i});
         };
         for (int i : wideEntries) offer(entries[i].box, i);
@@ -1318,9 +1317,7 @@ int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, f
     }
     if (!any) return 0;
     Impl& m = *impl_;
-    int held[kMaxHolding];
-    const int heldCount = m.holding(from, held, kMaxHolding);
-    m.gather(bounds, layerMask, held, heldCount, from);
+    m.gather(bounds, layerMask, from);
     if (m.fanCandidates.empty()) return 0;  // a watcher facing open floor: the usual case
     int hitCount = 0;
     for (int i = 0; i < count; ++i) {
