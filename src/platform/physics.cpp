@@ -1298,13 +1298,13 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
 
 int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, float maxDistance,
                         RaycastHit* hits, std::uint32_t layerMask) const {
-    const b2Vec2 from = planar(origin);
-    std::optional<Ray> rays[kMaxFanRays];
     count = std::clamp(count, 0, kMaxFanRays);
     if (impl_->noEntries()) {
         std::fill(hits, hits + count, RaycastHit{});
         return 0;
     }
+    const b2Vec2 from = planar(origin);
+    std::optional<Ray> rays[kMaxFanRays];
     b2AABB bounds{from, from};
     bool any = false;
     for (int i = 0; i < count; ++i) {
