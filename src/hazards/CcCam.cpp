@@ -82,9 +82,10 @@ void CcCam::castRay() {
     for (int i = 0; i < kRays; ++i)
         if (hitInfo[i].gameObject) objectHitTags[i] = hitInfo[i].gameObject->tag();
     drawFan(true);
-    // Every slot reacts, so a player crossing several rays repeats the catch; the siren is not
-    // restarted while it plays.
-    for (const std::string& tag : objectHitTags) reactTo(tag);
+    // Every slot that hit something reacts, so a player crossing several rays repeats the catch;
+    // the siren is not restarted while it plays.
+    for (const std::string& tag : objectHitTags)
+        if (!tag.empty()) reactTo(tag);
 }
 
 void CcCam::reactTo(const std::string& tag) {
