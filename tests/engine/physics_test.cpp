@@ -655,6 +655,66 @@ INSTANTIATE_TEST_SUITE_P(Physics, LayerChanges,
                                            LayerCase{"AnotherSeenLayer", 3, kAllLayers, "wall"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A body that has not changed for a while is not looked at again in full by the steps; each of
+// these changes to it must still be seen by rays after the next step (and not before).
+struct StillChange {
+    const char* name;
+    std::function<void(GameObject& wall, GameObject& holder)> change;
+    float before, after;  // the distance a ray along +x from the origin meets the wall at
+};
+void PrintTo(const StillChange& c, std::ostream* os) {
+    *os << c.name;
+}
+class StillBodies : public PhysicsTest, public ::testing::WithParamInterface<StillChange> {};
+
+TEST_P(StillBodies, SeeEveryChangeAfterTheNextStep) {
+    GameObject* holder = nullptr;
+    {
+        Engine::BuildScope scope(engine);
+        holder = engine.createObject("holder");
+        holder->transform().setPosition({1.f, 0.f, 0.f});
+    }
+    GameObject* wall =
+        box("wall", {5.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, std::nullopt, false, 0.f, holder);
+    frames(30);
+    ASSERT_NEAR(cast(engine, {}, kPlusX, 20.f).distance, GetParam().before, 1e-4f);
+    GetParam().change(*wall, *holder);
+    EXPECT_NEAR(cast(engine, {}, kPlusX, 20.f).distance, GetParam().before, 1e-4f)
+        << "seen before a step";
+    frames(1);
+    EXPECT_NEAR(cast(engine, {}, kPlusX, 20.f).distance, GetParam().after, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, StillBodies,
+    ::testing::Values(StillChange{"CentreMoved",
+                                  [](GameObject& w, GameObject&) {
+                                      w.getComponent<BoxCollider>()->center = {2.f, 0.f, 0.f};
+                                  },
+                                  4.5f, 6.5f},
+                      StillChange{"Resized",
+                                  [](GameObject& w, GameObject&) {
+                                      w.getComponent<BoxCollider>()->size = {3.f, 1.f, 1.f};
+                                  },
+                                  4.5f, 3.5f},
+                      StillChange{"ParentMoved",
+                                  [](GameObject&, GameObject& h) {
+                                      h.transform().setPosition({3.f, 0.f, 0.f});
+                                  },
+                                  4.5f, 6.5f},
+                      StillChange{"ParentScaled",
+                                  [](GameObject&, GameObject& h) {
+                                      h.transform().setLocalScale(Vec3(2.f));
+                                  },
+                                  4.5f, 8.f},
+                      StillChange{"MadeKinematicAndMoved",
+                                  [](GameObject& w, GameObject&) {
+                                      w.addComponent<Rigidbody>()->type = BodyType::Kinematic;
+                                      w.transform().setPosition({4.f, 0.f, 0.f});
+                                  },
+                                  4.5f, 3.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsTest, RaysSeeAStaticBodyWhereTheLastStepLeftIt) {
     GameObject* door = box("door", {3.f, 0.f, 0.f}, {0.2f, 1.f, 1.f});
     frames(1);
