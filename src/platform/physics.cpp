@@ -1184,10 +1184,13 @@ struct Physics::Impl final : b2ContactListener {
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             Body* b = bodies[i].get();
             if (!b || !prepare(*b) || !bodies[i]) continue;
-            if (b->type == BodyType::Dynamic)
-                movers.push_back(b);
-            else if (b->type == BodyType::Kinematic && b->triggersOnly)
+            if (b->type == BodyType::Kinematic && b->triggersOnly) {
                 triggerBodies.push_back(b);
+                continue;
+            }
+            if (b->type == BodyType::Dynamic) movers.push_back(b);
+            // Kept out while it was of triggers only; now it can touch more than dynamic bodies.
+            if (!b->body->IsEnabled()) b->body->SetEnabled(true);
         }
         keepTriggersApart();
         world.Step(kStep, kVelocityIterations, kPositionIterations);

@@ -273,6 +273,17 @@ TEST_P(FarTriggers, MeetInTheSameStepAsAStaticTriggerInTheirPlace) {
     if (how == Meeting::WalkInFast) EXPECT_EQ(journal.count("officer.trigger_exit(burglar)"), 1);
 }
 
+TEST_F(PhysicsTest, AFarOfficerMadeSolidStopsTheBurglar) {
+    GameObject* officer = ball("officer", {20.f, 0.f, 0.f}, 0.35f, BodyType::Kinematic, true);
+    GameObject* burglar = ball("burglar", {0.f, 0.f, 0.f}, 0.25f, BodyType::Dynamic);
+    frames(5);  // out of the broad phase by now
+    officer->getComponent<CircleCollider>()->isTrigger = false;
+    burglar->addComponent<Walker>(Vec3(6.f, 0.f, 0.f));
+    frames(240);
+    EXPECT_EQ(journal.count("burglar.collision_enter(officer)"), 1);
+    EXPECT_LT(x(burglar), 20.f - 0.35f) << "walked through the officer";
+}
+
 INSTANTIATE_TEST_SUITE_P(Physics, FarTriggers,
                          ::testing::Values(MeetingCase{"WalkInFast", Meeting::WalkInFast},
                                            MeetingCase{"BurglarPlaced", Meeting::BurglarPlaced},
