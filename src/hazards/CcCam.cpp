@@ -74,13 +74,18 @@ void CcCam::playSfx(const std::string& clip) {
 
 void CcCam::castRay() {
     if (playerCaught) return;
-    for (std::string& tag : objectHitTags) tag.clear();  // keeps their buffers from frame to frame
     origin = transform().position() - Vec3(0.f, yOffset, 0.f);
     const Quat rot = transform().rotation();
     for (int i = 0; i < kRays; ++i) rays[i] = rot * kLocalRays[i] * rayLength;
     engine().physics().raycastFan(origin, rays.data(), kRays, rayLength, hitInfo.data());
-    for (int i = 0; i < kRays; ++i)
-        if (hitInfo[i].gameObject) objectHitTags[i] = hitInfo[i].gameObject->tag();
+    // A slot's tag is copied only when what its ray meets changes; clearing keeps its buffer.
+    for (int i = 0; i < kRays; ++i) {
+        const GameObject* seen = hitInfo[i].gameObject;
+        if (!seen)
+            objectHitTags[i].clear();
+        else if (objectHitTags[i] != seen->tag())
+            objectHitTags[i] = seen->tag();
+    }
     drawFan(true);
     // Every slot that hit something reacts, so a player crossing several rays repeats the catch;
     // the siren is not restarted while it plays.
