@@ -148,7 +148,6 @@ class Engine {
     void componentEnabledChanged(Component& c);
     void activeChanged(GameObject& obj);
     void tagChanged(GameObject& obj, const std::string& old);
-    void untag(GameObject& obj, const std::string& tag);
     void forEachActive(const std::function<void(GameObject&)>& fn) const;
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
     bool building() const { return buildDepth_ > 0; }
@@ -205,6 +204,7 @@ class Engine {
     // The objects of each tag but "Untagged", in creation order, so finding by tag looks only at
     // the objects that carry it (turrets look for the burglar every second).
     std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
+    void untag(GameObject& obj, const std::string& tag);
     std::uint64_t nextId_ = 0;
     std::uint64_t order_ = 0;
     std::vector<Behaviour*>
