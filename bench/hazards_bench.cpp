@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "hazards/CcCam.h"
 #include "hazards/hazard_types.h"
+#include "least_work.h"
 #include "level/basic_types.h"
 #include "levelfile/level_format.h"
 #include "platform/engine.h"
@@ -101,14 +103,20 @@ double fastest(const std::vector<double>& v) {
     return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
 }
 
-void frames(benchmark::State& state, Level& level) {
+// Steps the level's frames; returns the fastest, in microseconds.
+double frames(benchmark::State& state, Level& level) {
     if (!level.root) {
         state.SkipWithError("the level did not load");
-        return;
+        return 0.0;
     }
-    for (auto _ : state) level.engine.step(1.f / 60.f);
+    double fastestFrame = std::numeric_limits<double>::infinity();
+    for (auto _ : state)
+        fastestFrame =
+            std::min(fastestFrame, least::fastestMicros(1, [&] { level.engine.step(1.f / 60.f); }));
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["us_per_1000"] = fastestFrame * 1000.0 / static_cast<double>(state.range(0));
+    return fastestFrame;
 }
 
 json camera(int id, float x, float y) {
@@ -121,14 +129,111 @@ json camera(int id, float x, float y) {
                                             property("rotationAngle", 60.f)})}};
 }
 
+// The least work of a frame of cameras: each sweeps its yaw, casts its five rays (here, where
+// nothing can be hit, each ray finds no cell to walk) and keeps where each drawn ray ends. Flat
+// arrays, no objects.
+class LeastCameras {
+  public:
+    // The cameras of the level as they stand, or empty (with *problem) when their rays are not
+    // the engine's.
+    LeastCameras(Level& level, std::string* problem) : grid_({}, 4.f) {
+        for (int i = 0; i < level.root->transform().childCount(); ++i) {
+            Transform* head = level.root->transform().child(i)->find("ccCamMain");
+            auto* cam = head ? head->gameObject().getComponent<CcCam>() : nullptr;
+            if (!cam) continue;
+            const Vec3 at = head->position();
+            const float yaw = head->eulerAngles().y;
+            cams_.push_back({at.x, at.z, yaw - head->localEulerAngles().y, cam->startingRotation,
+                             cam->rotationAngle, cam->ccCamRotateSpeed / 90.f, cam->sideReachWait,
+                             cam->rayLength, yaw});
+            // Both must cast the same rays and see the same hits.
+            RaycastHit hits[CcCam::kRays];
+            Vec3 dirs[CcCam::kRays];
+            for (int r = 0; r < CcCam::kRays; ++r)
+                dirs[r] = head->rotation() * CcCam::kLocalRays[static_cast<std::size_t>(r)];
+            level.engine.physics().raycastFan(at, dirs, CcCam::kRays, cam->rayLength, hits);
+            for (int r = 0; r < CcCam::kRays; ++r) {
+                const least::Ray ray = rayOf(cams_.back(), yaw, r);
+                const Vec3 want = glm::normalize(dirs[r]);
+                const least::Hit got = grid_.cast(ray);
+                if (std::abs(ray.dx - want.x) > 1e-4f || std::abs(ray.dz - want.z) > 1e-4f ||
+                    got.shape >= 0 || hits[r].collider) {
+                    *problem = "the least work's camera rays are not the engine's";
+                    cams_.clear();
+                    return;
+                }
+            }
+        }
+        ends_.resize(cams_.size() * CcCam::kRays * 2);
+    }
+    bool empty() const { return cams_.empty(); }
+
+    void frame(float dt) {
+        for (std::size_t c = 0; c < cams_.size(); ++c) {
+            Cam& k = cams_[c];
+            k.yaw = sweep(k, dt);
+            for (int r = 0; r < CcCam::kRays; ++r) {
+                const least::Ray ray = rayOf(k, k.yaw, r);
+                const least::Hit hit = grid_.cast(ray);
+                const float reach = hit.shape >= 0 ? hit.distance : ray.length;
+                float* end = &ends_[(c * CcCam::kRays + static_cast<std::size_t>(r)) * 2];
+                end[0] = ray.ox + ray.dx * reach;
+                end[1] = ray.oz + ray.dz * reach;
+            }
+        }
+        benchmark::DoNotOptimize(ends_.data());
+    }
+
+  private:
+    struct Cam {
+        float x, z, mountYaw, nearEnd, angle, rate, wait, length, yaw;
+        int phase = 0;  // forward, wait, back, wait
+        float t = 0.f;
+    };
+    // The yaw after dt: linear out to the far end, a wait, eased back, a wait.
+    static float sweep(Cam& k, float dt) {
+        if (k.phase % 2 == 1) {
+            k.t += dt;
+            if (k.t >= k.wait) k.phase = (k.phase + 1) % 4, k.t = 0.f;
+            return k.yaw;
+        }
+        k.t = std::min(k.t + dt * k.rate, 1.f);
+        const float u = k.phase == 0 ? k.t : 1.f - k.t * k.t * (3.f - 2.f * k.t);
+        if (k.t >= 1.f) k.phase += 1, k.t = 0.f;
+        return k.mountYaw + k.nearEnd + k.angle * u;
+    }
+    static least::Ray rayOf(const Cam& k, float yawDegrees, int r) {
+        const float a = glm::radians(yawDegrees);
+        const float s = std::sin(a), c = std::cos(a);
+        const float side = CcCam::kLocalRays[static_cast<std::size_t>(r)].z;
+        const float n = 1.f / std::sqrt(1.f + side * side);
+        // The local ray (1, 0, side) turned by the yaw.
+        return {k.x, k.z, (c + side * s) * n, (side * c - s) * n, k.length};
+    }
+    least::Grid grid_;
+    std::vector<Cam> cams_;
+    std::vector<float> ends_;
+};
+
 void BM_FrameWithCameras(benchmark::State& state) {
     Level level(static_cast<int>(state.range(0)), camera);
-    frames(state, level);
+    const double engineMin = frames(state, level);
+    if (!level.root) return;
+    std::string problem;
+    LeastCameras least(level, &problem);
+    if (least.empty()) {
+        state.SkipWithError(problem.empty() ? "no cameras" : problem.c_str());
+        return;
+    }
+    const double leastMin = least::fastestMicros(static_cast<int>(state.iterations()),
+                                                 [&] { least.frame(1.f / 60.f); });
+    least::report(state, engineMin, leastMin);
 }
 BENCHMARK(BM_FrameWithCameras)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(10000)
     ->Complexity()
     ->ComputeStatistics("min", fastest);
 
@@ -174,6 +279,7 @@ BENCHMARK(BM_FrameWithOfficers)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(10000)
     ->Complexity()
     ->ComputeStatistics("min", fastest);
 
@@ -194,6 +300,7 @@ BENCHMARK(BM_FrameWithTurrets)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(10000)
     ->Complexity()
     ->ComputeStatistics("min", fastest);
 

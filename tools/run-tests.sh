@@ -5,7 +5,11 @@
 # time (docs/building.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DQB_WERROR=ON && cmake --build build && ctest --test-dir build --output-on-failure
+# Tests run in parallel, as many at a time as there are cores; the longest start first (their COST
+# in CMake), and a test that could not share a moment with another would say so (RESOURCE_LOCK).
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DQB_WERROR=ON && cmake --build build &&
+  ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-check -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DQB_FUZZ=ON \
   -DQB_WERROR=ON -DQB_BUILD_DESKTOP=OFF -DQB_BUILD_BENCH=OFF
 cmake --build build-check
@@ -13,4 +17,5 @@ cmake --build build-check
 # test counts any warning as a failure.
 symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
 [ -n "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH="$symbolizer"
-LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp ctest --test-dir build-check --output-on-failure
+LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp ctest --test-dir build-check --output-on-failure \
+  -j "$jobs"

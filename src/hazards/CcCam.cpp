@@ -76,23 +76,23 @@ void CcCam::playSfx(const std::string& clip) {
 
 void CcCam::castRay() {
     if (playerCaught) return;
-    for (std::string& tag : objectHitTags) tag.clear();  // keeps their buffers from frame to frame
     origin = transform().position() - Vec3(0.f, yOffset, 0.f);
     const Quat rot = transform().rotation();
-    Vec3* dirs[kRays] = {&forward, &left, &right, &right1, &right2};
-    RaycastHit* hits[kRays] = {&hitInfoF, &hitInfoL, &hitInfoR, &hitInfoR1, &hitInfoR2};
-    Vec3 fan[kRays];
-    for (int i = 0; i < kRays; ++i) fan[i] = *dirs[i] = rot * kLocalRays[i] * rayLength;
-    RaycastHit found[kRays];
-    engine().physics().raycastFan(origin, fan, kRays, rayLength, found);
+    for (int i = 0; i < kRays; ++i) rays[i] = rot * kLocalRays[i] * rayLength;
+    engine().physics().raycastFan(origin, rays.data(), kRays, rayLength, hitInfo.data());
+    // A slot's tag is copied only when what its ray meets changes; clearing keeps its buffer.
     for (int i = 0; i < kRays; ++i) {
-        *hits[i] = found[i];
-        if (found[i].gameObject) objectHitTags[i] = found[i].gameObject->tag();
+        const GameObject* seen = hitInfo[i].gameObject;
+        if (!seen)
+            objectHitTags[i].clear();
+        else if (objectHitTags[i] != seen->tag())
+            objectHitTags[i] = seen->tag();
     }
     drawFan(true);
-    // Every slot reacts, so a player crossing several rays repeats the catch; the siren is not
-    // restarted while it plays.
-    for (const std::string& tag : objectHitTags) reactTo(tag);
+    // Every slot that hit something reacts, so a player crossing several rays repeats the catch;
+    // the siren is not restarted while it plays.
+    for (const std::string& tag : objectHitTags)
+        if (!tag.empty()) reactTo(tag);
 }
 
 void CcCam::reactTo(const std::string& tag) {
@@ -119,8 +119,6 @@ void CcCam::reactTo(const std::string& tag) {
 }
 
 void CcCam::drawFan(bool visible) {
-    const RaycastHit* hits[kRays] = {&hitInfoF, &hitInfoL, &hitInfoR, &hitInfoR1, &hitInfoR2};
-    const Vec3* dirs[kRays] = {&forward, &left, &right, &right1, &right2};
     for (int i = 0; i < kRays; ++i) {
         LineRenderer* line = sightLines[static_cast<std::size_t>(i)].get();
         if (!line) continue;
@@ -128,7 +126,7 @@ void CcCam::drawFan(bool visible) {
         if (!visible) continue;
         // Each ray is drawn up to what it hit, at the watcher's height.
         Vec3 end =
-            hits[i]->collider ? hits[i]->point : origin + glm::normalize(*dirs[i]) * rayLength;
+            hitInfo[i].collider ? hitInfo[i].point : origin + glm::normalize(rays[i]) * rayLength;
         end.y = origin.y;
         danger_look::drawRay(*line, origin, end, sightColor, sightWidth,
                              objectHitTags[static_cast<std::size_t>(i)] == kPlayerTag);

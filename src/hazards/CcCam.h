@@ -73,9 +73,11 @@ class CcCam : public Behaviour, public HazardReadout {
     bool canTalk = true;
     bool playerCaught = false;
     Ref<GamePlayScript> gameplayscript;
-    RaycastHit hitInfoF, hitInfoL, hitInfoR, hitInfoR1, hitInfoR2;
+    // The fan's rays (scaled to rayLength) and what each hit, in ray order, kept from frame to
+    // frame: the ray cast writes into them.
+    std::array<RaycastHit, kRays> hitInfo;
     Vec3 origin{0.f};
-    Vec3 forward{0.f}, left{0.f}, right{0.f}, right1{0.f}, right2{0.f};
+    std::array<Vec3, kRays> rays{};
     std::array<std::string, kRays> objectHitTags;
     float yOffset = 0.f;
     danger_look::SweepPatch sweep;

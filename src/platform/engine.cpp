@@ -253,6 +253,7 @@ void Engine::destroyNow(GameObject& obj, bool parentGoing) {
     }
     obj.gone_ = true;
     obj.expire();
+    untag(obj, obj.tag());
     goneObjects_.push_back(std::move(objects_[obj.slot_]));
     ++emptyObjectSlots_;
 }
@@ -351,7 +352,34 @@ GameObject* Engine::find(const std::string& nameOrPath) const {
     return nullptr;
 }
 
+void Engine::tagChanged(GameObject& obj, const std::string& old) {
+    if (obj.gone_) return;
+    untag(obj, old);
+    if (obj.tag() == kUntagged) return;
+    auto& list = tagged_[obj.tag()];
+    // Ids follow creation order.
+    list.insert(
+        std::upper_bound(list.begin(), list.end(), obj.id(),
+                         [](std::uint64_t id, const GameObject* o) { return id < o->id(); }),
+        &obj);
+}
+
+void Engine::untag(GameObject& obj, const std::string& tag) {
+    if (tag == kUntagged) return;
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return;
+    std::erase(it->second, &obj);
+    if (it->second.empty()) tagged_.erase(it);
+}
+
 GameObject* Engine::findWithTag(const std::string& tag) const {
+    if (tag != kUntagged) {
+        auto it = tagged_.find(tag);
+        if (it == tagged_.end()) return nullptr;
+        for (GameObject* o : it->second)
+            if (o->activeInHierarchy()) return o;
+        return nullptr;
+    }
     for (auto& o : objects_)
         if (o && o->activeInHierarchy() && o->tag() == tag) return o.get();
     return nullptr;
@@ -359,6 +387,13 @@ GameObject* Engine::findWithTag(const std::string& tag) const {
 
 std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
+    if (tag != kUntagged) {
+        auto it = tagged_.find(tag);
+        if (it != tagged_.end())
+            for (GameObject* o : it->second)
+                if (o->activeInHierarchy()) out.push_back(o);
+        return out;
+    }
     for (auto& o : objects_)
         if (o && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
     return out;
@@ -579,7 +614,15 @@ void Engine::runStarts() {
 
 void Engine::runUpdates() {
     const std::size_t n = behaviours_.size();
+    // A big level's behaviours do not fit the caches: each and its object are fetched a few
+    // behaviours ahead, so the frame steps do not wait on memory at every behaviour.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            if (const Behaviour* next = behaviours_[i + kAhead]) __builtin_prefetch(next);
+        if (i + kAhead / 2 < n)
+            if (const Behaviour* next = behaviours_[i + kAhead / 2])
+                __builtin_prefetch(&next->gameObject());
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->update();
     }

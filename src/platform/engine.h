@@ -147,6 +147,7 @@ class Engine {
     void componentAttached(Component& c);
     void componentEnabledChanged(Component& c);
     void activeChanged(GameObject& obj);
+    void tagChanged(GameObject& obj, const std::string& old);
     void forEachActive(const std::function<void(GameObject&)>& fn) const;
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
     bool building() const { return buildDepth_ > 0; }
@@ -200,6 +201,10 @@ class Engine {
     // so taking one out is O(1) and a teardown stays linear.
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::size_t emptyObjectSlots_ = 0;
+    // The objects of each tag but "Untagged", in creation order, so finding by tag looks only at
+    // the objects that carry it (turrets look for the burglar every second).
+    std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
+    void untag(GameObject& obj, const std::string& tag);
     std::uint64_t nextId_ = 0;
     std::uint64_t order_ = 0;
     std::vector<Behaviour*>

@@ -131,6 +131,10 @@ void release(void* ptr, std::size_t size) {
 
 void Transform::markMoved() {
     staleRotation_ = staleMatrix_ = staleInverse_ = true;
+    // Below a transform marked as having a stale subtree this call stops early; that is safe for
+    // the flag, since the body reads its pose whenever it follows the flag, and the read clears
+    // those marks above it, so any later move comes down to this transform again.
+    if (moveFlag_) *moveFlag_ = true;
     if (subtreeStale_) return;
     subtreeStale_ = true;
     for (Transform* c : children_) c->markMoved();
@@ -292,6 +296,12 @@ GameObject::GameObject(Engine& engine, std::string name, std::uint64_t id)
     : engine_(engine), id_(id), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::setTag(std::string t) {
+    if (t == tag_) return;
+    const std::string old = std::exchange(tag_, std::move(t));
+    engine_.tagChanged(*this, old);
+}
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/math.h"
@@ -158,7 +159,11 @@ class Transform {
   private:
     friend class GameObject;
     friend class Engine;
+    friend class Physics;
     GameObject& owner_;
+    // Set when this transform or one above it changes, for the physics body that follows it (null
+    // without one), so a step looks again only at bodies whose pose may have changed.
+    bool* moveFlag_ = nullptr;
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
@@ -189,6 +194,9 @@ class Transform {
 
 class Component;
 
+// The tag of an object that was given none.
+inline constexpr char kUntagged[] = "Untagged";
+
 class GameObject : public Object {
   public:
     GameObject(Engine& engine, std::string name, std::uint64_t id);
@@ -199,7 +207,7 @@ class GameObject : public Object {
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int l);
@@ -227,11 +235,7 @@ class GameObject : public Object {
         return raw;
     }
     template <class T>
-    T* getComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
-    }
+    T* getComponent() const;
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
@@ -258,7 +262,7 @@ class GameObject : public Object {
     Engine& engine_;
     std::uint64_t id_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_ = kUntagged;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // set when the object joins the world
@@ -305,6 +309,17 @@ class Component : public Object {
     bool destroyPending_ = false;
     bool gone_ = false;  // destroyed; freed when the engine sweeps its lists
 };
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (auto& c : components_) {
+        Component* p = c.get();
+        // A component of exactly the kind asked for, the usual case, needs no cast search.
+        if (&typeid(*p) == &typeid(T)) return static_cast<T*>(p);
+        if (auto* t = dynamic_cast<T*>(p)) return t;
+    }
+    return nullptr;
+}
 
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -223,7 +224,38 @@ struct Body {
     bool reportedPose = false;
     b2Transform indexed;   // the pose its ray entries were placed at
     bool reindex = false;  // a shape changed since: its ray entries need new boxes
+    // Its transform, a collider's flag or shape, its layer or its rigidbody may have changed since
+    // it was last prepared (set by the transform and by the hooks).
+    bool stale = true;
+    bool prepared = false;             // prepared anew in the current step
+    BodyType type = BodyType::Static;  // as last prepared
+    bool triggersOnly = false;         // every collider a trigger, as last prepared
+    float extent = 0.f;  // how far its shapes reach from its position, as last prepared
 };
+
+// How far the body's shapes reach from its position.
+float extentOf(const b2Body& body) {
+    float reach = 0.f;
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        const b2Shape* s = f->GetShape();
+        if (s->GetType() == b2Shape::e_circle) {
+            const auto* c = static_cast<const b2CircleShape*>(s);
+            reach = std::max(reach, c->m_p.Length() + c->m_radius);
+        } else if (s->GetType() == b2Shape::e_polygon) {
+            const auto* p = static_cast<const b2PolygonShape*>(s);
+            for (int i = 0; i < p->m_count; ++i)
+                reach = std::max(reach, p->m_vertices[i].Length() + p->m_radius);
+        }
+    }
+    return reach;
+}
+
+// Whether one of the body's contacts touches now.
+bool touchesAnything(b2Body& body) {
+    for (b2ContactEdge* e = body.GetContactList(); e; e = e->next)
+        if (e->contact->IsTouching()) return true;
+    return false;
+}
 
 Body* bodyOf(b2Fixture* f) {
     return reinterpret_cast<Body*>(f->GetBody()->GetUserData().pointer);
@@ -233,7 +265,8 @@ Body* bodyOf(b2Fixture* f) {
 struct Ray {
     b2RayCastInput input;
     float reach = 0.f;
-    b2Vec2 normal{0.f, 0.f};  // unit, square to the ray
+    b2Vec2 span{0.f, 0.f};     // p2 - p1
+    b2Vec2 inverse{0.f, 0.f};  // 1 / span on each axis where it is not 0
 };
 std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDistance) {
     b2Vec2 dir = planar(direction);
@@ -246,12 +279,23 @@ std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDi
     r.input.p1 = from;
     r.input.p2 = from + r.reach * dir;
     r.input.maxFraction = 1.f;
-    r.normal = b2Cross(1.f, dir);
+    r.span = r.input.p2 - r.input.p1;
+    r.inverse.x = r.span.x != 0.f ? 1.f / r.span.x : 0.f;
+    r.inverse.y = r.span.y != 0.f ? 1.f / r.span.y : 0.f;
     return r;
 }
 
-// A fixture rays can hit, with all a ray query reads before a shape test, side by side in one list
-// so finding candidates touches no collider or object.
+// Narrows [t0, t1], the fractions of a ray p + t * d, to those inside lo..hi on one axis (`inv` is
+// 1 / d unless d is 0). False when none are.
+inline bool clipToSlab(float p, float d, float inv, float lo, float hi, float& t0, float& t1) {
+    if (d == 0.f) return p >= lo && p <= hi;
+    float a = (lo - p) * inv, b = (hi - p) * inv;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    return t0 <= t1;
+}
+
 // The cells a box overlaps, inclusive; `wide` when they are too many to list it in each.
 struct Cells {
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
@@ -259,28 +303,36 @@ struct Cells {
     bool operator==(const Cells&) const = default;
     std::int64_t count() const { return std::int64_t(x1 - x0 + 1) * std::int64_t(y1 - y0 + 1); }
 };
+// The floor of a cell coordinate, held to kMaxCell, without a call into the maths library.
+int cellOf(float v) {
+    const float c = std::clamp(v * (1.f / kRayCell), -kMaxCell, kMaxCell);
+    const int i = static_cast<int>(c);
+    return c < static_cast<float>(i) ? i - 1 : i;
+}
 Cells cellsOf(const b2AABB& box) {
-    // The floor of the cell coordinate, held to kMaxCell, without a call into the maths library.
-    auto cell = [](float v) {
-        const float c = std::clamp(v * (1.f / kRayCell), -kMaxCell, kMaxCell);
-        const int i = static_cast<int>(c);
-        return c < static_cast<float>(i) ? i - 1 : i;
-    };
     Cells c;
     if (!finite(box.lowerBound) || !finite(box.upperBound)) {
         c.wide = true;
         return c;
     }
-    c.x0 = cell(box.lowerBound.x);
-    c.y0 = cell(box.lowerBound.y);
-    c.x1 = cell(box.upperBound.x);
-    c.y1 = cell(box.upperBound.y);
+    c.x0 = cellOf(box.lowerBound.x);
+    c.y0 = cellOf(box.lowerBound.y);
+    c.x1 = cellOf(box.upperBound.x);
+    c.y1 = cellOf(box.upperBound.y);
     c.wide = c.count() > kMaxEntryCells;
     return c;
 }
+
+// What a cell keeps of each entry listed in it: the box a ray tests first, beside the entry's
+// number, so walking a cell reads one flat array and nothing else until a box is crossed.
+struct CellItem {
+    b2AABB box;
+    int entry;
+};
+
 // The ray index's cells in one array over the rectangle of cells in use, so finding a cell is an
 // index, not a hash lookup. The rectangle grows, as a level is built, to take in new cells; boxes
-// it cannot take without passing kMaxGridCells go to the list every query looks at.
+// it cannot take without passing kMaxGridCells go to the list every ray looks at.
 constexpr std::int64_t kMaxGridCells = 1 << 16;
 class CellGrid {
   public:
@@ -293,7 +345,7 @@ class CellGrid {
         const int ny1 = w_ > 0 ? std::max(y0_ + h_ - 1, c.y1) : c.y1;
         const std::int64_t nw = std::int64_t(nx1) - nx0 + 1, nh = std::int64_t(ny1) - ny0 + 1;
         if (nw * nh > kMaxGridCells) return false;
-        std::vector<std::vector<int>> grown(static_cast<std::size_t>(nw * nh));
+        std::vector<std::vector<CellItem>> grown(static_cast<std::size_t>(nw * nh));
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x)
                 grown[static_cast<std::size_t>((y0_ + y - ny0) * nw + (x0_ + x - nx0))] =
@@ -305,8 +357,13 @@ class CellGrid {
         h_ = static_cast<int>(nh);
         return true;
     }
+    // The cell, or null outside the grid.
+    std::vector<CellItem>* find(int x, int y) {
+        if (x < x0_ || y < y0_ || x >= x0_ + w_ || y >= y0_ + h_) return nullptr;
+        return &at(x, y);
+    }
     // A cell inside the grid.
-    std::vector<int>& at(int x, int y) {
+    std::vector<CellItem>& at(int x, int y) {
         return cells_[static_cast<std::size_t>((y - y0_) * w_ + (x - x0_))];
     }
     // Calls fn(list) for each cell of the range that lies inside the grid.
@@ -318,11 +375,55 @@ class CellGrid {
             for (int x = xa; x <= xb; ++x) fn(at(x, y));
     }
 
+    // Calls visit(cell) for each cell the ray crosses, in order along it, for as long as visit
+    // returns the fraction of the ray still worth looking at (1 for all of it): the walk stops at
+    // the first cell that begins beyond it. `slack` is the fraction by which a cell boundary may be
+    // rounded; a cell beginning that close past the limit is still visited.
+    template <class Visit>
+    void walk(const Ray& ray, float slack, Visit&& visit) {
+        if (w_ == 0) return;
+        const b2Vec2 p = ray.input.p1, d = ray.span, inv = ray.inverse;
+        // The part of the ray over the grid's rectangle.
+        const b2Vec2 lo(x0_ * kRayCell, y0_ * kRayCell);
+        const b2Vec2 hi((x0_ + w_) * kRayCell, (y0_ + h_) * kRayCell);
+        float t0 = 0.f, t1 = 1.f;
+        if (!clipToSlab(p.x, d.x, inv.x, lo.x, hi.x, t0, t1) ||
+            !clipToSlab(p.y, d.y, inv.y, lo.y, hi.y, t0, t1) || t0 > t1 + slack)
+            return;
+        const b2Vec2 start = p + t0 * d;
+        int x = std::clamp(cellOf(start.x), x0_, x0_ + w_ - 1);
+        int y = std::clamp(cellOf(start.y), y0_, y0_ + h_ - 1);
+        const int sx = d.x > 0.f ? 1 : (d.x < 0.f ? -1 : 0);
+        const int sy = d.y > 0.f ? 1 : (d.y < 0.f ? -1 : 0);
+        constexpr float kNever = std::numeric_limits<float>::infinity();
+        // The fraction at which the ray crosses the cell's next boundary on each axis, and the
+        // fraction one cell takes.
+        float nx = sx == 0 ? kNever : ((sx > 0 ? x + 1 : x) * kRayCell - p.x) * inv.x;
+        float ny = sy == 0 ? kNever : ((sy > 0 ? y + 1 : y) * kRayCell - p.y) * inv.y;
+        const float dx = sx == 0 ? kNever : kRayCell * std::abs(inv.x);
+        const float dy = sy == 0 ? kNever : kRayCell * std::abs(inv.y);
+        for (;;) {
+            const float limit = std::min(visit(at(x, y)), t1) + slack;
+            if (nx <= ny) {
+                if (nx > limit) return;
+                x += sx;
+                nx += dx;
+                if (x < x0_ || x >= x0_ + w_) return;
+            } else {
+                if (ny > limit) return;
+                y += sy;
+                ny += dy;
+                if (y < y0_ || y >= y0_ + h_) return;
+            }
+        }
+    }
+
   private:
     int x0_ = 0, y0_ = 0, w_ = 0, h_ = 0;
-    std::vector<std::vector<int>> cells_;
+    std::vector<std::vector<CellItem>> cells_;
 };
 
+// A fixture rays can hit, with what a ray reads of it once its box is crossed.
 struct RayEntry {
     b2AABB box;                    // its shape where its body is now, widened by kRayBoxMargin
     b2Fixture* fixture = nullptr;  // null for a free entry
@@ -330,7 +431,6 @@ struct RayEntry {
     int layer = 0;
     Cells cells;
     std::uint64_t order = 0;  // when it joined the index
-    std::uint32_t seen = 0;   // the last query that found it, so one in many cells counts once
 };
 
 // Whether the entry's shape contains the point; the shape is asked only when the box does.
@@ -345,12 +445,22 @@ bool holds(const RayEntry& e, const b2Vec2& p) {
 // on the order the candidates come in: a fan and a single ray agree to the bit.
 class Closest {
   public:
-    explicit Closest(const Ray& r) : ray_(r), across_(b2Abs(r.normal)) { clip(1.f); }
+    explicit Closest(const Ray& r) : ray_(r) {}
 
-    // Keeps the entry if the ray hits it closer than the hit so far. Entries holding the ray's
-    // start are left out before they get here.
-    void consider(const RayEntry& e) {
-        if (!reaches(e.box)) return;
+    // Whether the part of the ray a closer (or equal) hit must lie on crosses the box. Boxes carry
+    // kRayBoxMargin, so a shape the ray hits always passes.
+    bool reaches(const b2AABB& box) const {
+        const b2Vec2& p = ray_.input.p1;
+        float t0 = 0.f, t1 = limit();
+        return clipToSlab(p.x, ray_.span.x, ray_.inverse.x, box.lowerBound.x, box.upperBound.x, t0,
+                          t1) &&
+               clipToSlab(p.y, ray_.span.y, ray_.inverse.y, box.lowerBound.y, box.upperBound.y, t0,
+                          t1);
+    }
+
+    // Keeps the entry if the ray hits its shape closer than the hit so far. Entries holding the
+    // ray's start are left out before they get here.
+    void test(const RayEntry& e) {
         b2RayCastOutput o;
         // Boxes, circles and polygons are shapes of one child.
         if (!e.fixture->RayCast(&o, ray_.input, 0)) return;
@@ -359,31 +469,16 @@ class Closest {
             return;
         entry = &e;
         out = o;
-        clip(o.fraction);
     }
+
+    // The fraction of the ray a closer (or equal) hit must lie within.
+    float limit() const { return entry ? out.fraction : 1.f; }
 
     const RayEntry* entry = nullptr;
     b2RayCastOutput out{b2Vec2(0.f, 0.f), 0.f};
 
   private:
-    // Keeps the box of the part of the ray a closer (or equal) hit must lie on.
-    void clip(float fraction) {
-        const b2Vec2& p1 = ray_.input.p1;
-        const b2Vec2 end = p1 + fraction * (ray_.input.p2 - p1);
-        segment_.lowerBound = b2Min(p1, end);
-        segment_.upperBound = b2Max(p1, end);
-    }
-    // Whether that part can touch the box: the boxes overlap and the box lies across the ray's
-    // line (separating axes). Boxes carry kRayBoxMargin, so a shape the ray hits always passes.
-    bool reaches(const b2AABB& box) const {
-        return b2TestOverlap(segment_, box) &&
-               b2Abs(b2Dot(ray_.normal, ray_.input.p1 - box.GetCenter())) <=
-                   b2Dot(across_, box.GetExtents());
-    }
-
     const Ray& ray_;
-    b2Vec2 across_;
-    b2AABB segment_;
 };
 
 // The hit as the world's own ray cast reports it, the point worked out the same way.
@@ -423,13 +518,18 @@ struct Physics::Impl final : b2ContactListener {
     // The ray index: every fixture rays can hit (all but the "Ignore Raycast" layer's), listed in
     // the grid cells its box overlaps. Entries follow their bodies after every step.
     std::vector<RayEntry> entries;
+    // The last ray that looked at each entry, so an entry listed in many cells is tested once.
+    std::vector<std::uint32_t> lookedAt;
     std::vector<int> freeEntries;
     CellGrid rayCells;
     std::vector<int> wideEntries;
     std::uint64_t entriesMade = 0;
-    std::uint32_t queries = 0;
-    // Kept between fans so a frame allocates nothing.
-    std::vector<int> fanCandidates;
+    std::uint32_t rays = 0;
+    // A fan's candidates, kept from fan to fan so a frame allocates nothing.
+    std::vector<CellItem> fanCandidates;
+    // This step's dynamic bodies, and its kinematic bodies of triggers only (officers): the only
+    // contacts the latter can have are with the former.
+    std::vector<Body*> movers, triggerBodies;
 
     // ---- contact callbacks: inside Box2D, so they only record
 
@@ -558,6 +658,7 @@ struct Physics::Impl final : b2ContactListener {
         def.userData.pointer = reinterpret_cast<uintptr_t>(b.get());
         b->body = world.CreateBody(&def);
         b->indexed = b->body->GetTransform();
+        obj.transform().moveFlag_ = &b->stale;
         Body* raw = b.get();
         raw->slot = bodies.size();
         bodies.push_back(std::move(b));
@@ -566,6 +667,7 @@ struct Physics::Impl final : b2ContactListener {
     }
 
     void destroyBody(Body* b) {
+        b->object->transform().moveFlag_ = nullptr;
         world.DestroyBody(b->body);
         byObject.erase(b->object);
         bodies[b->slot].reset();
@@ -600,44 +702,116 @@ struct Physics::Impl final : b2ContactListener {
             wideEntries.push_back(i);
             return;
         }
-        rayCells.forEach(e.cells, [i](std::vector<int>& cell) { cell.push_back(i); });
+        rayCells.forEach(e.cells, [&](std::vector<CellItem>& cell) { cell.push_back({e.box, i}); });
     }
 
     void unlist(int i) {
         const Cells& c = entries[i].cells;
-        auto drop = [i](std::vector<int>& v) {
-            auto it = std::find(v.begin(), v.end(), i);
-            *it = v.back();
-            v.pop_back();
-        };
         if (c.wide) {
-            drop(wideEntries);
+            auto it = std::find(wideEntries.begin(), wideEntries.end(), i);
+            *it = wideEntries.back();
+            wideEntries.pop_back();
             return;
         }
-        rayCells.forEach(c, drop);
+        rayCells.forEach(c, [i](std::vector<CellItem>& cell) {
+            auto it = std::find_if(cell.begin(), cell.end(),
+                                   [i](const CellItem& item) { return item.entry == i; });
+            *it = cell.back();
+            cell.pop_back();
+        });
     }
 
-    // Calls visit(i) once for every entry whose box overlaps `bounds`, in no particular order.
-    template <class Visit>
-    void query(const b2AABB& bounds, Visit&& visit) {
-        ++queries;
-        const Cells range = cellsOf(bounds);
-        auto offer = [&](int i) {
-            RayEntry& e = entries[i];
-            if (e.seen == queries || !b2TestOverlap(e.box, bounds)) return;
-            e.seen = queries;
-            visit(i);
+    // Gives the cells' copies of the entry's box its new value; its cells are the same.
+    void rebox(int i) {
+        const RayEntry& e = entries[i];
+        if (e.cells.wide) return;
+        rayCells.forEach(e.cells, [&](std::vector<CellItem>& cell) {
+            for (CellItem& item : cell)
+                if (item.entry == i) item.box = e.box;
+        });
+    }
+
+    // The entries whose shape holds the point (rays starting there never hit them), `room` of
+    // them at most; a ray's start lies in one cell, so only that cell and the wide entries can
+    // hold it. Returns how many, or -1 when there are more.
+    int holding(const b2Vec2& p, int* out, int room) {
+        int n = 0;
+        auto check = [&](int i) {
+            if (n < 0 || !holds(entries[i], p)) return;
+            n = n < room ? n + 1 : -1;
+            if (n > 0) out[n - 1] = i;
         };
-        const std::int64_t live = std::int64_t(entries.size() - freeEntries.size());
-        if (range.wide || range.count() > live) {
-            // Looking at every entry is cheaper than looking at every cell.
+        for (int i : wideEntries) check(i);
+        if (std::vector<CellItem>* cell = rayCells.find(cellOf(p.x), cellOf(p.y)))
+            for (const CellItem& item : *cell) check(item.entry);
+        return n;
+    }
+
+    // Whether rays can hit nothing at all.
+    bool noEntries() const { return entries.size() == freeEntries.size(); }
+
+    // A new ray (or fan): every entry is unseen again.
+    void nextRay() {
+        if (++rays == 0) {
+            // The count wrapped: no entry may look already seen.
+            std::fill(lookedAt.begin(), lookedAt.end(), 0u);
+            rays = 1;
+        }
+    }
+
+    // Whether a ray may hit the entry: the first time the current ray meets it, in `layerMask`
+    // and not one of the `held` ones holding the ray's start (with heldCount -1, each entry is
+    // asked whether it holds `from`).
+    bool firstMeeting(int i, std::uint32_t layerMask, const int* held, int heldCount,
+                      const b2Vec2& from) {
+        if (lookedAt[i] == rays) return false;
+        lookedAt[i] = rays;
+        const RayEntry& e = entries[i];
+        if (!inMask(e.layer, layerMask)) return false;
+        if (heldCount < 0) return !holds(e, from);
+        for (int h = 0; h < heldCount; ++h)
+            if (held[h] == i) return false;
+        return true;
+    }
+
+    // The closest hit of one ray among the entries it may hit: the cells along the ray are
+    // walked from its start, and the walk ends at the first cell beyond the closest hit so far.
+    void cast(const Ray& ray, std::uint32_t layerMask, const int* held, int heldCount,
+              Closest& closest) {
+        nextRay();
+        const b2Vec2& from = ray.input.p1;
+        const auto consider = [&](const b2AABB& box, int i) {
+            if (closest.reaches(box) && firstMeeting(i, layerMask, held, heldCount, from))
+                closest.test(entries[i]);
+        };
+        for (int i : wideEntries) consider(entries[i].box, i);
+        // A cell boundary rounded by a little still finds every hit: each box carries
+        // kRayBoxMargin, so it is listed in every cell a hit on its shape can round into.
+        rayCells.walk(ray, kRayBoxMargin / ray.reach, [&](const std::vector<CellItem>& cell) {
+            for (const CellItem& item : cell) consider(item.box, item.entry);
+            return closest.limit();
+        });
+    }
+
+    // The entries a fan from `from` within `bounds` may hit, once each, into fanCandidates. The
+    // rays of a fan are close together, so they share one look at the cells under the fan instead
+    // of each walking the same cells.
+    void gather(const b2AABB& bounds, std::uint32_t layerMask, const b2Vec2& from) {
+        nextRay();
+        fanCandidates.clear();
+        const auto offer = [&](const b2AABB& box, int i) {
+            if (b2TestOverlap(box, bounds) && firstMeeting(i, layerMask, nullptr, -1, from))
+                fanCandidates.push_back({box, i});
+        };
+        for (int i : wideEntries) offer(entries[i].box, i);
+        const Cells range = cellsOf(bounds);
+        if (range.wide) {
             for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-                if (entries[i].fixture) offer(i);
+                if (entries[i].fixture) offer(entries[i].box, i);
             return;
         }
-        for (int i : wideEntries) offer(i);
-        rayCells.forEach(range, [&](const std::vector<int>& cell) {
-            for (int i : cell) offer(i);
+        rayCells.forEach(range, [&](const std::vector<CellItem>& cell) {
+            for (const CellItem& item : cell) offer(item.box, item.entry);
         });
     }
 
@@ -668,6 +842,7 @@ struct Physics::Impl final : b2ContactListener {
         if (freeEntries.empty()) {
             i = static_cast<int>(entries.size());
             entries.emplace_back();
+            lookedAt.push_back(0);
         } else {
             i = freeEntries.back();
             freeEntries.pop_back();
@@ -678,7 +853,7 @@ struct Physics::Impl final : b2ContactListener {
         e.collider = &c;
         e.layer = layer;
         e.order = entriesMade++;
-        e.seen = queries;
+        lookedAt[i] = 0;
         list(i);
         c.rayEntry_ = i;
     }
@@ -691,8 +866,10 @@ struct Physics::Impl final : b2ContactListener {
         c.rayEntry_ = -1;
     }
 
-    // Moves the body's ray entries to where the body is now, if it moved or changed shape.
+    // Moves the body's ray entries to where the body is now, if it moved or changed shape. Only
+    // a prepare moves a static body.
     void follow(Body& b) {
+        if (b.type == BodyType::Static && !b.prepared) return;
         const b2Transform& now = b.body->GetTransform();
         if (!b.reindex && now.p.x == b.indexed.p.x && now.p.y == b.indexed.p.y &&
             now.q.s == b.indexed.q.s && now.q.c == b.indexed.q.c)
@@ -701,7 +878,10 @@ struct Physics::Impl final : b2ContactListener {
             if (c->rayEntry_ < 0) continue;
             RayEntry& e = entries[c->rayEntry_];
             e.box = rayBox(*e.fixture);
-            if (cellsOf(e.box) == e.cells) continue;
+            if (!e.cells.wide && cellsOf(e.box) == e.cells) {
+                rebox(c->rayEntry_);
+                continue;
+            }
             unlist(c->rayEntry_);
             list(c->rayEntry_);
         }
@@ -735,7 +915,9 @@ struct Physics::Impl final : b2ContactListener {
         if (!ok) return false;
         Body* b = byObject.count(&obj) ? byObject[&obj] : createBody(obj);
         c.fixture_ = createFixture(*b, c, g);
+        keepInputs(c);
         b->colliders.push_back(&c);
+        b->stale = true;
         index(c);
         return true;
     }
@@ -749,6 +931,7 @@ struct Physics::Impl final : b2ContactListener {
         unindex(c);
         b->body->DestroyFixture(f);
         std::erase(b->colliders, &c);
+        b->stale = true;
         if (b->colliders.empty()) destroyBody(b);
     }
 
@@ -767,14 +950,60 @@ struct Physics::Impl final : b2ContactListener {
 
     // ---- one step
 
-    // Follows colliders' shapes and flags, then the transform. False when the body left the world.
+    // Remembers what the collider's shape was built from.
+    static void keepInputs(Collider& c) {
+        c.builtCenter_ = c.center;
+        c.builtTrigger_ = c.isTrigger;
+        switch (c.shape()) {
+            case Collider::Shape::Box:
+                c.builtSize_ = static_cast<const BoxCollider&>(c).size;
+                break;
+            case Collider::Shape::Circle:
+                c.builtSize_ = Vec3(static_cast<const CircleCollider&>(c).radius, 0.f, 0.f);
+                break;
+            case Collider::Shape::Polygon:
+                c.builtPoints_ = static_cast<const PolygonCollider&>(c).points;
+                break;
+            case Collider::Shape::Other:
+                break;
+        }
+    }
+
+    // Whether the collider's shape or trigger flag was changed since its shape was built.
+    static bool inputsChanged(const Collider& c) {
+        if (c.center != c.builtCenter_ || c.isTrigger != c.builtTrigger_) return true;
+        switch (c.shape()) {
+            case Collider::Shape::Box:
+                return static_cast<const BoxCollider&>(c).size != c.builtSize_;
+            case Collider::Shape::Circle:
+                return static_cast<const CircleCollider&>(c).radius != c.builtSize_.x;
+            case Collider::Shape::Polygon:
+                return static_cast<const PolygonCollider&>(c).points != c.builtPoints_;
+            case Collider::Shape::Other:
+                break;
+        }
+        return false;
+    }
+
+    // Brings the body in line with its object: its shapes and flags, then its pose. Only a body
+    // whose object or colliders may have changed is looked at in full; the others keep what they
+    // had and only have the last step's velocities taken away. False when the body left the world.
     bool prepare(Body& b) {
+        const BodyType want = b.rigidbody ? b.rigidbody->type : BodyType::Static;
+        b.prepared = b.stale || want != b.type ||
+                     std::any_of(b.colliders.begin(), b.colliders.end(),
+                                 [](const Collider* c) { return inputsChanged(*c); });
+        if (!b.prepared) {
+            hold(b);
+            return true;
+        }
+        b.stale = false;
+        b.type = want;
         GameObject& obj = *b.object;
         if (obj.layer() == kUiLayer) {
             for (Collider* c : std::vector<Collider*>(b.colliders)) park(*c);
             return false;
         }
-        const BodyType want = b.rigidbody ? b.rigidbody->type : BodyType::Static;
         if (b.body->GetType() != b2Type(want)) setType(b, want);
 
         bool reshaped = false;
@@ -789,6 +1018,7 @@ struct Physics::Impl final : b2ContactListener {
                 unusable.push_back(c);
                 continue;
             }
+            keepInputs(*c);
             if (c->isTrigger != f->IsSensor()) {
                 // A new fixture, so the pair ends as one kind of contact and begins as the other.
                 c->fixture_ = nullptr;
@@ -810,6 +1040,7 @@ struct Physics::Impl final : b2ContactListener {
             b.body->ResetMassData();
             b.reindex = true;
         }
+        b.extent = extentOf(*b.body);
         if (!unusable.empty()) {
             const std::size_t left = b.colliders.size() - unusable.size();
             for (Collider* c : unusable) park(*c);
@@ -836,7 +1067,7 @@ struct Physics::Impl final : b2ContactListener {
             case BodyType::Kinematic: {
                 // A body of triggers only pushes nothing, so sweeping it buys nothing: it sleeps,
                 // which keeps it out of the solver, and finish() places it where it is going.
-                const bool triggersOnly =
+                const bool triggersOnly = b.triggersOnly =
                     std::all_of(b.colliders.begin(), b.colliders.end(),
                                 [](const Collider* c) { return c->isTrigger; });
                 if (body.IsAwake() == triggersOnly) body.SetAwake(!triggersOnly);
@@ -878,7 +1109,41 @@ struct Physics::Impl final : b2ContactListener {
         return true;
     }
 
+    // A step of a body that did not change: it stays where it is, as prepare() would leave it.
+    void hold(Body& b) {
+        b.moving = false;
+        if (b.type == BodyType::Static) return;
+        b2Body& body = *b.body;
+        // A contact that begins or ends wakes a sleeping body; one of triggers only goes back to
+        // sleep.
+        if (b.type == BodyType::Kinematic && body.IsAwake() == b.triggersOnly)
+            body.SetAwake(!b.triggersOnly);
+        body.SetLinearVelocity(b2Vec2(0.f, 0.f));
+        body.SetAngularVelocity(0.f);
+        b.before = body.GetPosition();
+    }
+
+    // A kinematic body of triggers only can touch nothing but a dynamic body, so while none is
+    // near it stays out of Box2D's broad phase: placing it then moves no proxy and finds no pairs.
+    // It goes back in before a dynamic body comes close enough to touch it, so its contacts begin
+    // in the same step as they would have; it leaves again only once they are far apart and none
+    // of its contacts touches.
+    void keepTriggersApart() {
+        constexpr float kNear = 1.f, kFar = 2.f;  // gaps between the shapes' reaches
+        for (Body* t : triggerBodies) {
+            b2Body& body = *t->body;
+            float gap = std::numeric_limits<float>::infinity();
+            for (const Body* m : movers)
+                gap = std::min(gap, b2Distance(t->before, m->before) - t->extent - m->extent);
+            if (gap < kNear && !body.IsEnabled())
+                body.SetEnabled(true);
+            else if (gap > kFar && body.IsEnabled() && !touchesAnything(body))
+                body.SetEnabled(false);
+        }
+    }
+
     void finish(Body& b) {
+        if (b.type == BodyType::Static) return;
         b2Body& body = *b.body;
         switch (body.GetType()) {
             case b2_staticBody:
@@ -914,8 +1179,20 @@ struct Physics::Impl final : b2ContactListener {
         }
         compactBodies();
         // A body may leave the world while it is prepared; bodies made meanwhile are prepared too.
-        for (std::size_t i = 0; i < bodies.size(); ++i)
-            if (Body* b = bodies[i].get()) prepare(*b);
+        movers.clear();
+        triggerBodies.clear();
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            Body* b = bodies[i].get();
+            if (!b || !prepare(*b) || !bodies[i]) continue;
+            if (b->type == BodyType::Kinematic && b->triggersOnly) {
+                triggerBodies.push_back(b);
+                continue;
+            }
+            if (b->type == BodyType::Dynamic) movers.push_back(b);
+            // Kept out while it was of triggers only; now it can touch more than dynamic bodies.
+            if (!b->body->IsEnabled()) b->body->SetEnabled(true);
+        }
+        keepTriggersApart();
         world.Step(kStep, kVelocityIterations, kPositionIterations);
         compactBodies();
         for (auto& b : bodies) {
@@ -934,12 +1211,14 @@ Physics::Physics(Engine&) : impl_(std::make_unique<Impl>()) {}
 Physics::~Physics() {
     // Colliders outlive the world only when the engine goes: they must not reach back into it.
     impl_->compactBodies();
-    for (auto& b : impl_->bodies)
+    for (auto& b : impl_->bodies) {
+        b->object->transform().moveFlag_ = nullptr;
         for (Collider* c : b->colliders) {
             c->physics_ = nullptr;
             c->fixture_ = nullptr;
             c->rayEntry_ = -1;
         }
+    }
     for (Collider* c : impl_->parked) c->physics_ = nullptr;
 }
 
@@ -967,11 +1246,14 @@ void Physics::remove(Collider& c, bool deliverNow) {
 
 void Physics::rigidbodyChanged(Rigidbody& rb, bool leaving) {
     auto it = impl_->byObject.find(&rb.gameObject());
-    if (it != impl_->byObject.end())
+    if (it != impl_->byObject.end()) {
         it->second->rigidbody = liveRigidbody(rb.gameObject(), leaving ? &rb : nullptr);
+        it->second->stale = true;
+    }
 }
 
 void Physics::layerChanged(GameObject& obj) {
+    if (auto it = impl_->byObject.find(&obj); it != impl_->byObject.end()) it->second->stale = true;
     for (const auto& component : obj.components())
         if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->physics_ == this)
             impl_->index(*c);
@@ -999,19 +1281,19 @@ void Physics::frame(float scaledDt) {
             rb->velocity_ = Vec3(b->travelled.x, 0.f, b->travelled.y) * perSecond;
 }
 
+// Colliders a ray's start lies in at the same time: more are not looked for (the levels overlap two
+// or three at most).
+constexpr int kMaxHolding = 8;
+
 bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
                       std::uint32_t layerMask) const {
-    const b2Vec2 from = planar(origin);
-    const std::optional<Ray> ray = rayFor(from, direction, maxDistance);
+    if (impl_->noEntries()) return false;
+    const std::optional<Ray> ray = rayFor(planar(origin), direction, maxDistance);
     if (!ray) return false;
-    b2AABB bounds;
-    bounds.lowerBound = b2Min(ray->input.p1, ray->input.p2);
-    bounds.upperBound = b2Max(ray->input.p1, ray->input.p2);
+    int held[kMaxHolding];
+    const int heldCount = impl_->holding(ray->input.p1, held, kMaxHolding);
     Closest closest(*ray);
-    impl_->query(bounds, [&](int i) {
-        const RayEntry& e = impl_->entries[i];
-        if (inMask(e.layer, layerMask) && !holds(e, from)) closest.consider(e);
-    });
+    impl_->cast(*ray, layerMask, held, heldCount, closest);
     if (!closest.entry) return false;
     fillHit(hit, *ray, closest, origin.y);
     return true;
@@ -1019,9 +1301,13 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
 
 int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, float maxDistance,
                         RaycastHit* hits, std::uint32_t layerMask) const {
+    count = std::clamp(count, 0, kMaxFanRays);
+    if (impl_->noEntries()) {
+        std::fill(hits, hits + count, RaycastHit{});
+        return 0;
+    }
     const b2Vec2 from = planar(origin);
     std::optional<Ray> rays[kMaxFanRays];
-    count = std::clamp(count, 0, kMaxFanRays);
     b2AABB bounds{from, from};
     bool any = false;
     for (int i = 0; i < count; ++i) {
@@ -1034,19 +1320,14 @@ int Physics::raycastFan(const Vec3& origin, const Vec3* directions, int count, f
     }
     if (!any) return 0;
     Impl& m = *impl_;
-    std::vector<int>& candidates = m.fanCandidates;
-    candidates.clear();
-    m.query(bounds, [&](int i) {
-        const RayEntry& e = m.entries[i];
-        if (inMask(e.layer, layerMask) && !holds(e, from)) candidates.push_back(i);
-    });
-    if (candidates.empty()) return 0;  // a watcher facing open floor: the usual case
-
+    m.gather(bounds, layerMask, from);
+    if (m.fanCandidates.empty()) return 0;  // a watcher facing open floor: the usual case
     int hitCount = 0;
     for (int i = 0; i < count; ++i) {
         if (!rays[i]) continue;
         Closest closest(*rays[i]);
-        for (int k : candidates) closest.consider(m.entries[k]);
+        for (const CellItem& c : m.fanCandidates)
+            if (closest.reaches(c.box)) closest.test(m.entries[c.entry]);
         if (!closest.entry) continue;
         ++hitCount;
         fillHit(&hits[i], *rays[i], closest, origin.y);

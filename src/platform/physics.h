@@ -81,8 +81,14 @@ class Collider : public Component {
     Physics* physics_ = nullptr;  // the world it is registered with, from enable to disable
     void* fixture_ = nullptr;     // its fixture there (owned by the world); null while left out
     int rayEntry_ = -1;           // its entry in the world's ray index; -1 while rays skip it
-    std::string reported_;        // the last problem with its shape that was logged
-    bool tornDown_ = false;       // going with a scene unload or with the engine
+    // What its shape in the world was last built from (size holds a circle's radius in x), so a
+    // step builds it again only after one of them changed.
+    Vec3 builtCenter_{0.f};
+    Vec3 builtSize_{0.f};
+    std::vector<Vec2> builtPoints_;
+    bool builtTrigger_ = false;
+    std::string reported_;   // the last problem with its shape that was logged
+    bool tornDown_ = false;  // going with a scene unload or with the engine
 };
 
 // A box of `size` (x and z used), scaled by the object's scale, turned with its yaw.

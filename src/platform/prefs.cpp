@@ -137,6 +137,18 @@ std::optional<std::vector<int>> decodeIntArray(std::string_view text, std::strin
     return values;
 }
 
+namespace {
+
+// Revisions count up over every store of the process, so two stores never share one.
+std::uint64_t nextRevision() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+}  // namespace
+
+PrefStore::PrefStore() : revision_(nextRevision()) {}
+
 PrefStore::~PrefStore() {
     close();
 }
@@ -158,9 +170,16 @@ void PrefStore::close() {
     db_ = nullptr;
     mistypedLogged_.clear();
     rows_.clear();
+    revision_ = nextRevision();
 }
 
 bool PrefStore::open(const std::string& path) {
+    const bool ok = openStore(path);
+    revision_ = nextRevision();
+    return ok;
+}
+
+bool PrefStore::openStore(const std::string& path) {
     close();
     path_ = path;
     const fs::path parent = fs::path(path).parent_path();
@@ -362,7 +381,8 @@ const PrefStore::Row& PrefStore::row(const std::string& key) const {
     sqlite3_reset(select_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         logSqlError("reading key \"" + key + "\"");
-        return kAbsent;  // not kept: the next read asks the file again
+        revision_ = nextRevision();  // the next read asks the file again
+        return kAbsent;
     }
     return rows_.emplace(key, std::move(r)).first->second;
 }
@@ -416,6 +436,7 @@ std::string PrefStore::getString(const std::string& key) const {
 }
 
 bool PrefStore::write(const std::string& key, Row r) {
+    revision_ = nextRevision();
     rows_[key] = r;
     pending_[key] = std::move(r);
     return db_ && !failing_;
@@ -438,6 +459,7 @@ bool PrefStore::deleteKey(const std::string& key) {
 }
 
 bool PrefStore::deleteAll() {
+    revision_ = nextRevision();
     rows_.clear();
     pending_.clear();
     clearAll_ = true;

@@ -48,7 +48,7 @@ namespace qb {
 // open() return false; reads then give absent values or what was written since, and commits fail.
 class PrefStore {
   public:
-    PrefStore() = default;
+    PrefStore();
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
@@ -60,6 +60,10 @@ class PrefStore {
     bool isOpen() const { return db_ != nullptr; }
     // The path of the last open(), even when it failed.
     const std::string& path() const { return path_; }
+
+    // Moves on whenever a value may read differently (a write, a delete, an open or close, a
+    // failed read), and differs between stores: a reader may keep what it read while it stays.
+    std::uint64_t revision() const { return revision_; }
 
     bool hasKey(const std::string& key) const;
     int getInt(const std::string& key) const;
@@ -97,6 +101,7 @@ class PrefStore {
     // to read one whose folder cannot be written either (no shared-memory file can be made).
     enum class Access { ReadWrite, ReadOnly, Immutable };
 
+    bool openStore(const std::string& path);
     OpenResult openConnection(Access access, std::string& reason);
     bool moveAside(const std::string& reason);
     // A stored entry as read from the file. Reads are served from these until the key is
@@ -133,6 +138,7 @@ class PrefStore {
     bool failing_ = false;
     bool readOnly_ = false;  // opened to read only: every commit fails
     mutable std::set<std::string> mistypedLogged_;
+    mutable std::uint64_t revision_;
     mutable std::unordered_map<std::string, Row> rows_;
 };
 

@@ -8,7 +8,12 @@
 namespace qb {
 
 bool effectsOn() {
-    return !prefStore().getFlag(key::isMute);
+    const PrefStore& store = prefStore();
+    if (const std::uint64_t now = store.revision(); SoundController::effectsReadAt != now) {
+        SoundController::effectsWereOn = !store.getFlag(key::isMute);
+        SoundController::effectsReadAt = now;  // a read that failed moved the revision on
+    }
+    return SoundController::effectsWereOn;
 }
 
 void playEffect(void (SoundController::*effect)()) {

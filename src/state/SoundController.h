@@ -1,6 +1,7 @@
 #pragma once
 // The sound-effect player of a scene: one clip per effect, two channels. Callers test "isMute"
 // first.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ class SoundController : public Behaviour {
   public:
     static inline Shared<SoundController*> _INSTANCE{
         nullptr};  // the sound player that started last
+    // effectsOn() as last read, and the store's revision it was read at (0: not read yet).
+    static inline Shared<bool> effectsWereOn{true};
+    static inline Shared<std::uint64_t> effectsReadAt{0};
 
     std::vector<Ref<AudioSource>> audioSources;
     Ref<AudioSource> bgAudio;
@@ -49,7 +53,8 @@ class SoundController : public Behaviour {
     void swithAudioSources(const std::string& clip);
 };
 
-// True when effects may sound: the saved flag "isMute" is not set.
+// True when effects may sound: the saved flag "isMute" is not set. Every hazard asks every frame,
+// so the flag is read from the store again only after the store changed.
 bool effectsOn();
 // Plays one effect of the scene's sound player, only while effects are on.
 void playEffect(void (SoundController::*effect)());

@@ -24,7 +24,8 @@ def main():
         db.close()
         env = dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, "data"),
                    XDG_CACHE_HOME=os.path.join(tmp, "cache"))
-        run = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", game, "--frames",
+        run = subprocess.run(["xvfb-run", "-a", "-n", os.environ.get("QB_XVFB_FIRST", "99"), "-s",
+                              "-screen 0 1280x720x24", game, "--frames",
                               "400"], env=env, capture_output=True, text=True, timeout=300)
         with sqlite3.connect(store) as db:
             tables = [r[0] for r in db.execute("SELECT name FROM sqlite_master")]

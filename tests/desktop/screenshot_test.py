@@ -91,7 +91,10 @@ def take_screenshot(game, out_dir, name, args):
     for f in (shot, prefs, prefs + "-wal", prefs + "-shm"):
         if os.path.exists(f):
             os.remove(f)
-    cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", game, "--screenshot", shot,
+    # Two xvfb-run -a started at once can take the same display, so each test that runs this looks
+    # for a free one from a number of its own (QB_XVFB_FIRST, set by CTest).
+    first = os.environ.get("QB_XVFB_FIRST", "140")
+    cmd = ["xvfb-run", "-a", "-n", first, "-s", "-screen 0 1280x720x24", game, "--screenshot", shot,
            "--prefs", prefs, *args]
     proc = subprocess.run(cmd, capture_output=True, text=True, timeout=300, env=isolated_env(out_dir, name))
     if proc.returncode != 0:

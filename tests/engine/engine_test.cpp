@@ -447,6 +447,32 @@ TEST(Finding, ActiveOnlyExceptChildPathsUnderATransform) {
     EXPECT_EQ(e.findGameObjectsWithTag("Player").size(), 1u);
 }
 
+// Finding by tag keeps creation order through retagging and destruction, whatever order the tags
+// were given in, and "Untagged" is still found.
+TEST(Finding, ByTagInCreationOrderThroughRetagsAndDestruction) {
+    Engine e;
+    auto* a = e.createObject("a");
+    auto* b = e.createObject("b");
+    auto* c = e.createObject("c");
+    c->setTag("police");
+    a->setTag("police");  // tagged later, created first
+    b->setTag("police");
+    EXPECT_EQ(e.findGameObjectsWithTag("police"), (std::vector<GameObject*>{a, b, c}));
+    EXPECT_EQ(e.findWithTag("police"), a);
+    a->setTag("Player");
+    EXPECT_EQ(e.findWithTag("police"), b);
+    EXPECT_EQ(e.findWithTag("Player"), a);
+    b->setTag(kUntagged);
+    EXPECT_EQ(e.findGameObjectsWithTag("police"), (std::vector<GameObject*>{c}));
+    EXPECT_EQ(e.findWithTag(kUntagged), b);
+    e.destroy(c);
+    e.step(1.f / 60.f);
+    EXPECT_EQ(e.findWithTag("police"), nullptr);
+    auto* d = e.createObject("d");
+    d->setTag("police");
+    EXPECT_EQ(e.findWithTag("police"), d);
+}
+
 TEST(Resources, PrefabsAreBuiltFreshAtTheGivenPlaceAndUnknownPathsLog) {
     Journal j;  // outlives the engine, whose teardown still reports
     Engine e;

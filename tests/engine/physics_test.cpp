@@ -233,6 +233,63 @@ TEST_F(PhysicsTest, AGrowingTriggerReachesABodyWhenItsRadiusGrows) {
     EXPECT_EQ(journal.count("burglar.trigger_exit(ring)"), 1);
 }
 
+// A kinematic body of triggers only (an officer) stays out of Box2D's broad phase while no dynamic
+// body is near. Its contacts must still come in the same step as those of a static trigger in the
+// same place, which is always in: the burglar walking in fast from afar, the burglar placed onto
+// it, and the officer placed onto the burglar.
+enum class Meeting { WalkInFast, BurglarPlaced, OfficerPlaced };
+struct MeetingCase {
+    const char* name;
+    Meeting how;
+};
+void PrintTo(const MeetingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class FarTriggers : public PhysicsTest, public ::testing::WithParamInterface<MeetingCase> {};
+
+TEST_P(FarTriggers, MeetInTheSameStepAsAStaticTriggerInTheirPlace) {
+    GameObject* officer = ball("officer", {20.f, 0.f, 0.f}, 0.35f, BodyType::Kinematic, true);
+    GameObject* twin = ball("twin", {20.f, 0.f, 0.f}, 0.35f, std::nullopt, true);
+    GameObject* burglar = ball("burglar", {0.f, 0.f, 0.f}, 0.25f, BodyType::Dynamic);
+    frames(5);
+    const Meeting how = GetParam().how;
+    if (how == Meeting::WalkInFast) burglar->addComponent<Walker>(Vec3(24.f, 0.f, 0.f));
+    for (int frame = 0; frame < 120; ++frame) {
+        if (frame == 10 && how == Meeting::BurglarPlaced)
+            burglar->transform().setPosition({20.2f, 0.f, 0.f});
+        if (frame == 10 && how == Meeting::OfficerPlaced) {
+            officer->transform().setPosition({0.1f, 0.f, 0.f});
+            twin->transform().setPosition({0.1f, 0.f, 0.f});
+        }
+        frames(1);
+        EXPECT_EQ(journal.count("burglar.trigger_enter(officer)"),
+                  journal.count("burglar.trigger_enter(twin)"))
+            << "frame " << frame;
+        EXPECT_EQ(journal.count("burglar.trigger_exit(officer)"),
+                  journal.count("burglar.trigger_exit(twin)"))
+            << "frame " << frame;
+    }
+    EXPECT_EQ(journal.count("officer.trigger_enter(burglar)"), 1);
+    if (how == Meeting::WalkInFast) EXPECT_EQ(journal.count("officer.trigger_exit(burglar)"), 1);
+}
+
+TEST_F(PhysicsTest, AFarOfficerMadeSolidStopsTheBurglar) {
+    GameObject* officer = ball("officer", {20.f, 0.f, 0.f}, 0.35f, BodyType::Kinematic, true);
+    GameObject* burglar = ball("burglar", {0.f, 0.f, 0.f}, 0.25f, BodyType::Dynamic);
+    frames(5);  // out of the broad phase by now
+    officer->getComponent<CircleCollider>()->isTrigger = false;
+    burglar->addComponent<Walker>(Vec3(6.f, 0.f, 0.f));
+    frames(240);
+    EXPECT_EQ(journal.count("burglar.collision_enter(officer)"), 1);
+    EXPECT_LT(x(burglar), 20.f - 0.35f) << "walked through the officer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, FarTriggers,
+                         ::testing::Values(MeetingCase{"WalkInFast", Meeting::WalkInFast},
+                                           MeetingCase{"BurglarPlaced", Meeting::BurglarPlaced},
+                                           MeetingCase{"OfficerPlaced", Meeting::OfficerPlaced}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- exits when a collider goes away
 
 enum class Act {
@@ -608,6 +665,66 @@ INSTANTIATE_TEST_SUITE_P(Physics, LayerChanges,
                                            LayerCase{"IntoTheMask", 8, 1u << 8 | 1u, "wall"},
                                            LayerCase{"AnotherSeenLayer", 3, kAllLayers, "wall"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A body that has not changed for a while is not looked at again in full by the steps; each of
+// these changes to it must still be seen by rays after the next step (and not before).
+struct StillChange {
+    const char* name;
+    std::function<void(GameObject& wall, GameObject& holder)> change;
+    float before, after;  // the distance a ray along +x from the origin meets the wall at
+};
+void PrintTo(const StillChange& c, std::ostream* os) {
+    *os << c.name;
+}
+class StillBodies : public PhysicsTest, public ::testing::WithParamInterface<StillChange> {};
+
+TEST_P(StillBodies, SeeEveryChangeAfterTheNextStep) {
+    GameObject* holder = nullptr;
+    {
+        Engine::BuildScope scope(engine);
+        holder = engine.createObject("holder");
+        holder->transform().setPosition({1.f, 0.f, 0.f});
+    }
+    GameObject* wall =
+        box("wall", {5.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, std::nullopt, false, 0.f, holder);
+    frames(30);
+    ASSERT_NEAR(cast(engine, {}, kPlusX, 20.f).distance, GetParam().before, 1e-4f);
+    GetParam().change(*wall, *holder);
+    EXPECT_NEAR(cast(engine, {}, kPlusX, 20.f).distance, GetParam().before, 1e-4f)
+        << "seen before a step";
+    frames(1);
+    EXPECT_NEAR(cast(engine, {}, kPlusX, 20.f).distance, GetParam().after, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, StillBodies,
+    ::testing::Values(StillChange{"CentreMoved",
+                                  [](GameObject& w, GameObject&) {
+                                      w.getComponent<BoxCollider>()->center = {2.f, 0.f, 0.f};
+                                  },
+                                  4.5f, 6.5f},
+                      StillChange{"Resized",
+                                  [](GameObject& w, GameObject&) {
+                                      w.getComponent<BoxCollider>()->size = {3.f, 1.f, 1.f};
+                                  },
+                                  4.5f, 3.5f},
+                      StillChange{"ParentMoved",
+                                  [](GameObject&, GameObject& h) {
+                                      h.transform().setPosition({3.f, 0.f, 0.f});
+                                  },
+                                  4.5f, 6.5f},
+                      StillChange{"ParentScaled",
+                                  [](GameObject&, GameObject& h) {
+                                      h.transform().setLocalScale(Vec3(2.f));
+                                  },
+                                  4.5f, 8.f},
+                      StillChange{"MadeKinematicAndMoved",
+                                  [](GameObject& w, GameObject&) {
+                                      w.addComponent<Rigidbody>()->type = BodyType::Kinematic;
+                                      w.transform().setPosition({4.f, 0.f, 0.f});
+                                  },
+                                  4.5f, 3.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, RaysSeeAStaticBodyWhereTheLastStepLeftIt) {
     GameObject* door = box("door", {3.f, 0.f, 0.f}, {0.2f, 1.f, 1.f});
