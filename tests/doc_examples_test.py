@@ -156,6 +156,23 @@ def check_levelcheck(source, build, tmp):
         fault(case, f"exit {proc.returncode}, printed {out.strip()!r}, the page says {m.group(0)!r}")
 
 
+def check_tools_help(source, build, tmp):
+    """Every tool answers --help with its usage and does nothing else: no file or folder appears
+    where it runs, and the installer installs nothing."""
+    case = "tools --help"
+    tools = os.path.join(source, "tools")
+    for name in sorted(os.listdir(tools)):
+        path = os.path.join(tools, name)
+        if not (os.path.isfile(path) and name.endswith((".py", ".sh"))):
+            continue
+        cmd = [sys.executable, path, "--help"] if name.endswith(".py") else [path, "--help"]
+        proc = subprocess.run(cmd, cwd=tmp, capture_output=True, text=True, timeout=60)
+        if proc.returncode != 0 or "usage" not in proc.stdout.lower():
+            fault(case, f"{name} --help: exit {proc.returncode}, no usage in {proc.stdout[:80]!r}")
+        if os.listdir(tmp):
+            fault(case, f"{name} --help left {os.listdir(tmp)} in its working folder")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("source", metavar="SOURCE_DIR")
@@ -163,13 +180,13 @@ def main():
     args = parser.parse_args()
     source, build = os.path.abspath(args.source), os.path.abspath(args.build)
     checks = [check_walk, check_tap_report, check_script_errors, check_pref_error, check_level_run,
-              check_levelcheck]
+              check_levelcheck, check_tools_help]
     for check in checks:
         with tempfile.TemporaryDirectory() as tmp:
             check(source, build, tmp)
     for f in FAULTS:
         print(f)
-    print(f"{len(checks)} pages' examples run, {len(FAULTS)} faults")
+    print(f"{len(checks)} groups of examples run, {len(FAULTS)} faults")
     return 1 if FAULTS else 0
 
 

@@ -11,6 +11,7 @@
 # Needs deb-src entries for `apt-get source box2d` (or BOX2D_SOURCE=/path/to/box2d-2.4.x). The
 # packages it lacks are installed first (as root or with sudo). Work goes to build-cross/.
 set -euo pipefail
+case "${1:-}" in -h|--help) sed -n '2,12s/^# \{0,1\}//p' "$0"; echo "usage: tools/cross-replays.sh [TRIPLE...]"; exit 0 ;; esac
 cd "$(dirname "$0")/.."
 root=$PWD
 work=$root/build-cross

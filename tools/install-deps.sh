@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quobblet needs to build, test and play. Runs apt only for what is missing.
 set -euo pipefail
+case "${1:-}" in -h|--help) sed -n '2,2s/^# \{0,1\}//p' "$0"; echo "usage: tools/install-deps.sh"; exit 0 ;; esac
 packages=(
   g++ cmake ninja-build pkg-config python3
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libtomlplusplus-dev libglm-dev

@@ -4,6 +4,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer; that build also runs each fuzz target for a bounded
 # time (docs/building.md).
 set -euo pipefail
+case "${1:-}" in -h|--help) sed -n '2,5s/^# \{0,1\}//p' "$0"; echo "usage: tools/run-tests.sh"; exit 0 ;; esac
 cd "$(dirname "$0")/.."
 # Tests run in parallel, as many at a time as there are cores; the longest start first (their COST
 # in CMake), and a test that could not share a moment with another would say so (RESOURCE_LOCK).

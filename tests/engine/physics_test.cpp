@@ -270,7 +270,9 @@ TEST_P(FarTriggers, MeetInTheSameStepAsAStaticTriggerInTheirPlace) {
             << "frame " << frame;
     }
     EXPECT_EQ(journal.count("officer.trigger_enter(burglar)"), 1);
-    if (how == Meeting::WalkInFast) EXPECT_EQ(journal.count("officer.trigger_exit(burglar)"), 1);
+    if (how == Meeting::WalkInFast) {
+        EXPECT_EQ(journal.count("officer.trigger_exit(burglar)"), 1);
+    }
 }
 
 TEST_F(PhysicsTest, AFarOfficerMadeSolidStopsTheBurglar) {
