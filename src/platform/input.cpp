@@ -14,6 +14,11 @@ void Input::setScreenSize(int w, int h) {
     height_ = std::max(1, h);
 }
 
+void Input::setSafeArea(SafeAreaInsets insets) {
+    safeArea_ = {std::max(0.f, insets.left), std::max(0.f, insets.top), std::max(0.f, insets.right),
+                 std::max(0.f, insets.bottom)};
+}
+
 Input::Finger* Input::finger(int id) {
     for (Finger& f : fingers_)
         if (f.id == id && !f.ended) return &f;
