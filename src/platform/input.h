@@ -2,6 +2,7 @@
 // The input model. A driver (the desktop window, the headless runner's script, a test) feeds raw
 // events between frames; the engine turns them into this frame's touches at the start of each
 // frame.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct SafeAreaInsets {
     float left = 0.f, top = 0.f, right = 0.f, bottom = 0.f;
     bool operator==(const SafeAreaInsets&) const = default;
 };
+
+// "L,T,R,B": four pixel counts of 0 or more, as `--safe-area` and the setting display.safe_area
+// give them; empty for anything else. An empty text is no insets.
+std::optional<SafeAreaInsets> parseSafeArea(const std::string& text);
 
 class Input {
   public:
