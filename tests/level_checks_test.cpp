@@ -79,12 +79,12 @@ class LevelChecks : public ::testing::Test {
         setLogEcho(true);
     }
 
-    void write(const json& objects) {
+    void write(const json& objects, test::TiledProps mapProps = {}) {
         test::writeBytes(dir.file("levels/Mode1/mode1_lvl1.tmj"),
-                         test::tiledMap(20, 12, objects).dump(1));
+                         test::tiledMap(20, 12, objects, std::move(mapProps)).dump(1));
     }
-    LevelCheckReport check(const json& objects) {
-        write(objects);
+    LevelCheckReport check(const json& objects, test::TiledProps mapProps = {}) {
+        write(objects, std::move(mapProps));
         return checkLevel(1, 1, dir.file("replays"));
     }
     std::string file() const { return dir.file("levels/Mode1/mode1_lvl1.tmj"); }
@@ -242,14 +242,6 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"a burglar inside a wall", [](json& o) { moveTo(objectNamed(o, "burglar"), 10, 9); },
                "object 10 (burglar 'burglar'): reach: stands where it cannot move: its circle "
                "overlaps a wall or a door"},
-        Broken{"money under the pause button",
-               [](json& o) { moveTo(objectNamed(o, "cash_c"), 18.9f, 11.1f); },
-               "object 14 (money 'cash_c'): hud: lies under the HUD's 'pause_btn' on 800 x 480 "
-               "(touch and joystick schemes)"},
-        Broken{"money under the joystick pad",
-               [](json& o) { moveTo(objectNamed(o, "cash_a"), 3, 3); },
-               "object 12 (money 'cash_a'): hud: lies under the HUD's 'Left Pad' on 800 x 480 "
-               "(joystick scheme)"},
         Broken{"a burglar too slow for the time limit",
                [](json& o) {
                    objectNamed(o, "burglar")["properties"] =
@@ -262,6 +254,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Broken>& info) {
         return "Case" + std::to_string(info.index);
     });
+
+// The view fits the whole map clear of the HUD on every screen, so the sound level passes; a view
+// set closer by the map's properties leaves the map's edges under the HUD, and the rule names
+// hazards there as well as pickups.
+TEST_F(LevelChecks, TheHudRuleNamesHazardsAndPickupsAViewSetCloserLeavesUnderTheHud) {
+    const test::TiledProps closer = {tiledProp("view_x", "float", 10),
+                                     tiledProp("view_z", "float", 6),
+                                     tiledProp("view_size", "float", 5)};
+    struct Case {
+        const char* what;
+        std::function<void(json&)> change;
+        const char* line;  // how the first finding begins, after the file name
+    };
+    const Case cases[] = {
+        {"a camera under the timer",
+         [](json& o) { o.push_back(tiledPoint(20, "cctv", 10, 11.6f, kDepth, {}, "north_cam")); },
+         "object 20 (cctv 'north_cam'): hud: lies under the HUD's 'TimerLabel' on 800 x 480 "
+         "(touch scheme"},
+        {"a door laser with an emitter under the coin counter",
+         [](json& o) {
+             o.push_back(tiledRect(21, "static_laser", 2.5f, 11.4f, 3.f, 0.2f, kDepth, {}, "l"));
+         },
+         "object 21 (static_laser 'l'): hud: lies under the HUD's 'coin_icon' on 800 x 480 "},
+        {"money under the pause button",
+         [](json& o) { moveTo(objectNamed(o, "cash_c"), 18.7f, 11.6f); },
+         "object 14 (money 'cash_c'): hud: lies under the HUD's 'pause_btn' on 800 x 480 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json objects = levelObjects();
+        c.change(objects);
+        EXPECT_TRUE(check(objects).passed()) << allLines(check(objects));
+        const LevelCheckReport r = check(objects, closer);
+        ASSERT_FALSE(r.passed());
+        EXPECT_EQ(r.lines()[0].rfind(file() + ": " + c.line, 0), 0u) << allLines(r);
+    }
+}
 
 TEST_F(LevelChecks, ALevelWithoutItsReplayFails) {
     std::filesystem::remove(dir.file("replays/Mode1/mode1_lvl1.txt"));

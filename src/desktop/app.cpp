@@ -191,9 +191,15 @@ int runDesktop(const std::vector<std::string>& args) {
                                 " --seed " + std::to_string(seed);
 
     startup.mark("set-up");
+    // The screen's cut-outs and bars: given here, as a phone's activity passes them on.
+    const std::optional<SafeAreaInsets> safeArea =
+        opt.safeArea ? opt.safeArea : parseSafeArea(settings.getString("display.safe_area"));
+    if (!safeArea) return badUsage("the setting display.safe_area needs four pixel counts L,T,R,B");
     // Touches come as touches and clicks as clicks, never one as the other as well.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // A phone holds the game landscape, either way round; desktop windows ignore this.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         return failure(std::string("no window: SDL does not start: ") + SDL_GetError());
     Sdl sdl;
@@ -274,6 +280,7 @@ int runDesktop(const std::vector<std::string>& args) {
         in.setScreenSize(scriptW, scriptH);
     else
         in.setScreenSize(dw, dh);
+    in.setSafeArea(*safeArea);
     std::optional<InputRecorder> recorder;
     if (!opt.record.empty())
         recorder.emplace(

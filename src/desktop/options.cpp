@@ -16,6 +16,7 @@ const char* const kDesktopUsage =
     "  --gles                draw with OpenGL ES 3.0, as a phone does (also display.gles)\n"
     "  --background-at N     after frame N, go to the background for 0.5 s as a phone app does\n"
     "  --lose-context-at N   after frame N, lose the GL context and make a new one\n"
+    "  --safe-area L,T,R,B   the screen's safe-area insets in pixels (also display.safe_area)\n"
     "  --prefs PATH          preference store to use\n"
     "  --settings FILE       settings file on top of the defaults\n"
     "  --set section.key=V   override one setting\n";
@@ -50,7 +51,7 @@ std::optional<DesktopOptions> parseDesktopArgs(std::vector<std::string> args, st
         const bool takesValue = a == "--scene" || a == "--seed" || a == "--width" ||
                                 a == "--height" || a == "--record" || a == "--replay" ||
                                 a == "--screenshot" || a == "--frames" || a == "--background-at" ||
-                                a == "--lose-context-at";
+                                a == "--lose-context-at" || a == "--safe-area";
         if (!takesValue) {
             int taken = 0;
             for (const ExtraArgParser& parse : extra) {
@@ -84,6 +85,9 @@ std::optional<DesktopOptions> parseDesktopArgs(std::vector<std::string> args, st
             (a == "--frames"          ? o.frames
              : a == "--background-at" ? o.backgroundAt
                                       : o.loseContextAt) = n;
+        } else if (a == "--safe-area") {
+            o.safeArea = parseSafeArea(v);
+            ok = o.safeArea.has_value();
         } else {
             (a == "--record" ? o.record : a == "--replay" ? o.replay : o.screenshot) = v;
             ok = !v.empty();
@@ -94,6 +98,7 @@ std::optional<DesktopOptions> parseDesktopArgs(std::vector<std::string> args, st
                 : a == "--frames" || a == "--background-at" || a == "--lose-context-at"
                     ? "a whole number of 1 or more"
                 : a == "--width" || a == "--height" ? "64 to 16384 pixels"
+                : a == "--safe-area"                ? "four pixel counts L,T,R,B"
                                                     : "a name";
             return fail("bad value for " + a + ": '" + v + "' (" + want + ")");
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/settings.h"
 
 namespace qb {
@@ -24,6 +25,7 @@ struct DesktopOptions {
     SettingsArgs settings;       // --set, --settings, --prefs
     bool timeStartup = false;    // --time-startup: print launch-to-first-frame on stderr
     bool gles = false;           // --gles: draw in an OpenGL ES 3.0 context
+    std::optional<SafeAreaInsets> safeArea;  // --safe-area; else the setting display.safe_area
     // Played after this engine frame, as a phone would do them: --background-at N sends the app to
     // the background for half a second, --lose-context-at N loses the GL context.
     std::optional<long> backgroundAt, loseContextAt;

@@ -304,8 +304,14 @@ glm::mat4 cameraViewProjection(const Camera& camera, float w, float h) {
     view[1] = Vec4(right.y, up.y, -fwd.y, 0.f);
     view[2] = Vec4(right.z, up.z, -fwd.z, 0.f);
     view[3] = Vec4(-glm::dot(right, eye), -glm::dot(up, eye), glm::dot(fwd, eye), 1.f);
-    const float hh = camera.orthographicSize, hw = hh * w / h;
-    return glm::ortho(-hw, hw, -hh, hh, -200.f, 1000.f) * view;
+    // The view's centre and height map to the camera's view rectangle; the rest of the screen
+    // shows the world around it.
+    const Rect frame = camera.viewRect();
+    const float unitsPerPixel = 2.f * camera.orthographicSize / frame.h;
+    const Vec2 c = frame.centre();
+    return glm::ortho(-c.x * unitsPerPixel, (w - c.x) * unitsPerPixel, -c.y * unitsPerPixel,
+                      (h - c.y) * unitsPerPixel, -200.f, 1000.f) *
+           view;
 }
 
 bool WorldDraw::init() {

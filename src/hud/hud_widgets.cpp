@@ -1,14 +1,17 @@
 #include "hud/hud_widgets.h"
 
+#include <algorithm>
 #include <string>
 
 #include "hud/HUDScript.h"
 #include "objects/visual_effects.h"
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/prefs.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
 #include "player/ChangePadSize.h"
+#include "state/saved_keys.h"
 #include "ui/ui_style.h"
 
 namespace qb {
@@ -118,7 +121,27 @@ Ref<Animator> buildHud(Engine& e, GameObject* root, GameObject* camera) {
                                    Vec2(116.f, 42.f), nullptr, "", "button", "Video +50");
     video->getComponent<Sprite>()->color = palette::kGood;
     video->getComponent<Label>()->fontSize = 18.f;
+
+    if (auto* view = camera->getComponent<Camera>())
+        fitViewClearOfHud(e, *view, prefStore().getFlag(key::isJoystick));
     return powersAnim;
+}
+
+void fitViewClearOfHud(Engine& e, Camera& view, bool joystick) {
+    // The top row ends 60 virtual pixels down (the pause button); the "+" button 62 in from the
+    // left edge.
+    SafeAreaInsets bands{66.f, 64.f, 66.f, 0.f};
+    Rect pad;
+    const Input& in = e.input();
+    if (joystick && ChangePadSize::padRect("Left Pad", in.screenWidth(), in.screenHeight(), pad))
+        bands.left =
+            std::max(bands.left, (pad.x + pad.w - safeScreenRect(in).x) / uiScale(in) + 6.f);
+    if (bands == view.viewInsets) return;
+    const Rect before = view.viewRect();
+    view.viewInsets = bands;
+    const Rect after = view.viewRect();
+    const float narrowing = (before.w / before.h) / (after.w / after.h);
+    view.orthographicSize *= std::max(1.f, narrowing);
 }
 
 // The six power buttons in the powers menu, the five bars and their slots down the right edge,

@@ -15,6 +15,10 @@ class HUDScript;
 // The HUD's widgets under `root` ("UI Root"); `camera` takes the look-around button. Returns the
 // powers menu's animator.
 Ref<Animator> buildHud(Engine& e, GameObject* root, GameObject* camera);
+// Fits the level's view to the screen the HUD leaves free: below the top row, between the side
+// bands of the "+" button and its mirror, and right of the joystick pad in the joystick scheme.
+// A view already fitted to other bands keeps all it showed (it zooms out if its frame narrows).
+void fitViewClearOfHud(Engine& e, Camera& view, bool joystick);
 // The six power buttons, the five bars and their slots, the hacking bar and the password panel,
 // all wired to the HUD.
 void buildPowers(Engine& e, GameObject* root, HUDScript& hud);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "hud/hud_widgets.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "state/saved_keys.h"
@@ -29,7 +30,10 @@ void LevelScreen::showJoystick(bool on) {
 }
 
 void LevelScreen::showJoystickForScheme() {
-    showJoystick(prefStore().getFlag(key::isJoystick));
+    const bool joystick = prefStore().getFlag(key::isJoystick);
+    showJoystick(joystick);
+    if (Camera* view = Camera1 ? Camera1->getComponent<Camera>() : nullptr)
+        fitViewClearOfHud(Camera1->engine(), *view, joystick);
 }
 
 void LevelScreen::showStoredCash() {

@@ -19,7 +19,7 @@ struct LevelScreen {
     // Finding by tag sees active objects only; a pad switched off earlier is still known.
     void findJoystick(Engine& e);
     void showJoystick(bool on);
-    // The joystick shows in the joystick scheme only.
+    // The joystick shows in the joystick scheme only, and the level's view keeps clear of it there.
     void showJoystickForScheme();
     // "total_money" shows the stored cash.
     void showStoredCash();

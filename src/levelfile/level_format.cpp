@@ -691,10 +691,12 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
                             name + "' refers to object " + std::to_string(r->id) +
                             ", which is not in the map");
 
-    // The view: a centre on the floor and the camera's half-height, by default the whole map.
+    // The view: a centre on the floor and the camera's half-height, by default the whole map
+    // fitted to the part of the screen the camera's view keeps (clear of the HUD).
     const float worldW = mapW / kMapPixelsPerUnit, worldH = mapH / kMapPixelsPerUnit;
-    const float aspect = static_cast<float>(engine.input().screenWidth()) /
-                         static_cast<float>(engine.input().screenHeight());
+    Camera* const viewCam = Camera::main(engine);
+    const Rect viewArea = viewCam ? viewCam->viewRect() : safeScreenRect(engine.input());
+    const float aspect = viewArea.w / viewArea.h;
     float viewX = 0, viewZ = 0, viewSize = 0;
     try {
         viewX = readFloat(mapProps, "view_x", worldW * 0.5f);
@@ -745,7 +747,7 @@ GameObject* loadLevelFile(Engine& engine, const std::string& resourcePath, const
     }
     if (!root) return fail(problem);
 
-    if (Camera* cam = Camera::main(engine)) {
+    if (Camera* cam = viewCam) {
         cam->transform().setPosition(Vec3(viewX, 20.f, viewZ));
         cam->transform().setRotation(quatFromEuler(Vec3(90.f, 0.f, 0.f)));
         cam->orthographicSize = viewSize;

@@ -188,25 +188,35 @@ void ParticleBurst::tick(float dt, float) {
 
 // ---- Camera
 
-Vec3 Camera::screenToWorldPoint(const Vec3& screen) const {
+Rect Camera::viewRect() const {
     const Input& in = engine().input();
-    const float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
-    const float unitsPerPixel = 2.f * orthographicSize / h;
+    const Rect safe = safeScreenRect(in);
+    const float k = uiScale(in);
+    const float left = std::min(viewInsets.left * k, safe.w - 1.f);
+    const float bottom = std::min(viewInsets.bottom * k, safe.h - 1.f);
+    return {safe.x + left, safe.y + bottom, std::max(1.f, safe.w - left - viewInsets.right * k),
+            std::max(1.f, safe.h - bottom - viewInsets.top * k)};
+}
+
+Vec3 Camera::screenToWorldPoint(const Vec3& screen) const {
+    const Rect view = viewRect();
+    const Vec2 c = view.centre();
+    const float unitsPerPixel = 2.f * orthographicSize / view.h;
     const Transform& t = transform();
     const Quat r = t.rotation();
-    return t.position() + r * kRight * ((screen.x - w * 0.5f) * unitsPerPixel) +
-           r * kUp * ((screen.y - h * 0.5f) * unitsPerPixel) + r * kForward * screen.z;
+    return t.position() + r * kRight * ((screen.x - c.x) * unitsPerPixel) +
+           r * kUp * ((screen.y - c.y) * unitsPerPixel) + r * kForward * screen.z;
 }
 
 Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
-    const Input& in = engine().input();
-    const float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
-    const float pixelsPerUnit = h / (2.f * orthographicSize);
+    const Rect view = viewRect();
+    const Vec2 c = view.centre();
+    const float pixelsPerUnit = view.h / (2.f * orthographicSize);
     const Transform& t = transform();
     const Quat r = t.rotation();
     const Vec3 d = world - t.position();
-    return {w * 0.5f + glm::dot(d, r * kRight) * pixelsPerUnit,
-            h * 0.5f + glm::dot(d, r * kUp) * pixelsPerUnit, glm::dot(d, r * kForward)};
+    return {c.x + glm::dot(d, r * kRight) * pixelsPerUnit,
+            c.y + glm::dot(d, r * kUp) * pixelsPerUnit, glm::dot(d, r * kForward)};
 }
 
 Camera* Camera::main(Engine& engine) {

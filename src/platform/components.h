@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/object.h"
+#include "platform/ui.h"
 
 namespace qb {
 
@@ -180,13 +182,19 @@ class ParticleBurst : public Component {
 
 // An orthographic camera looking along its forward axis. Screen points are pixels with the origin
 // at the bottom left; z of a screen point is the distance in front of the camera. The view is
-// 2 * orthographicSize world units high (the screen's height) and as wide as the screen's aspect
-// makes it, spanned by the camera's right and up axes. Looking straight down (Euler (90, 0, 0))
-// the screen's up is world +z.
+// 2 * orthographicSize world units high (the height of `viewRect`), centred on `viewRect`, spanned
+// by the camera's right and up axes; the world is drawn over the whole screen around it. Looking
+// straight down (Euler (90, 0, 0)) the screen's up is world +z.
 class Camera : public Component {
   public:
     float orthographicSize = 5.f;  // half the view height in world units
     Color background{0.08f, 0.09f, 0.12f, 1.f};
+    // Bands of the safe area the view keeps clear of, in UI virtual pixels (where the HUD sits).
+    SafeAreaInsets viewInsets;
+
+    // The screen rectangle the view is fitted to: the safe area less `viewInsets`, at least a
+    // pixel each way.
+    Rect viewRect() const;
 
     Vec3 screenToWorldPoint(const Vec3& screen) const;
     Vec3 worldToScreenPoint(const Vec3& world) const;

@@ -1,6 +1,8 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <utility>
 
 namespace qb {
@@ -12,6 +14,28 @@ Vec2 Input::joystick() const {
 void Input::setScreenSize(int w, int h) {
     width_ = std::max(1, w);
     height_ = std::max(1, h);
+}
+
+std::optional<SafeAreaInsets> parseSafeArea(const std::string& text) {
+    if (text.empty()) return SafeAreaInsets{};
+    float v[4];
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t end = i < 3 ? text.find(',', at) : text.size();
+        if (end == std::string::npos) return std::nullopt;
+        const std::string part = text.substr(at, end - at);
+        const auto [stop, ec] = std::from_chars(part.data(), part.data() + part.size(), v[i]);
+        if (part.empty() || ec != std::errc() || stop != part.data() + part.size() ||
+            !std::isfinite(v[i]) || v[i] < 0.f || v[i] > 16384.f)
+            return std::nullopt;
+        at = end + 1;
+    }
+    return SafeAreaInsets{v[0], v[1], v[2], v[3]};
+}
+
+void Input::setSafeArea(SafeAreaInsets insets) {
+    safeArea_ = {std::max(0.f, insets.left), std::max(0.f, insets.top), std::max(0.f, insets.right),
+                 std::max(0.f, insets.bottom)};
 }
 
 Input::Finger* Input::finger(int id) {

@@ -2,6 +2,7 @@
 // The input model. A driver (the desktop window, the headless runner's script, a test) feeds raw
 // events between frames; the engine turns them into this frame's touches at the start of each
 // frame.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ struct Touch {
 // when it moved since the last frame, Stationary otherwise, and Ended in the frame after it came
 // up; an ended touch is reported once and then dropped. A finger that goes down and up between two
 // frames is still seen: Began in one frame, Ended in the next.
+// Pixels kept clear at each edge of the screen.
+struct SafeAreaInsets {
+    float left = 0.f, top = 0.f, right = 0.f, bottom = 0.f;
+    bool operator==(const SafeAreaInsets&) const = default;
+};
+
+// "L,T,R,B": four pixel counts of 0 or more, as `--safe-area` and the setting display.safe_area
+// give them; empty for anything else. An empty text is no insets.
+std::optional<SafeAreaInsets> parseSafeArea(const std::string& text);
+
 class Input {
   public:
     // ---- what the game reads during a frame
@@ -48,6 +59,9 @@ class Input {
     bool focusLost() const { return focusLostThisFrame_; }
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
+    // The screen's safe-area insets in pixels (cut-outs, rounded corners, system bars): what the
+    // UI and the level view keep clear of. The background and covers still reach the edges.
+    const SafeAreaInsets& safeArea() const { return safeArea_; }
     // The on-screen joystick control, -1..1 per axis (x right, y up): the key/gamepad/script value
     // while that is off centre, else the on-screen pad's. Reads (0, 0) unless something holds it.
     Vec2 joystick() const;
@@ -57,6 +71,8 @@ class Input {
     // ---- what drivers feed, between frames
     // Sizes below 1 pixel are taken as 1.
     void setScreenSize(int w, int h);
+    // Negative insets are taken as 0.
+    void setSafeArea(SafeAreaInsets insets);
     // Down on a finger that is already held moves it; move and up of an unknown finger are ignored.
     void fingerDown(int id, Vec2 pos);
     void fingerMove(int id, Vec2 pos);
@@ -104,6 +120,7 @@ class Input {
     std::vector<TextEdit> pendingEdits_, edits_;
     bool focusLostPending_ = false, focusLostThisFrame_ = false;
     int width_ = 800, height_ = 480;
+    SafeAreaInsets safeArea_;
     Vec2 keyJoystick_{0.f}, padJoystick_{0.f}, padCentre_{0.f};
     bool padCentreSet_ = false;
     bool keyFingerHeld_ = false;

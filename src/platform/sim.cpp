@@ -42,6 +42,7 @@ const char* kUsage =
     "  --seed N         seed of the run's random generator (default 1)\n"
     "  --input FILE     input script to play (docs/input-scripts.md)\n"
     "  --prefs PATH     preference store to use (default: a fresh temporary one)\n"
+    "  --safe-area L,T,R,B  the screen's safe-area insets in pixels (also display.safe_area)\n"
     "  --set S.K=V      override one setting; --settings FILE reads a settings file on top\n";
 
 struct BadArgs {
@@ -93,6 +94,11 @@ SimOptions parseArgs(const std::vector<std::string>& args,
             o.seed = parseNumber<std::uint64_t>(a, value());
         } else if (a == "--input") {
             o.input = value();
+        } else if (a == "--safe-area") {
+            const std::string& text = value();
+            o.safeArea = parseSafeArea(text);
+            if (!o.safeArea)
+                throw BadArgs{"--safe-area needs four pixel counts L,T,R,B, got '" + text + "'"};
         } else if (a == "--prefs") {
             o.prefs = value();
             if (o.prefs.empty()) throw BadArgs{"--prefs needs a path"};
@@ -181,6 +187,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (std::filesystem::exists(manifest)) AudioClips::loadManifest(manifest);
 
     Engine engine;
+    if (options.safeArea) {
+        engine.input().setSafeArea(*options.safeArea);
+    } else if (auto insets = parseSafeArea(gameSettings().getString("display.safe_area"))) {
+        engine.input().setSafeArea(*insets);
+    } else {
+        return fail("the setting display.safe_area needs four pixel counts L,T,R,B");
+    }
     Device& device = Device::get();
     engine.random().seed(options.seed);
     registerDemoScene(engine);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
+
 namespace qb {
 
 class Engine;
@@ -25,6 +27,7 @@ struct SimOptions {
     std::uint64_t seed = 1;
     std::string input;  // --input: the script file
     std::string prefs;  // --prefs: the preference store; a fresh temporary one when empty
+    std::optional<SafeAreaInsets> safeArea;  // --safe-area; else the setting display.safe_area
 };
 
 // What an extension sees of a run.

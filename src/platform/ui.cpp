@@ -22,8 +22,12 @@ Frame frameOf(const Widget& w);
 
 Frame screenFrame(Engine& engine) {
     const Input& in = engine.input();
-    const float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
-    return {{0.f, 0.f, w, h}, Vec2(h / kVirtualHeight)};
+    return {safeScreenRect(in), Vec2(uiScale(in))};
+}
+
+Rect wholeScreen(Engine& engine) {
+    const Input& in = engine.input();
+    return {0.f, 0.f, static_cast<float>(in.screenWidth()), static_cast<float>(in.screenHeight())};
 }
 
 const Widget* parentWidget(const GameObject& obj) {
@@ -67,6 +71,18 @@ GameObject& targetOf(const Ref<GameObject>& target, Component& own) {
 
 }  // namespace
 
+Rect safeScreenRect(const Input& in) {
+    const float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
+    const SafeAreaInsets& a = in.safeArea();
+    const float left = std::min(a.left, w - 1.f), bottom = std::min(a.bottom, h - 1.f);
+    return {left, bottom, std::max(1.f, w - left - a.right), std::max(1.f, h - bottom - a.top)};
+}
+
+float uiScale(const Input& in) {
+    const Rect safe = safeScreenRect(in);
+    return std::min(safe.h / kVirtualHeight, safe.w / kVirtualWidth);
+}
+
 Rect Widget::screenRect() const {
     return frameOf(*this).rect;
 }
@@ -76,7 +92,7 @@ Vec2 Widget::pixelScale() const {
 }
 
 Rect Widget::clipRect() const {
-    Rect clip = screenFrame(engine()).rect;
+    Rect clip = wholeScreen(engine());
     for (Transform* t = transform().parent(); t; t = t->parent()) {
         const GameObject& o = t->gameObject();
         if (!o.getComponent<ScrollView>()) continue;

@@ -26,14 +26,22 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// The part of the screen the UI is laid out in: the screen less its safe-area insets, at least a
+// pixel each way.
+Rect safeScreenRect(const Input& in);
+// Pixels per virtual pixel: the safe area holds at least 800 x 480 virtual pixels, so a layout made
+// for 800 x 480 lies whole inside it on every shape (a 4:3 screen is taller in virtual pixels, a
+// 20:9 one wider).
+float uiScale(const Input& in);
+
 // Placement of a UI element. `anchor` is a point of the parent widget's rectangle (the nearest
 // ancestor with a Widget, or the screen for a top widget) in 0..1; `offset` moves from it in
-// virtual pixels; `pivot` is the point of the element placed there. Virtual pixels scale with the
-// screen height (screenHeight / 480 pixels each), so the layout keeps its proportions and the
-// anchors keep elements at the screen's edges on wide screens. The object's local scale (x, y)
-// scales the element about its pivot, and its children with it; a negative scale mirrors the
-// picture but keeps the same rectangle. Children draw above their parent; among siblings `depth`
-// orders first, then the order of the children.
+// virtual pixels; `pivot` is the point of the element placed there. A top widget is placed in the
+// safe area (`safeScreenRect`), with `uiScale` pixels per virtual pixel, so the layout keeps its
+// proportions and the anchors keep elements at the safe area's edges on every screen shape. The
+// object's local scale (x, y) scales the element about its pivot, and its children with it; a
+// negative scale mirrors the picture but keeps the same rectangle. Children draw above their
+// parent; among siblings `depth` orders first, then the order of the children.
 class Widget : public Component {
   public:
     Vec2 anchor{0.5f, 0.5f};

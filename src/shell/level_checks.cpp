@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <queue>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -309,11 +310,45 @@ float shortestWalk(const std::vector<Target>& pickups,
 
 // ---- the checks
 
+// The hazards, computers and the burglar: what the HUD may not cover.
+const std::set<std::string> kWatchedTypes = {
+    "cctv",     "static_laser",  "moving_laser", "rotary_laser", "rotary_laser_corner",
+    "computer", "press_machine", "turret",       "burglar"};
+// A thing of the level without a shape of its own is about this far across.
+constexpr float kThingHalfSide = 0.3f;
+
+// Where a watched thing shows: a door laser by its two emitters at the ends of its beam, a shaped
+// object by its rectangle, anything else by a square about its point.
+std::vector<FloorBox> watchedBoxes(const LevelObject& o) {
+    const float yaw = glm::radians(o.yaw);
+    // Tiled turns clockwise seen from above: +x towards -z.
+    const Vec2 axisX(std::cos(yaw), -std::sin(yaw)), axisZ(std::sin(yaw), std::cos(yaw));
+    const Vec2 centre(o.position.x, o.position.z);
+    auto box = [&](Vec2 at, Vec2 half) {
+        FloorBox b;
+        b.centre = at;
+        b.axisX = axisX;
+        b.axisZ = axisZ;
+        b.half = half;
+        return b;
+    };
+    const Vec2 small(kThingHalfSide);
+    if (o.type == "static_laser" && !o.isPoint) {
+        const bool alongX = o.size.x >= o.size.y;
+        const Vec2 end = (alongX ? axisX * o.size.x : axisZ * o.size.y) * 0.5f;
+        return {box(centre - end, small), box(centre + end, small)};
+    }
+    if (o.isPoint || o.size.x <= 0.f || o.size.y <= 0.f) return {box(centre, small)};
+    return {box(centre, glm::max(o.size * 0.5f, small))};
+}
+
 struct Checker {
     LevelCheckReport& report;
     const LevelContents& level;
     GameObject* root;
     std::vector<Target> placed;  // the keys, the money and the exits, as built
+    // What the player must see from the start: the placed targets, the hazards and the burglar.
+    std::vector<Target> inView;
     // What the HUD covers: per object and control, the screens ("800 x 480") and their schemes.
     struct HudHit {
         const LevelObject* source;
@@ -346,6 +381,12 @@ struct Checker {
                 t.boxes.push_back(point);
             }
             out.push_back(std::move(t));
+        }
+        inView = placed;
+        for (const LevelObject& o : level.objects) {
+            if (!kWatchedTypes.count(o.type)) continue;
+            // One rectangle each: a door laser's beam between its emitters may cross the HUD.
+            for (const FloorBox& b : watchedBoxes(o)) inView.push_back({&o, {b}, false, {}, {}});
         }
     }
 
@@ -579,8 +620,13 @@ struct Checker {
             auto* widget = g.getComponent<Widget>();
             auto* button = g.getComponent<Button>();
             auto* pad = g.getComponent<TouchJoystick>();
-            if (widget && ((button && button->reacts()) || (pad && pad->isActiveAndEnabled())))
-                controls.emplace_back("'" + g.name() + "'", widget->screenRect());
+            auto* sprite = g.getComponent<Sprite>();
+            auto* label = g.getComponent<Label>();
+            // What the HUD shows: its buttons and pads, and its counters and icons.
+            const bool shown = (button && button->reacts()) || (pad && pad->isActiveAndEnabled()) ||
+                               (sprite && sprite->enabled() && sprite->color.a > 0.f) ||
+                               (label && label->enabled() && !label->visibleText().empty());
+            if (widget && shown) controls.emplace_back("'" + g.name() + "'", widget->screenRect());
             for (int i = 0; i < t.childCount(); ++i) walk(*t.child(i));
         };
         walk(uiRoot->transform());
@@ -591,7 +637,7 @@ struct Checker {
         const std::string screenName =
             std::to_string(screen.width) + " x " + std::to_string(screen.height);
         const std::string scheme = joystick ? "joystick" : "touch";
-        for (const Target& t : placed) {
+        for (const Target& t : inView) {
             // The target's rectangle on the screen.
             Vec2 lo(kInfinity), hi(-kInfinity);
             for (const FloorBox& b : t.boxes)
@@ -665,7 +711,7 @@ LevelCheckReport checkLevel(int mode, int level, const std::string& replaysDir) 
     report.file = levelFilePath(resource);
 
     LevelContents contents;
-    Checker check{report, contents, nullptr, {}, {}};
+    Checker check{report, contents, nullptr, {}, {}, {}};
     {
         // The level as the loader builds it, for everything but the HUD; gone before the
         // gameplay scenes of the HUD check are made.

@@ -47,9 +47,9 @@ struct LevelCheckReport {
 struct ReferenceScreen {
     int width, height;
 };
-// The screens the HUD check lays the HUD out on: 5:3, 16:9, 4:3 and 2:1.
+// The screens the HUD check lays the HUD out on: 5:3, 16:9, 4:3, 2:1 and 20:9.
 inline constexpr ReferenceScreen kReferenceScreens[] = {
-    {800, 480}, {1280, 720}, {1024, 768}, {1440, 720}};
+    {800, 480}, {1280, 720}, {1024, 768}, {1440, 720}, {2400, 1080}};
 // The share of the time limit a plain walk may take; the rest is for waiting on the hazards.
 inline constexpr float kWalkShareOfTimeLimit = 0.6f;
 

@@ -248,8 +248,7 @@ void TutorialChain::pointCard(const char* name) {
         // Clear of the timer at the top and of the joystick at the bottom left.
         w->offset = upper ? Vec2(60.f, -110.f) : Vec2(60.f, 95.f);
         // Things of the level are about a unit across.
-        const float half =
-            0.5f * static_cast<float>(e.input().screenHeight()) / (2.f * cam->orthographicSize);
+        const float half = 0.5f * cam->viewRect().h / (2.f * cam->orthographicSize);
         pointCardAt(card, p.x, p.y, half, half);
         return true;
     };
