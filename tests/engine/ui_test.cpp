@@ -1,4 +1,5 @@
-// The UI toolkit: layout, hit tests, click delivery, sliders, the joystick pad and the typewriter.
+// The UI toolkit: the builders, layout, hit tests, click delivery, sliders, the joystick pad and
+// the typewriter.
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
@@ -63,6 +64,140 @@ TEST(WidgetLayout, ChildrenAreAnchoredInTheirParentAndScaledWithIt) {
 }
 
 // Records what the clicked buttons' names were when their method ran.
+// The UI layer, the parent and the placement every builder gives its object.
+void expectPlaced(GameObject* o, GameObject* parent, const std::string& name, Vec2 anchor,
+                  Vec2 offset, Vec2 size) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->name(), name);
+    EXPECT_EQ(o->layer(), kUiLayer);
+    if (parent)
+        EXPECT_EQ(o->transform().parent(), &parent->transform());
+    else
+        EXPECT_EQ(o->transform().parent(), nullptr);
+    const auto* w = o->getComponent<Widget>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->anchor, anchor);
+    EXPECT_EQ(w->offset, offset);
+    EXPECT_EQ(w->size, size);
+}
+
+TEST(UiBuilders, SpecsLeftEmptyBuildCentredObjectsWithTheComponentsDefaults) {
+    Engine e;
+    const Vec2 box{100.f, 40.f};
+    expectPlaced(makeWidget(e, nullptr, {.name = "w"}), nullptr, "w", anchor::kCentre, Vec2(0.f),
+                 box);
+
+    GameObject* sprite = makeSprite(e, nullptr, {.name = "s"});
+    expectPlaced(sprite, nullptr, "s", anchor::kCentre, Vec2(0.f), box);
+    EXPECT_EQ(sprite->getComponent<Sprite>()->sprite, "");
+    EXPECT_EQ(sprite->getComponent<Sprite>()->color, Color{});
+
+    GameObject* label = makeLabel(e, nullptr, {.name = "l"});
+    expectPlaced(label, nullptr, "l", anchor::kCentre, Vec2(0.f), box);
+    EXPECT_EQ(label->getComponent<Label>()->text, "");
+    EXPECT_EQ(label->getComponent<Label>()->fontSize, 24.f);
+    EXPECT_EQ(label->getComponent<Label>()->color, Color{});
+
+    // A button without a text has no label; without a target it calls its own object.
+    GameObject* button = makeButton(e, nullptr, {.name = "b"});
+    expectPlaced(button, nullptr, "b", anchor::kCentre, Vec2(0.f), box);
+    EXPECT_EQ(button->getComponent<Sprite>()->sprite, "button");
+    EXPECT_EQ(button->getComponent<Button>()->target.get(), nullptr);
+    EXPECT_EQ(button->getComponent<Button>()->method, "");
+    EXPECT_NE(button->getComponent<BoxCollider>(), nullptr);
+    EXPECT_EQ(button->getComponent<Label>(), nullptr);
+
+    GameObject* slider = makeSlider(e, nullptr, {.name = "sl"});
+    expectPlaced(slider, nullptr, "sl", anchor::kCentre, Vec2(0.f), box);
+    EXPECT_EQ(slider->getComponent<Sprite>()->sprite, "slider");
+    EXPECT_EQ(slider->getComponent<Slider>()->value, 1.f);
+    EXPECT_EQ(slider->getComponent<Slider>()->target.get(), nullptr);
+    EXPECT_NE(slider->getComponent<BoxCollider>(), nullptr);
+
+    GameObject* pad = makeTouchJoystick(e, nullptr, {.name = "pad"});
+    expectPlaced(pad, nullptr, "pad", anchor::kCentre, Vec2(0.f), Vec2(100.f));
+    EXPECT_EQ(pad->getComponent<Sprite>()->sprite, "pad");
+    GameObject* knob = pad->getComponent<TouchJoystick>()->knob.get();
+    expectPlaced(knob, pad, "knob", anchor::kCentre, Vec2(0.f), Vec2(45.f));
+    EXPECT_EQ(knob->getComponent<Sprite>()->sprite, "knob");
+}
+
+TEST(UiBuilders, EveryFieldOfASpecReachesItsComponent) {
+    Engine e;
+    GameObject* root = makeWidget(
+        e, nullptr,
+        {.name = "root", .anchor = anchor::kTop, .offset = {1, 2}, .size = Vec2(800.f, 480.f)});
+    expectPlaced(root, nullptr, "root", anchor::kTop, {1, 2}, {800, 480});
+    const Color tint{0.1f, 0.2f, 0.3f, 0.4f};
+
+    GameObject* sprite = makeSprite(e, root,
+                                    {.name = "s",
+                                     .anchor = anchor::kLeft,
+                                     .offset = {3, 4},
+                                     .size = {5, 6},
+                                     .sprite = "vault",
+                                     .color = tint});
+    expectPlaced(sprite, root, "s", anchor::kLeft, {3, 4}, {5, 6});
+    EXPECT_EQ(sprite->getComponent<Sprite>()->sprite, "vault");
+    EXPECT_EQ(sprite->getComponent<Sprite>()->color, tint);
+
+    GameObject* label = makeLabel(e, root,
+                                  {.name = "l",
+                                   .anchor = anchor::kRight,
+                                   .offset = {7, 8},
+                                   .size = {9, 10},
+                                   .text = "HACKING",
+                                   .fontSize = 13.f,
+                                   .color = tint});
+    expectPlaced(label, root, "l", anchor::kRight, {7, 8}, {9, 10});
+    EXPECT_EQ(label->getComponent<Label>()->text, "HACKING");
+    EXPECT_EQ(label->getComponent<Label>()->fontSize, 13.f);
+    EXPECT_EQ(label->getComponent<Label>()->color, tint);
+
+    GameObject* button = makeButton(e, root,
+                                    {.name = "b",
+                                     .anchor = anchor::kBottom,
+                                     .offset = {11, 12},
+                                     .size = {13, 14},
+                                     .target = root,
+                                     .method = "OnTap",
+                                     .sprite = "btn_play",
+                                     .text = "OK"});
+    expectPlaced(button, root, "b", anchor::kBottom, {11, 12}, {13, 14});
+    EXPECT_EQ(button->getComponent<Sprite>()->sprite, "btn_play");
+    EXPECT_EQ(button->getComponent<Button>()->target.get(), root);
+    EXPECT_EQ(button->getComponent<Button>()->method, "OnTap");
+    ASSERT_NE(button->getComponent<Label>(), nullptr);
+    EXPECT_EQ(button->getComponent<Label>()->text, "OK");
+
+    GameObject* slider = makeSlider(e, root,
+                                    {.name = "sl",
+                                     .anchor = anchor::kTopLeft,
+                                     .offset = {15, 16},
+                                     .size = {17, 18},
+                                     .value = 0.25f,
+                                     .target = root,
+                                     .method = "OnSlide"});
+    expectPlaced(slider, root, "sl", anchor::kTopLeft, {15, 16}, {17, 18});
+    EXPECT_EQ(slider->getComponent<Slider>()->value, 0.25f);
+    EXPECT_EQ(slider->getComponent<Slider>()->target.get(), root);
+    EXPECT_EQ(slider->getComponent<Slider>()->method, "OnSlide");
+
+    GameObject* pad = makeTouchJoystick(e, root,
+                                        {.name = "Left Pad",
+                                         .anchor = anchor::kBottomLeft,
+                                         .offset = {19, 20},
+                                         .side = 200.f,
+                                         .padSprite = "ring",
+                                         .knobSprite = "dot"});
+    expectPlaced(pad, root, "Left Pad", anchor::kBottomLeft, {19, 20}, Vec2(200.f));
+    EXPECT_EQ(pad->getComponent<Sprite>()->sprite, "ring");
+    GameObject* knob = pad->getComponent<TouchJoystick>()->knob.get();
+    expectPlaced(knob, pad, "knob", anchor::kCentre, Vec2(0.f), Vec2(90.f));
+    EXPECT_EQ(knob->getComponent<Sprite>()->sprite, "dot");
+}
+
 class ClickProbe : public Behaviour {
   public:
     std::vector<std::string> names;
