@@ -40,7 +40,8 @@ TEST(WidgetLayout, AnchorsOffsetsAndScalesFollowTheScreen) {
                                         << c.anchor.y << " scale " << c.scale.x);
         Engine e;
         e.input().setScreenSize(c.w, c.h);
-        GameObject* o = makeWidget(e, nullptr, "w", c.anchor, c.offset, c.size);
+        GameObject* o = makeWidget(
+            e, nullptr, {.name = "w", .anchor = c.anchor, .offset = c.offset, .size = c.size});
         auto* w = o->getComponent<Widget>();
         w->pivot = c.pivot;
         o->transform().setLocalScale(Vec3(c.scale, 1.f));
@@ -51,9 +52,11 @@ TEST(WidgetLayout, AnchorsOffsetsAndScalesFollowTheScreen) {
 TEST(WidgetLayout, ChildrenAreAnchoredInTheirParentAndScaledWithIt) {
     Engine e;
     e.input().setScreenSize(1600, 960);  // 2 pixels per virtual pixel
-    GameObject* panel = makeWidget(e, nullptr, "panel", anchor::kCentre, {0, 0}, {400, 200});
+    GameObject* panel = makeWidget(e, nullptr, {.name = "panel", .size = {400, 200}});
     GameObject* mid = e.createObject("group", panel);  // no widget: placement skips it
-    GameObject* child = makeWidget(e, mid, "child", anchor::kTopRight, {-10, -10}, {50, 20});
+    GameObject* child = makeWidget(
+        e, mid,
+        {.name = "child", .anchor = anchor::kTopRight, .offset = {-10, -10}, .size = {50, 20}});
     child->getComponent<Widget>()->pivot = anchor::kTopRight;
     // Panel: (400, 280, 800, 400); child's top-right corner 20 px in from the panel's.
     expectRect(child->getComponent<Widget>()->screenRect(), {1080, 620, 100, 40});
@@ -212,12 +215,16 @@ class UiTest : public testing::Test {
   protected:
     void SetUp() override {
         e.input().setScreenSize(800, 480);
-        root = makeWidget(e, nullptr, "root", anchor::kCentre, {0, 0}, {800, 480});
+        root = makeWidget(e, nullptr, {.name = "root", .size = {800, 480}});
         probe = root->addComponent<ClickProbe>();
     }
     GameObject* button(const std::string& name, Vec2 offset, GameObject* parent = nullptr) {
-        return makeButton(e, parent ? parent : root, name, anchor::kCentre, offset, {100, 50}, root,
-                          "OnClick");
+        return makeButton(e, parent ? parent : root,
+                          {.name = name,
+                           .offset = offset,
+                           .size = {100, 50},
+                           .target = root,
+                           .method = "OnClick"});
     }
     void frame() { e.step(kFrame); }
     void tap(Vec2 p, Vec2 releaseAt) {
@@ -295,7 +302,7 @@ TEST_F(UiTest, LiftingAwayFromTheButtonDoesNotClick) {
 TEST_F(UiTest, AFingerThatBeganOnAControlStaysTheUisUntilItLifts) {
     button("on", {0, 0});
     button("off", {200, 0})->getComponent<BoxCollider>()->setEnabled(false);  // still drawn
-    makeHitBox(makeWidget(e, root, "panel", anchor::kCentre, {-250, 0}, {100, 100}));
+    makeHitBox(makeWidget(e, root, {.name = "panel", .offset = {-250, 0}, .size = {100, 100}}));
     Input& in = e.input();
     in.fingerDown(0, at({0, 0}));
     in.fingerDown(1, at({200, 0}));
@@ -321,7 +328,7 @@ TEST_F(UiTest, AFingerThatBeganOnAControlStaysTheUisUntilItLifts) {
 }
 
 TEST_F(UiTest, EmptyMethodOnlySetsBtnName) {
-    GameObject* b = makeButton(e, root, "7", anchor::kCentre, {0, 0}, {100, 50}, nullptr, "");
+    GameObject* b = makeButton(e, root, {.name = "7", .size = {100, 50}});
     EXPECT_TRUE(e.ui().click(*b->getComponent<Button>()));
     EXPECT_EQ(Ui::BtnName, "7");
     EXPECT_TRUE(probe->names.empty());
@@ -343,7 +350,8 @@ TEST_F(UiTest, TopmostHitBoxTakesThePoint) {
     EXPECT_EQ(e.ui().buttonAt(at({10, 100})), late->getComponent<Button>());
 
     // A panel's backdrop with a hit box shields the buttons it covers.
-    GameObject* panel = makeSprite(e, nullptr, "panel", anchor::kCentre, {0, 0}, {300, 300}, "bg");
+    GameObject* panel =
+        makeSprite(e, nullptr, {.name = "panel", .size = {300, 300}, .sprite = "bg"});
     makeHitBox(panel);
     EXPECT_EQ(e.ui().buttonAt(at({10, 100})), nullptr);
     tap(at({10, 100}), at({10, 100}));
@@ -352,8 +360,8 @@ TEST_F(UiTest, TopmostHitBoxTakesThePoint) {
     EXPECT_EQ(e.ui().buttonAt(at({10, 100})), late->getComponent<Button>());
 
     // A modal dialog shields the whole screen below it; its own buttons still take taps.
-    GameObject* dialog =
-        makeSprite(e, nullptr, "dialog", anchor::kCentre, {0, -150}, {200, 60}, "bg");
+    GameObject* dialog = makeSprite(
+        e, nullptr, {.name = "dialog", .offset = {0, -150}, .size = {200, 60}, .sprite = "bg"});
     makeHitBox(dialog);
     dialog->getComponent<Widget>()->modal = true;
     GameObject* ok = button("ok", {0, 0}, dialog);
@@ -380,7 +388,8 @@ TEST_F(UiTest, TappableButtonsAreTheOnesAFingerCanReach) {
     EXPECT_EQ(names(), (std::vector<std::string>{"play", "shop", "edge"}));
 
     // A panel's backdrop over "play" leaves the buttons on the panel and those it misses.
-    GameObject* panel = makeSprite(e, nullptr, "panel", anchor::kCentre, {0, 0}, {200, 100}, "bg");
+    GameObject* panel =
+        makeSprite(e, nullptr, {.name = "panel", .size = {200, 100}, .sprite = "bg"});
     makeHitBox(panel);
     button("close", {60, 0}, panel);
     EXPECT_EQ(names(), (std::vector<std::string>{"shop", "edge", "close"}));
@@ -388,7 +397,8 @@ TEST_F(UiTest, TappableButtonsAreTheOnesAFingerCanReach) {
     edge->setActive(false);
 
     // A scroll view shows only the buttons inside it.
-    GameObject* view = makeWidget(e, root, "Scroll View", anchor::kCentre, {0, -150}, {200, 100});
+    GameObject* view =
+        makeWidget(e, root, {.name = "Scroll View", .offset = {0, -150}, .size = {200, 100}});
     view->addComponent<ScrollView>();
     button("1", {0, 0}, view);
     button("2", {300, 0}, view);
@@ -396,7 +406,7 @@ TEST_F(UiTest, TappableButtonsAreTheOnesAFingerCanReach) {
 }
 
 TEST_F(UiTest, ScrollViewMovesItsContentAndClipsHits) {
-    GameObject* view = makeWidget(e, root, "Scroll View", anchor::kCentre, {0, 0}, {200, 100});
+    GameObject* view = makeWidget(e, root, {.name = "Scroll View", .size = {200, 100}});
     auto* scroll = view->addComponent<ScrollView>();
     GameObject* b = button("2", {150, 0}, view);  // right of the view: clipped
     EXPECT_EQ(e.ui().buttonAt(at({150, 0})), nullptr);
@@ -407,8 +417,12 @@ TEST_F(UiTest, ScrollViewMovesItsContentAndClipsHits) {
 
 TEST_F(UiTest, SliderFollowsTheFingerAlongItsWidth) {
     // 200 px wide, from x = 300 to 500.
-    GameObject* s = makeSlider(e, root, "music_slider", anchor::kCentre, {0, 0}, {200, 30}, 1.f,
-                               root, "OnSlide");
+    GameObject* s = makeSlider(e, root,
+                               {.name = "music_slider",
+                                .size = {200, 30},
+                                .value = 1.f,
+                                .target = root,
+                                .method = "OnSlide"});
     Slider* slider = s->getComponent<Slider>();
     e.input().fingerDown(0, {350, 240});
     frame();
@@ -433,7 +447,7 @@ TEST_F(UiTest, SliderFollowsTheFingerAlongItsWidth) {
 
 TEST_F(UiTest, JoystickPadDrivesTheInputWhileItsFingerIsHeld) {
     // A 200 x 200 pad centred at (400, 240): radius 100.
-    GameObject* pad = makeTouchJoystick(e, root, "Left Pad", anchor::kCentre, {0, 0}, 200);
+    GameObject* pad = makeTouchJoystick(e, root, {.name = "Left Pad", .side = 200});
     GameObject* knob = pad->getComponent<TouchJoystick>()->knob.get();
     ASSERT_NE(knob, nullptr);
     Input& in = e.input();
@@ -478,10 +492,10 @@ struct Field {
     Label* label;
 };
 Field makeField(Engine& e, GameObject* parent, Vec2 offset) {
-    GameObject* box = makeWidget(e, parent, "field", anchor::kCentre, offset, {300, 60});
+    GameObject* box = makeWidget(e, parent, {.name = "field", .offset = offset, .size = {300, 60}});
     makeHitBox(box);
-    GameObject* text =
-        makeLabel(e, box, "Label", anchor::kCentre, {0, 0}, {280, 50}, "Write here", 20.f);
+    GameObject* text = makeLabel(
+        e, box, {.name = "Label", .size = {280, 50}, .text = "Write here", .fontSize = 20.f});
     auto* f = box->addComponent<TextField>();
     f->label = text;
     f->placeholder = "Write here";
@@ -571,7 +585,7 @@ TEST_F(UiTest, TextFieldKeepsWholeCharactersAndShowsThePlaceholderWhenEmpty) {
 
 TEST(LabelTypewriter, TypesWholeCharactersAtItsRate) {
     Engine e;
-    GameObject* o = makeLabel(e, nullptr, "hint", anchor::kCentre, {0, 0}, {300, 40}, "");
+    GameObject* o = makeLabel(e, nullptr, {.name = "hint", .size = {300, 40}});
     auto* l = o->getComponent<Label>();
     l->typewriterRate = 10.f;
     l->setText("h\xC3\xA9llo");  // "héllo": the é is two bytes
