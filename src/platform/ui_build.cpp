@@ -85,41 +85,4 @@ GameObject* makeTouchJoystick(Engine& engine, GameObject* parent, const TouchJoy
     return pad;
 }
 
-GameObject* makeWidget(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size) {
-    return makeWidget(engine, parent, WidgetSpec{name, anchor, offset, size});
-}
-
-GameObject* makeSprite(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size, const std::string& sprite, Color color) {
-    return makeSprite(engine, parent, SpriteSpec{name, anchor, offset, size, sprite, color});
-}
-
-GameObject* makeLabel(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                      Vec2 offset, Vec2 size, const std::string& text, float fontSize,
-                      Color color) {
-    return makeLabel(engine, parent, LabelSpec{name, anchor, offset, size, text, fontSize, color});
-}
-
-GameObject* makeButton(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size, GameObject* target, const std::string& method,
-                       const std::string& sprite, const std::string& text) {
-    return makeButton(engine, parent,
-                      ButtonSpec{name, anchor, offset, size, target, method, sprite, text});
-}
-
-GameObject* makeSlider(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size, float value, GameObject* target,
-                       const std::string& method) {
-    return makeSlider(engine, parent,
-                      SliderSpec{name, anchor, offset, size, value, target, method});
-}
-
-GameObject* makeTouchJoystick(Engine& engine, GameObject* parent, const std::string& name,
-                              Vec2 anchor, Vec2 offset, float side, const std::string& padSprite,
-                              const std::string& knobSprite) {
-    return makeTouchJoystick(engine, parent,
-                             TouchJoystickSpec{name, anchor, offset, side, padSprite, knobSprite});
-}
-
 }  // namespace qb

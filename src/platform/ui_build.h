@@ -103,25 +103,6 @@ struct TouchJoystickSpec {
 };
 GameObject* makeTouchJoystick(Engine& engine, GameObject* parent, const TouchJoystickSpec& spec);
 
-// The positional forms, kept while callers move to the specs.
-GameObject* makeWidget(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size);
-GameObject* makeSprite(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size, const std::string& sprite, Color color = {});
-GameObject* makeLabel(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                      Vec2 offset, Vec2 size, const std::string& text, float fontSize = 24.f,
-                      Color color = {});
-GameObject* makeButton(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size, GameObject* target, const std::string& method,
-                       const std::string& sprite = "button", const std::string& text = "");
-GameObject* makeSlider(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size, float value, GameObject* target,
-                       const std::string& method);
-GameObject* makeTouchJoystick(Engine& engine, GameObject* parent, const std::string& name,
-                              Vec2 anchor, Vec2 offset, float side,
-                              const std::string& padSprite = "pad",
-                              const std::string& knobSprite = "knob");
-
 // Makes a widget take hits (an enabled BoxCollider), so a panel's backdrop keeps taps from the
 // buttons it covers.
 void makeHitBox(GameObject* widget);
