@@ -16,10 +16,10 @@ struct FeedbackScene {
     // Registers the scene under name and loads it.
     void load(Engine& e, const std::string& name) {
         e.registerScene(name, [this](Engine& e) {
-            ratePanel = makeWidget(e, nullptr, "Panel_rate_us", anchor::kCentre, Vec2(0.f),
-                                   Vec2(600.f, 400.f));
-            homePage = makeWidget(e, nullptr, "home_pg", anchor::kCentre, Vec2(0.f), Vec2(800.f));
-            levelPage = makeWidget(e, nullptr, "level_pg", anchor::kCentre, Vec2(0.f), Vec2(800.f));
+            ratePanel =
+                makeWidget(e, nullptr, {.name = "Panel_rate_us", .size = Vec2(600.f, 400.f)});
+            homePage = makeWidget(e, nullptr, {.name = "home_pg", .size = Vec2(800.f)});
+            levelPage = makeWidget(e, nullptr, {.name = "level_pg", .size = Vec2(800.f)});
             homePage->setActive(false);
             levelPage->setActive(false);
             box = makeFeedbackBox(e, nullptr, ratePanel.get());

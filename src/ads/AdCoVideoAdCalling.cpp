@@ -101,23 +101,46 @@ void AdCoVideoAdCalling::videoOkyBtn() {
 }
 
 GameObject* makeRewardPrompt(Engine& e, GameObject* target) {
-    GameObject* root =
-        makeWidget(e, nullptr, "AdReward", anchor::kCentre, Vec2(0.f), Vec2(800.f, 480.f));
+    GameObject* root = makeWidget(e, nullptr, {.name = "AdReward", .size = Vec2(800.f, 480.f)});
     root->getComponent<Widget>()->depth = kDepthReward;
     e.dontDestroyOnLoad(root);
-    GameObject* prompt = makeSprite(e, root, "VideoAddCongoPrompt", anchor::kCentre, Vec2(0.f),
-                                    Vec2(2400.f, 480.f), "black", kShade);
+    GameObject* prompt = makeSprite(e, root,
+                                    {.name = "VideoAddCongoPrompt",
+                                     .size = Vec2(2400.f, 480.f),
+                                     .sprite = "black",
+                                     .color = kShade});
     makeHitBox(prompt);
-    GameObject* bg = makeSprite(e, prompt, "videoBg", anchor::kCentre, Vec2(0.f),
-                                Vec2(440.f, 240.f), "panel", kBox);
-    makeLabel(e, bg, "title", anchor::kCentre, Vec2(0.f, 80.f), Vec2(400.f, 40.f),
-              "Congratulations!", 30.f, kGold);
-    makeLabel(e, bg, "text", anchor::kCentre, Vec2(0.f, 40.f), Vec2(400.f, 30.f),
-              "You earned cash for watching:", 20.f, kText);
-    makeLabel(e, bg, "videoAmount", anchor::kCentre, Vec2(0.f, -5.f), Vec2(200.f, 50.f), "0", 40.f,
-              kGold);
-    GameObject* ok = makeButton(e, bg, "videoOkyBtn", anchor::kCentre, Vec2(0.f, -75.f),
-                                Vec2(160.f, 56.f), target, "videoOkyBtn", "button", "OK");
+    GameObject* bg = makeSprite(
+        e, prompt,
+        {.name = "videoBg", .size = Vec2(440.f, 240.f), .sprite = "panel", .color = kBox});
+    makeLabel(e, bg,
+              {.name = "title",
+               .offset = Vec2(0.f, 80.f),
+               .size = Vec2(400.f, 40.f),
+               .text = "Congratulations!",
+               .fontSize = 30.f,
+               .color = kGold});
+    makeLabel(e, bg,
+              {.name = "text",
+               .offset = Vec2(0.f, 40.f),
+               .size = Vec2(400.f, 30.f),
+               .text = "You earned cash for watching:",
+               .fontSize = 20.f,
+               .color = kText});
+    makeLabel(e, bg,
+              {.name = "videoAmount",
+               .offset = Vec2(0.f, -5.f),
+               .size = Vec2(200.f, 50.f),
+               .text = "0",
+               .fontSize = 40.f,
+               .color = kGold});
+    GameObject* ok = makeButton(e, bg,
+                                {.name = "videoOkyBtn",
+                                 .offset = Vec2(0.f, -75.f),
+                                 .size = Vec2(160.f, 56.f),
+                                 .target = target,
+                                 .method = "videoOkyBtn",
+                                 .text = "OK"});
     ok->getComponent<Sprite>()->color = kGood;
     prompt->setActive(false);
     return prompt;

@@ -36,24 +36,45 @@ class AdView : public Behaviour {
 
 GameObject* adViewRoot(Engine& e, ScriptedAdNetworks* owner) {
     if (GameObject* root = e.find("AdView")) return root;
-    GameObject* root = makeWidget(e, nullptr, "AdView", anchor::kCentre, Vec2(0.f), Vec2(800, 480));
+    GameObject* root = makeWidget(e, nullptr, {.name = "AdView", .size = Vec2(800, 480)});
     root->getComponent<Widget>()->depth = kDepthAd;
     e.dontDestroyOnLoad(root);
     root->addComponent<AdView>()->networks = owner;
-    GameObject* strip = makeSprite(e, root, "ad_banner", anchor::kBottom, Vec2(0.f, 25.f),
-                                   Vec2(320.f, 50.f), "panel", kAdStrip);
-    makeLabel(e, strip, "ad_banner_lbl", anchor::kCentre, Vec2(0.f), Vec2(320.f, 50.f), "", 20.f,
-              kAdDark);
+    GameObject* strip = makeSprite(e, root,
+                                   {.name = "ad_banner",
+                                    .anchor = anchor::kBottom,
+                                    .offset = Vec2(0.f, 25.f),
+                                    .size = Vec2(320.f, 50.f),
+                                    .sprite = "panel",
+                                    .color = kAdStrip});
+    makeLabel(
+        e, strip,
+        {.name = "ad_banner_lbl", .size = Vec2(320.f, 50.f), .fontSize = 20.f, .color = kAdDark});
     strip->setActive(false);
-    GameObject* panel = makeSprite(e, root, "ad_panel", anchor::kCentre, Vec2(0.f),
-                                   Vec2(2400.f, 480.f), "panel", kAdPanel);
+    GameObject* panel = makeSprite(
+        e, root,
+        {.name = "ad_panel", .size = Vec2(2400.f, 480.f), .sprite = "panel", .color = kAdPanel});
     makeHitBox(panel);
-    makeLabel(e, panel, "ad_panel_lbl", anchor::kCentre, Vec2(0.f, 20.f), Vec2(600.f, 60.f), "",
-              34.f, kAdText);
-    makeLabel(e, panel, "ad_panel_note", anchor::kCentre, Vec2(0.f, -30.f), Vec2(600.f, 40.f),
-              "stand-in ad", 20.f, kAdText);
-    GameObject* close = makeButton(e, panel, "ad_close_btn", anchor::kCentre, Vec2(330.f, 200.f),
-                                   Vec2(60.f, 60.f), root, "ad_close", "button", "X");
+    makeLabel(e, panel,
+              {.name = "ad_panel_lbl",
+               .offset = Vec2(0.f, 20.f),
+               .size = Vec2(600.f, 60.f),
+               .fontSize = 34.f,
+               .color = kAdText});
+    makeLabel(e, panel,
+              {.name = "ad_panel_note",
+               .offset = Vec2(0.f, -30.f),
+               .size = Vec2(600.f, 40.f),
+               .text = "stand-in ad",
+               .fontSize = 20.f,
+               .color = kAdText});
+    GameObject* close = makeButton(e, panel,
+                                   {.name = "ad_close_btn",
+                                    .offset = Vec2(330.f, 200.f),
+                                    .size = Vec2(60.f, 60.f),
+                                    .target = root,
+                                    .method = "ad_close",
+                                    .text = "X"});
     close->getComponent<Sprite>()->color = kClose;
     panel->setActive(false);
     return root;

@@ -20,27 +20,45 @@ constexpr int kDepthPrompts = 150;
 
 GameObject* promptBox(Engine& e, GameObject* root, const std::string& name,
                       const std::string& text) {
-    GameObject* prompt =
-        makeSprite(e, root, name, anchor::kCentre, Vec2(0.f), Vec2(2400.f, 480.f), "black", kShade);
+    GameObject* prompt = makeSprite(
+        e, root, {.name = name, .size = Vec2(2400.f, 480.f), .sprite = "black", .color = kShade});
     makeHitBox(prompt);  // nothing underneath takes a tap while it is up
-    GameObject* box =
-        makeSprite(e, prompt, "box", anchor::kCentre, Vec2(0.f), Vec2(460.f, 190.f), "panel", kBox);
-    makeLabel(e, box, "text", anchor::kCentre, Vec2(0.f, 40.f), Vec2(420.f, 60.f), text, 26.f,
-              kText);
+    GameObject* box = makeSprite(
+        e, prompt, {.name = "box", .size = Vec2(460.f, 190.f), .sprite = "panel", .color = kBox});
+    makeLabel(e, box,
+              {.name = "text",
+               .offset = Vec2(0.f, 40.f),
+               .size = Vec2(420.f, 60.f),
+               .text = text,
+               .fontSize = 26.f,
+               .color = kText});
     prompt->setActive(false);
     return prompt;
 }
 
 void addProgress(Engine& e, GameObject* prompt, bool videoPrompt) {
     GameObject* box = &prompt->transform().find("box")->gameObject();
-    makeSprite(e, box, "track", anchor::kCentre, Vec2(0.f, -20.f), Vec2(360.f, 18.f), "panel",
-               kTrack);
-    GameObject* bar = makeSprite(e, box, "loading", anchor::kCentre, Vec2(0.f, -20.f),
-                                 Vec2(360.f, 18.f), "panel", kBar);
+    makeSprite(e, box,
+               {.name = "track",
+                .offset = Vec2(0.f, -20.f),
+                .size = Vec2(360.f, 18.f),
+                .sprite = "panel",
+                .color = kTrack});
+    GameObject* bar = makeSprite(e, box,
+                                 {.name = "loading",
+                                  .offset = Vec2(0.f, -20.f),
+                                  .size = Vec2(360.f, 18.f),
+                                  .sprite = "panel",
+                                  .color = kBar});
     bar->getComponent<Sprite>()->fill = FillMethod::Horizontal;
     bar->getComponent<Sprite>()->fillAmount = 0.f;
-    GameObject* pct = makeLabel(e, box, "PERCENTAGE", anchor::kCentre, Vec2(0.f, -55.f),
-                                Vec2(200.f, 30.f), "0%", 22.f, kText);
+    GameObject* pct = makeLabel(e, box,
+                                {.name = "PERCENTAGE",
+                                 .offset = Vec2(0.f, -55.f),
+                                 .size = Vec2(200.f, 30.f),
+                                 .text = "0%",
+                                 .fontSize = 22.f,
+                                 .color = kText});
     auto* overlay = prompt->addComponent<LoadingAd>();
     overlay->loading = bar;
     overlay->PERCENTAGE = pct;
@@ -150,8 +168,7 @@ Routine LoadingAd::progress() {
 }
 
 GameObject* makeAdPrompts(Engine& e) {
-    GameObject* root =
-        makeWidget(e, nullptr, "AdLoading", anchor::kCentre, Vec2(0.f), Vec2(800.f, 480.f));
+    GameObject* root = makeWidget(e, nullptr, {.name = "AdLoading", .size = Vec2(800.f, 480.f)});
     root->getComponent<Widget>()->depth = kDepthPrompts;
     auto* script = root->addComponent<loadingScript>();
     GameObject* video = promptBox(e, root, "LoadingPrompt", "Loading a video ad...");
@@ -161,8 +178,13 @@ GameObject* makeAdPrompts(Engine& e) {
     GameObject* sorry =
         promptBox(e, root, "SorryPrompt", "Sorry, no video ad is available right now.");
     GameObject* box = &sorry->transform().find("box")->gameObject();
-    GameObject* ok = makeButton(e, box, "SorryOk", anchor::kCentre, Vec2(0.f, -45.f),
-                                Vec2(160.f, 56.f), root, "SorryOk", "button", "OK");
+    GameObject* ok = makeButton(e, box,
+                                {.name = "SorryOk",
+                                 .offset = Vec2(0.f, -45.f),
+                                 .size = Vec2(160.f, 56.f),
+                                 .target = root,
+                                 .method = "SorryOk",
+                                 .text = "OK"});
     ok->getComponent<Sprite>()->color = kButton;
     script->LoadingPrompt = video;
     script->InterLoadingPrompt = inter;

@@ -22,13 +22,19 @@ void SaveNotice::update() {
         GameObject* parent = &gameObject();
         if (untilALevelStarts) {
             // The shell draws below each scene's panels; a root of its own lies above them.
-            parent = makeWidget(engine(), nullptr, "first_screen_notice", anchor::kCentre,
-                                Vec2(0.f), Vec2(800.f, 480.f));
+            parent = makeWidget(engine(), nullptr,
+                                {.name = "first_screen_notice", .size = Vec2(800.f, 480.f)});
             parent->getComponent<Widget>()->depth = kDepthAboveAll;
             engine().dontDestroyOnLoad(parent);
         }
-        label_ = makeLabel(engine(), parent, kName, anchor::kBottom, kAtTheBottom,
-                           Vec2(640.f, 32.f), kText, 22.f, kWarning);
+        label_ = makeLabel(engine(), parent,
+                           {.name = kName,
+                            .anchor = anchor::kBottom,
+                            .offset = kAtTheBottom,
+                            .size = Vec2(640.f, 32.f),
+                            .text = kText,
+                            .fontSize = 22.f,
+                            .color = kWarning});
         label_->getComponent<Widget>()->depth = kDepthAboveAll;
     }
     GameObject* l = label_.get();

@@ -26,13 +26,23 @@ GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name, 
                         const std::string& sprite, GameObject* root, const std::string& handler) {
     GameObject* b = iconButton(e, powers, name, Vec2(0.f, y), sprite, root, handler, 46.f);
     GameObject* off =
-        makeSprite(e, b, "disable", anchor::kCentre, Vec2(0.f), Vec2(46.f), "power_disabled");
+        makeSprite(e, b, {.name = "disable", .size = Vec2(46.f), .sprite = "power_disabled"});
     setDepth(off, 1);
-    GameObject* badge =
-        makeSprite(e, b, "badge", anchor::kBottomRight, Vec2(-4.f, 5.f), Vec2(22.f), "power_badge");
+    GameObject* badge = makeSprite(e, b,
+                                   {.name = "badge",
+                                    .anchor = anchor::kBottomRight,
+                                    .offset = Vec2(-4.f, 5.f),
+                                    .size = Vec2(22.f),
+                                    .sprite = "power_badge"});
     setDepth(badge, 2);
-    GameObject* value = makeLabel(e, b, "value", anchor::kBottomRight, Vec2(-4.f, 5.f), Vec2(22.f),
-                                  "0", 14.f, palette::kText);
+    GameObject* value = makeLabel(e, b,
+                                  {.name = "value",
+                                   .anchor = anchor::kBottomRight,
+                                   .offset = Vec2(-4.f, 5.f),
+                                   .size = Vec2(22.f),
+                                   .text = "0",
+                                   .fontSize = 14.f,
+                                   .color = palette::kText});
     setDepth(value, 3);
     value->getComponent<Label>()->bold = true;
     return b;
@@ -42,10 +52,20 @@ GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name, 
 GameObject* powerBar(Engine& e, GameObject* holder, const std::string& name,
                      const std::string& icon, Color fillColor) {
     GameObject* bar =
-        makeSprite(e, holder, name, anchor::kCentre, Vec2(0.f), Vec2(150.f, 22.f), "slider");
-    makeSprite(e, bar, "icon", anchor::kLeft, Vec2(-14.f, 0.f), Vec2(28.f), icon);
-    GameObject* fill = makeSprite(e, bar, "fill", anchor::kLeft, Vec2(75.f, 0.f), Vec2(142.f, 14.f),
-                                  "button", fillColor);
+        makeSprite(e, holder, {.name = name, .size = Vec2(150.f, 22.f), .sprite = "slider"});
+    makeSprite(e, bar,
+               {.name = "icon",
+                .anchor = anchor::kLeft,
+                .offset = Vec2(-14.f, 0.f),
+                .size = Vec2(28.f),
+                .sprite = icon});
+    GameObject* fill = makeSprite(e, bar,
+                                  {.name = "fill",
+                                   .anchor = anchor::kLeft,
+                                   .offset = Vec2(75.f, 0.f),
+                                   .size = Vec2(142.f, 14.f),
+                                   .sprite = "button",
+                                   .color = fillColor});
     fill->getComponent<Sprite>()->fill = FillMethod::Horizontal;
     return bar;
 }
@@ -53,51 +73,110 @@ GameObject* powerBar(Engine& e, GameObject* holder, const std::string& name,
 }  // namespace
 
 Ref<Animator> buildHud(Engine& e, GameObject* root, GameObject* camera) {
-    GameObject* timerIcon = makeSprite(e, root, "timer_icon", anchor::kTop, Vec2(-46.f, -30.f),
-                                       Vec2(38.f), "timer_icon");
+    GameObject* timerIcon = makeSprite(e, root,
+                                       {.name = "timer_icon",
+                                        .anchor = anchor::kTop,
+                                        .offset = Vec2(-46.f, -30.f),
+                                        .size = Vec2(38.f),
+                                        .sprite = "timer_icon"});
     addAnimator(timerIcon, AnimClip::Blink, false);
-    GameObject* timer = makeLabel(e, root, "TimerLabel", anchor::kTop, Vec2(14.f, -30.f),
-                                  Vec2(80.f, 40.f), "00", 32.f, palette::kText);
+    GameObject* timer = makeLabel(e, root,
+                                  {.name = "TimerLabel",
+                                   .anchor = anchor::kTop,
+                                   .offset = Vec2(14.f, -30.f),
+                                   .size = Vec2(80.f, 40.f),
+                                   .text = "00",
+                                   .fontSize = 32.f,
+                                   .color = palette::kText});
     timer->getComponent<Label>()->bold = true;
     // The seconds played so far: a small captioned chip beside the countdown, so the second number
     // reads as what it is.
-    GameObject* played = makeSprite(e, root, "counter_chip", anchor::kTop, Vec2(116.f, -30.f),
-                                    Vec2(96.f, 20.f), "panel", palette::kPanel);
-    GameObject* caption = makeLabel(e, played, "counter_caption", anchor::kCentre, Vec2(-20.f, 0.f),
-                                    Vec2(56.f, 20.f), "played", 12.f, palette::kDim);
+    GameObject* played = makeSprite(e, root,
+                                    {.name = "counter_chip",
+                                     .anchor = anchor::kTop,
+                                     .offset = Vec2(116.f, -30.f),
+                                     .size = Vec2(96.f, 20.f),
+                                     .sprite = "panel",
+                                     .color = palette::kPanel});
+    GameObject* caption = makeLabel(e, played,
+                                    {.name = "counter_caption",
+                                     .offset = Vec2(-20.f, 0.f),
+                                     .size = Vec2(56.f, 20.f),
+                                     .text = "played",
+                                     .fontSize = 12.f,
+                                     .color = palette::kDim});
     caption->getComponent<Label>()->align = TextAlign::Right;
-    GameObject* counter = makeLabel(e, played, "counter", anchor::kCentre, Vec2(34.f, 0.f),
-                                    Vec2(36.f, 20.f), "0", 14.f, palette::kText);
+    GameObject* counter = makeLabel(e, played,
+                                    {.name = "counter",
+                                     .offset = Vec2(34.f, 0.f),
+                                     .size = Vec2(36.f, 20.f),
+                                     .text = "0",
+                                     .fontSize = 14.f,
+                                     .color = palette::kText});
     counter->getComponent<Label>()->align = TextAlign::Left;
 
     // The coin rests mirrored (the money count-up puts it back at x scale -1.25), so its picture is
     // painted mirrored to read the right way round.
-    GameObject* coin = makeSprite(e, root, "coin_icon", anchor::kTopLeft, Vec2(34.f, -30.f),
-                                  Vec2(30.f), "coin_icon_mirrored");
+    GameObject* coin = makeSprite(e, root,
+                                  {.name = "coin_icon",
+                                   .anchor = anchor::kTopLeft,
+                                   .offset = Vec2(34.f, -30.f),
+                                   .size = Vec2(30.f),
+                                   .sprite = "coin_icon_mirrored"});
     coin->transform().setLocalScale(Vec3(-1.25f, 1.25f, 1.f));
     addAnimator(coin, AnimClip::Pulse, false);
     // The world point under the coin, where a taken pickup's coin flies.
     e.createObject("dollar")->addComponent<FollowHudWidget>()->widget = coin;
-    GameObject* money = makeLabel(e, root, "currentMoney", anchor::kTopLeft, Vec2(104.f, -30.f),
-                                  Vec2(100.f, 36.f), "0", 28.f, palette::kGold);
+    GameObject* money = makeLabel(e, root,
+                                  {.name = "currentMoney",
+                                   .anchor = anchor::kTopLeft,
+                                   .offset = Vec2(104.f, -30.f),
+                                   .size = Vec2(100.f, 36.f),
+                                   .text = "0",
+                                   .fontSize = 28.f,
+                                   .color = palette::kGold});
     money->getComponent<Label>()->align = TextAlign::Left;
     money->getComponent<Label>()->bold = true;
-    GameObject* key = makeSprite(e, root, "isKeyCollected_img", anchor::kTopLeft,
-                                 Vec2(186.f, -30.f), Vec2(34.f), "key_icon");
+    GameObject* key = makeSprite(e, root,
+                                 {.name = "isKeyCollected_img",
+                                  .anchor = anchor::kTopLeft,
+                                  .offset = Vec2(186.f, -30.f),
+                                  .size = Vec2(34.f),
+                                  .sprite = "key_icon"});
     addAnimator(key, AnimClip::Pulse, false);
 
-    makeButton(e, root, "pause_btn", anchor::kTopRight, Vec2(-36.f, -34.f), Vec2(52.f), root,
-               "pause_btn", "btn_pause");
-    GameObject* more = makeButton(e, root, "more_btn", anchor::kLeft, Vec2(36.f, 40.f), Vec2(52.f),
-                                  root, "more_btn", "button", "+");
+    makeButton(e, root,
+               {.name = "pause_btn",
+                .anchor = anchor::kTopRight,
+                .offset = Vec2(-36.f, -34.f),
+                .size = Vec2(52.f),
+                .target = root,
+                .method = "pause_btn",
+                .sprite = "btn_pause"});
+    GameObject* more = makeButton(e, root,
+                                  {.name = "more_btn",
+                                   .anchor = anchor::kLeft,
+                                   .offset = Vec2(36.f, 40.f),
+                                   .size = Vec2(52.f),
+                                   .target = root,
+                                   .method = "more_btn",
+                                   .text = "+"});
     tint(more, palette::kButton);
     addAnimator(more, AnimClip::Pulse, false);
-    GameObject* powers = makeSprite(e, root, "powers", anchor::kLeft, Vec2(104.f, 40.f),
-                                    Vec2(72.f, 300.f), "panel", palette::kPanel);
+    GameObject* powers = makeSprite(e, root,
+                                    {.name = "powers",
+                                     .anchor = anchor::kLeft,
+                                     .offset = Vec2(104.f, 40.f),
+                                     .size = Vec2(72.f, 300.f),
+                                     .sprite = "panel",
+                                     .color = palette::kPanel});
     Ref<Animator> powersAnim = addAnimator(powers, AnimClip::PopIn, true);
 
-    GameObject* pad =
-        makeTouchJoystick(e, root, "Left Pad", anchor::kBottomLeft, Vec2(127.f, 117.f), 134.f);
+    GameObject* pad = makeTouchJoystick(e, root,
+                                        {.name = "Left Pad",
+                                         .anchor = anchor::kBottomLeft,
+                                         .offset = Vec2(127.f, 117.f),
+                                         .side = 134.f});
     pad->setTag("rightPad");
     pad->transform().find("knob")->gameObject().setTag("rightJoy");
     // The pad's picture is placed by its pixel rectangle, which follows the screen on both axes.
@@ -106,19 +185,44 @@ Ref<Animator> buildHud(Engine& e, GameObject* root, GameObject* camera) {
     pad->addComponent<ChangePadSize>();
 
     // Beside the key icon: opens the look-around view.
-    makeButton(e, root, "look_btn", anchor::kTopLeft, Vec2(250.f, -30.f), Vec2(44.f), camera,
-               "look_btn", "btn_look");
+    makeButton(e, root,
+               {.name = "look_btn",
+                .anchor = anchor::kTopLeft,
+                .offset = Vec2(250.f, -30.f),
+                .size = Vec2(44.f),
+                .target = camera,
+                .method = "look_btn",
+                .sprite = "btn_look"});
 
-    GameObject* cash = makeSprite(e, root, "total_money_bg", anchor::kTop, Vec2(0.f, -70.f),
-                                  Vec2(190.f, 42.f), "panel", palette::kPanel);
+    GameObject* cash = makeSprite(e, root,
+                                  {.name = "total_money_bg",
+                                   .anchor = anchor::kTop,
+                                   .offset = Vec2(0.f, -70.f),
+                                   .size = Vec2(190.f, 42.f),
+                                   .sprite = "panel",
+                                   .color = palette::kPanel});
     setDepth(cash, kDepthCash);
-    makeSprite(e, cash, "coin", anchor::kLeft, Vec2(26.f, 0.f), Vec2(28.f), "coin_icon");
-    makeLabel(e, cash, "total_money", anchor::kCentre, Vec2(16.f, 0.f), Vec2(130.f, 36.f), "0",
-              26.f, palette::kGold);
+    makeSprite(e, cash,
+               {.name = "coin",
+                .anchor = anchor::kLeft,
+                .offset = Vec2(26.f, 0.f),
+                .size = Vec2(28.f),
+                .sprite = "coin_icon"});
+    makeLabel(e, cash,
+              {.name = "total_money",
+               .offset = Vec2(16.f, 0.f),
+               .size = Vec2(130.f, 36.f),
+               .text = "0",
+               .fontSize = 26.f,
+               .color = palette::kGold});
     // The reward-video button sits with the cash it adds to, so it shows only at a level's end;
     // the reward-video behaviour of the ads takes its click.
-    GameObject* video = makeButton(e, cash, "adcoBtn", anchor::kRight, Vec2(70.f, 0.f),
-                                   Vec2(116.f, 42.f), nullptr, "", "button", "Video +50");
+    GameObject* video = makeButton(e, cash,
+                                   {.name = "adcoBtn",
+                                    .anchor = anchor::kRight,
+                                    .offset = Vec2(70.f, 0.f),
+                                    .size = Vec2(116.f, 42.f),
+                                    .text = "Video +50"});
     video->getComponent<Sprite>()->color = palette::kGood;
     video->getComponent<Label>()->fontSize = 18.f;
 
@@ -168,15 +272,20 @@ void buildPowers(Engine& e, GameObject* root, HUDScript& hud) {
         y -= 48.f;
     }
 
-    GameObject* bars =
-        makeWidget(e, root, "power_bars", anchor::kTopRight, Vec2(-96.f, -84.f), Vec2(0.f));
+    GameObject* bars = makeWidget(e, root,
+                                  {.name = "power_bars",
+                                   .anchor = anchor::kTopRight,
+                                   .offset = Vec2(-96.f, -84.f),
+                                   .size = Vec2(0.f)});
     const char* slotNames[5] = {"first", "second", "third", "forth", "fifth"};
     Ref<GameObject> HUDScript::*slots[5] = {&HUDScript::first, &HUDScript::second,
                                             &HUDScript::third, &HUDScript::forth,
                                             &HUDScript::fifth};
     for (int i = 0; i < 5; ++i) {
-        GameObject* slot = makeWidget(e, bars, slotNames[i], anchor::kCentre,
-                                      Vec2(0.f, -30.f * static_cast<float>(i)), Vec2(150.f, 22.f));
+        GameObject* slot = makeWidget(e, bars,
+                                      {.name = slotNames[i],
+                                       .offset = Vec2(0.f, -30.f * static_cast<float>(i)),
+                                       .size = Vec2(150.f, 22.f)});
         slot->setTag("empty");
         hud.*slots[i] = slot;
     }
@@ -192,25 +301,51 @@ void buildPowers(Engine& e, GameObject* root, HUDScript& hud) {
 
     // The hacking bar fills over the HUD while the burglar works a computer.
     GameObject* gameplay =
-        makeWidget(e, root, "Panel_GamePlay", anchor::kCentre, Vec2(0.f), Vec2(800.f, 480.f));
-    GameObject* base = makeSprite(e, gameplay, "BaseBar", anchor::kTop, Vec2(0.f, -104.f),
-                                  Vec2(300.f, 46.f), "panel", palette::kPanel);
-    makeLabel(e, base, "title", anchor::kTop, Vec2(0.f, -9.f), Vec2(280.f, 16.f), "HACKING", 13.f,
-              palette::kDim)
+        makeWidget(e, root, {.name = "Panel_GamePlay", .size = Vec2(800.f, 480.f)});
+    GameObject* base = makeSprite(e, gameplay,
+                                  {.name = "BaseBar",
+                                   .anchor = anchor::kTop,
+                                   .offset = Vec2(0.f, -104.f),
+                                   .size = Vec2(300.f, 46.f),
+                                   .sprite = "panel",
+                                   .color = palette::kPanel});
+    makeLabel(e, base,
+              {.name = "title",
+               .anchor = anchor::kTop,
+               .offset = Vec2(0.f, -9.f),
+               .size = Vec2(280.f, 16.f),
+               .text = "HACKING",
+               .fontSize = 13.f,
+               .color = palette::kDim})
         ->getComponent<Label>()
         ->bold = true;
-    makeSprite(e, base, "track", anchor::kBottom, Vec2(0.f, 11.f), Vec2(270.f, 14.f), "slider");
-    GameObject* fill = makeSprite(e, base, "BarToFill", anchor::kBottom, Vec2(0.f, 11.f),
-                                  Vec2(266.f, 10.f), "button", palette::kGood);
+    makeSprite(e, base,
+               {.name = "track",
+                .anchor = anchor::kBottom,
+                .offset = Vec2(0.f, 11.f),
+                .size = Vec2(270.f, 14.f),
+                .sprite = "slider"});
+    GameObject* fill = makeSprite(e, base,
+                                  {.name = "BarToFill",
+                                   .anchor = anchor::kBottom,
+                                   .offset = Vec2(0.f, 11.f),
+                                   .size = Vec2(266.f, 10.f),
+                                   .sprite = "button",
+                                   .color = palette::kGood});
     fill->getComponent<Sprite>()->fill = FillMethod::Horizontal;
     base->setActive(false);
 
     // The password display and its keypad: the HUD hides it when the level starts.
     GameObject* pass = panel(e, root, "PasswordSystemManager", Vec2(300.f, 320.f), kDepthModal);
     for (int i = 0; i < 4; ++i)
-        makeLabel(e, pass, "PasswordLabel_" + std::to_string(i), anchor::kTop,
-                  Vec2(-72.f + 48.f * static_cast<float>(i), -36.f), Vec2(40.f, 40.f), "-", 30.f,
-                  palette::kGold);
+        makeLabel(e, pass,
+                  {.name = "PasswordLabel_" + std::to_string(i),
+                   .anchor = anchor::kTop,
+                   .offset = Vec2(-72.f + 48.f * static_cast<float>(i), -36.f),
+                   .size = Vec2(40.f, 40.f),
+                   .text = "-",
+                   .fontSize = 30.f,
+                   .color = palette::kGold});
     for (int d = 0; d < 10; ++d) {
         const int col = d == 0 ? 1 : (d - 1) % 3, row = d == 0 ? 3 : (d - 1) / 3;
         textButton(

@@ -38,8 +38,12 @@ GameObject* endButton(Engine& e, GameObject* btns, const std::string& name, floa
                       const std::string& sprite, GameObject* root, const std::string& method,
                       Ref<Animator>& sparkle) {
     GameObject* b = iconButton(e, btns, name, Vec2(x, 0.f), sprite, root, method);
-    GameObject* s =
-        makeSprite(e, b, "sparkle", anchor::kTopRight, Vec2(-6.f, -6.f), Vec2(22.f), "star_on");
+    GameObject* s = makeSprite(e, b,
+                               {.name = "sparkle",
+                                .anchor = anchor::kTopRight,
+                                .offset = Vec2(-6.f, -6.f),
+                                .size = Vec2(22.f),
+                                .sprite = "star_on"});
     sparkle = addAnimator(s, AnimClip::Pulse, true);
     return b;
 }
@@ -51,19 +55,35 @@ void buildLevelComplete(Engine& e, GameObject* root, level_controller& lc) {
     const Vec2 starAt[3] = {{-92.f, 48.f}, {0.f, 62.f}, {92.f, 48.f}};
     const float starSide[3] = {64.f, 78.f, 64.f};
     for (int i = 0; i < 3; ++i) {
-        GameObject* slot = makeSprite(e, p, "star" + std::to_string(i + 1), anchor::kCentre,
-                                      starAt[i], Vec2(starSide[i]), "star_off");
+        GameObject* slot = makeSprite(e, p,
+                                      {.name = "star" + std::to_string(i + 1),
+                                       .offset = starAt[i],
+                                       .size = Vec2(starSide[i]),
+                                       .sprite = "star_off"});
         GameObject* lit =
-            makeSprite(e, slot, "star", anchor::kCentre, Vec2(0.f), Vec2(starSide[i]), "star_on");
+            makeSprite(e, slot, {.name = "star", .size = Vec2(starSide[i]), .sprite = "star_on"});
         addAnimator(lit, AnimClip::PopIn, true, 0.2f);
     }
-    makeLabel(e, p, "level_score_lbl", anchor::kCentre, Vec2(0.f, -12.f), Vec2(200.f, 26.f),
-              "SCORE", 20.f, palette::kDim);
-    GameObject* score = makeLabel(e, p, "level_score", anchor::kCentre, Vec2(0.f, -44.f),
-                                  Vec2(200.f, 40.f), "0", 34.f, palette::kGold);
+    makeLabel(e, p,
+              {.name = "level_score_lbl",
+               .offset = Vec2(0.f, -12.f),
+               .size = Vec2(200.f, 26.f),
+               .text = "SCORE",
+               .fontSize = 20.f,
+               .color = palette::kDim});
+    GameObject* score = makeLabel(e, p,
+                                  {.name = "level_score",
+                                   .offset = Vec2(0.f, -44.f),
+                                   .size = Vec2(200.f, 40.f),
+                                   .text = "0",
+                                   .fontSize = 34.f,
+                                   .color = palette::kGold});
     score->getComponent<Label>()->bold = true;
-    GameObject* btns =
-        makeWidget(e, p, "btns", anchor::kBottom, Vec2(0.f, 52.f), Vec2(320.f, 70.f));
+    GameObject* btns = makeWidget(e, p,
+                                  {.name = "btns",
+                                   .anchor = anchor::kBottom,
+                                   .offset = Vec2(0.f, 52.f),
+                                   .size = Vec2(320.f, 70.f)});
     endButton(e, btns, "home_btn", -96.f, "btn_home", root, "home_btn", lc.home_btnAnim);
     endButton(e, btns, "reload_btn", 0.f, "btn_reload", root, "reload_btn", lc.reload_btnAnim);
     endButton(e, btns, "nxt_btn", 96.f, "btn_next", root, "next_btn", lc.nxt_btnAnim);
@@ -72,11 +92,16 @@ void buildLevelComplete(Engine& e, GameObject* root, level_controller& lc) {
 void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
     GameObject* p = panel(e, root, "Panel_failPrompt", Vec2(380.f, 290.f), kDepthPanel);
     lc.levelFailAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
-    GameObject* heart =
-        makeSprite(e, p, "Heart", anchor::kCentre, Vec2(0.f, 54.f), Vec2(100.f), "heart");
+    GameObject* heart = makeSprite(
+        e, p, {.name = "Heart", .offset = Vec2(0.f, 54.f), .size = Vec2(100.f), .sprite = "heart"});
     addAnimator(heart, AnimClip::PopIn, true, 0.2f);
-    makeLabel(e, p, "level_failed_lbl", anchor::kCentre, Vec2(0.f, -24.f), Vec2(320.f, 40.f),
-              "Level Failed", 32.f, palette::kDanger)
+    makeLabel(e, p,
+              {.name = "level_failed_lbl",
+               .offset = Vec2(0.f, -24.f),
+               .size = Vec2(320.f, 40.f),
+               .text = "Level Failed",
+               .fontSize = 32.f,
+               .color = palette::kDanger})
         ->getComponent<Label>()
         ->bold = true;
     iconButton(e, p, "home_btn", Vec2(-56.f, -96.f), "btn_home", root, "home_btn");
@@ -93,22 +118,29 @@ void buildMenus(Engine& e, GameObject* root, level_controller& lc) {
         ->offset.y = 6.f;
 
     GameObject* tutorial =
-        makeWidget(e, root, "Panel_tutorial", anchor::kCentre, Vec2(0.f), Vec2(800.f, 480.f));
+        makeWidget(e, root, {.name = "Panel_tutorial", .size = Vec2(800.f, 480.f)});
     setDepth(tutorial, kDepthTutorial);
     buildTutorialCards(e, tutorial, root);
 }
 
 void buildIntroCover(Engine& e, GameObject* root) {
-    GameObject* cover = makeSprite(e, root, "startingBlackScreen", anchor::kCentre, Vec2(0.f),
-                                   kFullScreen, "black", palette::kCover);
+    GameObject* cover = makeSprite(e, root,
+                                   {.name = "startingBlackScreen",
+                                    .size = kFullScreen,
+                                    .sprite = "black",
+                                    .color = palette::kCover});
     setDepth(cover, kDepthIntro);
     addAnimator(cover, AnimClip::FadeOut, false, 1.5f);
     const int mode = load_levels::current_mode, level = load_levels::currentLevel;
     const std::string text = levelSetting(mode, level) ? "Mode " + std::to_string(mode) +
                                                              "  -  Level " + std::to_string(level)
                                                        : std::string();
-    makeLabel(e, cover, "level_title", anchor::kCentre, Vec2(0.f), Vec2(400.f, 50.f), text, 36.f,
-              palette::kText);
+    makeLabel(e, cover,
+              {.name = "level_title",
+               .size = Vec2(400.f, 50.f),
+               .text = text,
+               .fontSize = 36.f,
+               .color = palette::kText});
 }
 
 // The look-around view: a see-through cover that keeps taps off the HUD while the fingers drag the
@@ -116,17 +148,32 @@ void buildIntroCover(Engine& e, GameObject* root) {
 // screen's bottom-right corner and reaches far to the left, so it covers every screen shape and its
 // corner is the screen's.
 void buildDragView(Engine& e, GameObject* root, GameObject* camera) {
-    GameObject* view =
-        makeWidget(e, root, "Panel_dragView", anchor::kBottomRight, Vec2(0.f), kFullScreen);
+    GameObject* view = makeWidget(
+        e, root, {.name = "Panel_dragView", .anchor = anchor::kBottomRight, .size = kFullScreen});
     view->getComponent<Widget>()->pivot = anchor::kBottomRight;
     setDepth(view, kDepthModal);
     makeHitBox(view);
-    makeButton(e, view, "BackBu", anchor::kBottomRight, Vec2(-56.f, 56.f), Vec2(72.f), camera,
-               "BackBu", "btn_back");
-    GameObject* hint = makeSprite(e, view, "hint_bg", anchor::kBottomRight, Vec2(-250.f, 56.f),
-                                  Vec2(300.f, 44.f), "panel", palette::kPanel);
-    makeLabel(e, hint, "hint", anchor::kCentre, Vec2(0.f), Vec2(290.f, 36.f), "Drag to look around",
-              20.f, palette::kText);
+    makeButton(e, view,
+               {.name = "BackBu",
+                .anchor = anchor::kBottomRight,
+                .offset = Vec2(-56.f, 56.f),
+                .size = Vec2(72.f),
+                .target = camera,
+                .method = "BackBu",
+                .sprite = "btn_back"});
+    GameObject* hint = makeSprite(e, view,
+                                  {.name = "hint_bg",
+                                   .anchor = anchor::kBottomRight,
+                                   .offset = Vec2(-250.f, 56.f),
+                                   .size = Vec2(300.f, 44.f),
+                                   .sprite = "panel",
+                                   .color = palette::kPanel});
+    makeLabel(e, hint,
+              {.name = "hint",
+               .size = Vec2(290.f, 36.f),
+               .text = "Drag to look around",
+               .fontSize = 20.f,
+               .color = palette::kText});
     camera->getComponent<drag_view>()->view = view;
     view->setActive(false);
 }
@@ -134,8 +181,12 @@ void buildDragView(Engine& e, GameObject* root, GameObject* camera) {
 void buildLevelError(Engine& e, GameObject* root) {
     GameObject* p = panel(e, root, "level_error_panel", Vec2(560.f, 260.f), kDepthError);
     title(e, p, "title", "This level could not be loaded", -30.f, palette::kDanger, 26.f);
-    makeLabel(e, p, "message", anchor::kCentre, Vec2(0.f, 10.f), Vec2(540.f, 60.f), "", 15.f,
-              palette::kDim);
+    makeLabel(e, p,
+              {.name = "message",
+               .offset = Vec2(0.f, 10.f),
+               .size = Vec2(540.f, 60.f),
+               .fontSize = 15.f,
+               .color = palette::kDim});
     iconButton(e, p, "home_btn", Vec2(-56.f, -76.f), "btn_home", root, "home_btn");
     iconButton(e, p, "reload_btn", Vec2(56.f, -76.f), "btn_reload", root, "reload_btn");
     p->setActive(false);
@@ -196,8 +247,9 @@ void registerGameplayScene(Engine& engine) {
 
         lc->powers_anim = buildHud(e, root, camera);
         buildPowers(e, root, *hud);
-        GameObject* shade = makeSprite(e, root, "bg_black", anchor::kCentre, Vec2(0.f), kFullScreen,
-                                       "black", palette::kShade);
+        GameObject* shade = makeSprite(
+            e, root,
+            {.name = "bg_black", .size = kFullScreen, .sprite = "black", .color = palette::kShade});
         setDepth(shade, kDepthShade);
         makeHitBox(shade);
         buildLevelComplete(e, root, *lc);

@@ -24,42 +24,80 @@ constexpr int kDepthLevelPage = 1;
 constexpr int kDepthHomePage = 5;
 
 void buildHomePage(Engine& e, GameObject* root) {
-    GameObject* pg = makeSprite(e, root, "home_panel", anchor::kCentre, Vec2(0.f), kFullScreen,
-                                "white", palette::kBackdrop);
+    GameObject* pg = makeSprite(e, root,
+                                {.name = "home_panel",
+                                 .size = kFullScreen,
+                                 .sprite = "white",
+                                 .color = palette::kBackdrop});
     setDepth(pg, kDepthHomePage);
     makeHitBox(pg);
     // A floor of tiles under the figure, the vault wheel behind it.
-    makeSprite(e, pg, "floor", anchor::kBottom, Vec2(0.f, 60.f), Vec2(2400.f, 120.f), "floor",
-               Color{0.6f, 0.65f, 0.75f, 1.f});
-    GameObject* name = makeLabel(e, pg, "name", anchor::kTop, Vec2(0.f, -70.f), Vec2(600.f, 90.f),
-                                 "Quobblet", 76.f, palette::kGold);
+    makeSprite(e, pg,
+               {.name = "floor",
+                .anchor = anchor::kBottom,
+                .offset = Vec2(0.f, 60.f),
+                .size = Vec2(2400.f, 120.f),
+                .sprite = "floor",
+                .color = Color{0.6f, 0.65f, 0.75f, 1.f}});
+    GameObject* name = makeLabel(e, pg,
+                                 {.name = "name",
+                                  .anchor = anchor::kTop,
+                                  .offset = Vec2(0.f, -70.f),
+                                  .size = Vec2(600.f, 90.f),
+                                  .text = "Quobblet",
+                                  .fontSize = 76.f,
+                                  .color = palette::kGold});
     name->getComponent<Label>()->bold = true;
     addAnimator(name, AnimClip::FadeOut, false, 0.5f);
-    makeLabel(e, pg, "tagline", anchor::kTop, Vec2(0.f, -130.f), Vec2(600.f, 30.f),
-              "Grab the cash. Find the key. Don't get caught.", 20.f, palette::kDim);
+    makeLabel(e, pg,
+              {.name = "tagline",
+               .anchor = anchor::kTop,
+               .offset = Vec2(0.f, -130.f),
+               .size = Vec2(600.f, 30.f),
+               .text = "Grab the cash. Find the key. Don't get caught.",
+               .fontSize = 20.f,
+               .color = palette::kDim});
 
     // A gold ring turns behind the play button.
-    GameObject* roller =
-        makeSprite(e, pg, "roller", anchor::kCentre, Vec2(0.f, -40.f), Vec2(230.f), "base");
+    GameObject* roller = makeSprite(
+        e, pg,
+        {.name = "roller", .offset = Vec2(0.f, -40.f), .size = Vec2(230.f), .sprite = "base"});
     addAnimator(roller, AnimClip::Spin, false)->period = 3.f;
-    GameObject* player = makeSprite(e, pg, "player", anchor::kCentre, Vec2(-240.f, -30.f),
-                                    Vec2(180.f), "burglar_portrait");
+    GameObject* player = makeSprite(e, pg,
+                                    {.name = "player",
+                                     .offset = Vec2(-240.f, -30.f),
+                                     .size = Vec2(180.f),
+                                     .sprite = "burglar_portrait"});
     addAnimator(player, AnimClip::Pulse, false);
-    makeSprite(e, player, "hand", anchor::kCentre, Vec2(70.f, 14.f), Vec2(60.f), "money");
+    makeSprite(e, player,
+               {.name = "hand", .offset = Vec2(70.f, 14.f), .size = Vec2(60.f), .sprite = "money"});
 
     // The vault the play sequence spins open.
     GameObject* roller1 =
-        makeWidget(e, pg, "roller_1", anchor::kCentre, Vec2(230.f, -20.f), Vec2(190.f));
-    GameObject* shadow = makeSprite(e, roller1, "shadow", anchor::kCentre, Vec2(0.f, -8.f),
-                                    Vec2(204.f), "knob", Color{0.f, 0.f, 0.f, 0.4f});
+        makeWidget(e, pg, {.name = "roller_1", .offset = Vec2(230.f, -20.f), .size = Vec2(190.f)});
+    GameObject* shadow = makeSprite(e, roller1,
+                                    {.name = "shadow",
+                                     .offset = Vec2(0.f, -8.f),
+                                     .size = Vec2(204.f),
+                                     .sprite = "knob",
+                                     .color = Color{0.f, 0.f, 0.f, 0.4f}});
     addAnimator(shadow, AnimClip::Pulse, false);
     GameObject* upper =
-        makeSprite(e, roller1, "roller_upper", anchor::kCentre, Vec2(0.f), Vec2(190.f), "vault");
+        makeSprite(e, roller1, {.name = "roller_upper", .size = Vec2(190.f), .sprite = "vault"});
     addAnimator(upper, AnimClip::Spin, false)->period = 0.5f;
-    makeSprite(e, pg, "roller_2", anchor::kCentre, Vec2(230.f, -20.f), Vec2(190.f), "vault_open");
+    makeSprite(e, pg,
+               {.name = "roller_2",
+                .offset = Vec2(230.f, -20.f),
+                .size = Vec2(190.f),
+                .sprite = "vault_open"});
 
-    GameObject* play = makeButton(e, pg, "play_btn", anchor::kCentre, Vec2(0.f, -40.f), Vec2(150.f),
-                                  root, "play_btn", "btn_play");
+    GameObject* play = makeButton(e, pg,
+                                  {.name = "play_btn",
+                                   .offset = Vec2(0.f, -40.f),
+                                   .size = Vec2(150.f),
+                                   .target = root,
+                                   .method = "play_btn",
+                                   .sprite = "btn_play"});
     addAnimator(play, AnimClip::Pulse, true)->period = 1.2f;
 
     // The row of menu buttons along the bottom.
@@ -75,23 +113,45 @@ void buildHomePage(Engine& e, GameObject* root) {
                {"help_btn", "help_btn", "btn_help"},
                {"privacy_btn", "privacy_open", "btn_privacy"}};
     for (int i = 0; i < 7; ++i)
-        makeButton(e, pg, row[i].name, anchor::kBottom, Vec2(-252.f + 84.f * i, 46.f), Vec2(64.f),
-                   root, row[i].method, row[i].sprite);
+        makeButton(e, pg,
+                   {.name = row[i].name,
+                    .anchor = anchor::kBottom,
+                    .offset = Vec2(-252.f + 84.f * i, 46.f),
+                    .size = Vec2(64.f),
+                    .target = root,
+                    .method = row[i].method,
+                    .sprite = row[i].sprite});
     // The rewarded video; the ads' reward-video behaviour takes its click. The player's cash sits
     // under it, so what a watched video paid shows at once: "coin_lbl" is the label that
     // behaviour rewrites when the reward is taken.
     textButton(e, pg, "adColonyBtn", Vec2(300.f, 190.f), Vec2(150.f, 50.f), "Video +50", nullptr,
                "", palette::kGood);
-    GameObject* cash = makeSprite(e, pg, "cash", anchor::kCentre, Vec2(300.f, 136.f),
-                                  Vec2(130.f, 40.f), "panel", palette::kPanel);
-    makeSprite(e, cash, "coin", anchor::kLeft, Vec2(22.f, 0.f), Vec2(26.f), "coin_icon");
-    makeLabel(e, cash, "coin_lbl", anchor::kCentre, Vec2(14.f, 0.f), Vec2(90.f, 34.f), "0", 24.f,
-              palette::kGold);
+    GameObject* cash = makeSprite(e, pg,
+                                  {.name = "cash",
+                                   .offset = Vec2(300.f, 136.f),
+                                   .size = Vec2(130.f, 40.f),
+                                   .sprite = "panel",
+                                   .color = palette::kPanel});
+    makeSprite(e, cash,
+               {.name = "coin",
+                .anchor = anchor::kLeft,
+                .offset = Vec2(22.f, 0.f),
+                .size = Vec2(26.f),
+                .sprite = "coin_icon"});
+    makeLabel(e, cash,
+              {.name = "coin_lbl",
+               .offset = Vec2(14.f, 0.f),
+               .size = Vec2(90.f, 34.f),
+               .text = "0",
+               .color = palette::kGold});
 }
 
 void buildLevelPage(Engine& e, GameObject* root) {
-    GameObject* pg = makeSprite(e, root, "level_panel", anchor::kCentre, Vec2(0.f), kFullScreen,
-                                "white", palette::kBackdrop);
+    GameObject* pg = makeSprite(e, root,
+                                {.name = "level_panel",
+                                 .size = kFullScreen,
+                                 .sprite = "white",
+                                 .color = palette::kBackdrop});
     setDepth(pg, kDepthLevelPage);
     makeHitBox(pg);
     auto* ll = pg->addComponent<load_levels>();
@@ -107,40 +167,58 @@ void buildLevelPage(Engine& e, GameObject* root) {
             ->getComponent<Label>()
             ->fontSize = 20.f;
 
-    GameObject* view =
-        makeWidget(e, pg, "Scroll View", anchor::kCentre, Vec2(0.f, -40.f), Vec2(700.f, 300.f));
+    GameObject* view = makeWidget(
+        e, pg, {.name = "Scroll View", .offset = Vec2(0.f, -40.f), .size = Vec2(700.f, 300.f)});
     auto* scroll = view->addComponent<ScrollView>();
     scroll->vertical = false;
     scroll->contentSize = Vec2(2170.f, 300.f);
     const float pageX[3] = {0.f, home::kMode2Page.x, home::kMode3Page.x};
     for (int m = 1; m <= 3; ++m) {
-        GameObject* page = makeWidget(e, view, "mode" + std::to_string(m), anchor::kBottomLeft,
-                                      Vec2(pageX[m - 1], 0.f), Vec2(700.f, 300.f));
+        GameObject* page = makeWidget(e, view,
+                                      {.name = "mode" + std::to_string(m),
+                                       .anchor = anchor::kBottomLeft,
+                                       .offset = Vec2(pageX[m - 1], 0.f),
+                                       .size = Vec2(700.f, 300.f)});
         page->getComponent<Widget>()->pivot = Vec2(0.f);
         auto& buttons = m == 1 ? ll->levelBtn : m == 2 ? ll->levelBtn2 : ll->levelBtn3;
         for (int i = 0; i < 18; ++i) {
             const int col = i % 6, line = i / 6;
-            GameObject* b =
-                makeButton(e, page, std::to_string(i + 1), anchor::kCentre,
-                           Vec2(-275.f + 110.f * col, 95.f - 95.f * line), Vec2(92.f, 82.f), pg,
-                           "OnLevelBtnClick_mode" + std::to_string(m), "button");
+            GameObject* b = makeButton(e, page,
+                                       {.name = std::to_string(i + 1),
+                                        .offset = Vec2(-275.f + 110.f * col, 95.f - 95.f * line),
+                                        .size = Vec2(92.f, 82.f),
+                                        .target = pg,
+                                        .method = "OnLevelBtnClick_mode" + std::to_string(m)});
             addAnimator(b, AnimClip::Pulse, false);
-            GameObject* unlock =
-                makeWidget(e, b, "unlock", anchor::kCentre, Vec2(0.f), Vec2(92.f, 82.f));
-            GameObject* number = makeLabel(e, unlock, "number", anchor::kCentre, Vec2(0.f, 10.f),
-                                           Vec2(80.f, 40.f), std::to_string(i + 1), 32.f);
+            GameObject* unlock = makeWidget(e, b, {.name = "unlock", .size = Vec2(92.f, 82.f)});
+            GameObject* number = makeLabel(e, unlock,
+                                           {.name = "number",
+                                            .offset = Vec2(0.f, 10.f),
+                                            .size = Vec2(80.f, 40.f),
+                                            .text = std::to_string(i + 1),
+                                            .fontSize = 32.f});
             number->getComponent<Label>()->bold = true;
             for (int s = 1; s <= 3; ++s)
-                makeSprite(e, unlock, "str" + std::to_string(s), anchor::kCentre,
-                           Vec2(-24.f + 24.f * (s - 1), -24.f + (s == 2 ? -3.f : 0.f)), Vec2(24.f),
-                           "star_on");
-            makeSprite(e, b, "lock", anchor::kCentre, Vec2(0.f), Vec2(44.f), "lock");
-            GameObject* soon =
-                makeWidget(e, b, "soon", anchor::kCentre, Vec2(0.f), Vec2(92.f, 82.f));
-            makeLabel(e, soon, "number", anchor::kCentre, Vec2(0.f, 12.f), Vec2(80.f, 30.f),
-                      std::to_string(i + 1), 24.f, palette::kDim);
-            makeLabel(e, soon, "text", anchor::kCentre, Vec2(0.f, -18.f), Vec2(88.f, 24.f), "Soon",
-                      15.f, palette::kDim);
+                makeSprite(e, unlock,
+                           {.name = "str" + std::to_string(s),
+                            .offset = Vec2(-24.f + 24.f * (s - 1), -24.f + (s == 2 ? -3.f : 0.f)),
+                            .size = Vec2(24.f),
+                            .sprite = "star_on"});
+            makeSprite(e, b, {.name = "lock", .size = Vec2(44.f), .sprite = "lock"});
+            GameObject* soon = makeWidget(e, b, {.name = "soon", .size = Vec2(92.f, 82.f)});
+            makeLabel(e, soon,
+                      {.name = "number",
+                       .offset = Vec2(0.f, 12.f),
+                       .size = Vec2(80.f, 30.f),
+                       .text = std::to_string(i + 1),
+                       .color = palette::kDim});
+            makeLabel(e, soon,
+                      {.name = "text",
+                       .offset = Vec2(0.f, -18.f),
+                       .size = Vec2(88.f, 24.f),
+                       .text = "Soon",
+                       .fontSize = 15.f,
+                       .color = palette::kDim});
             buttons[i] = b;
         }
     }
@@ -154,8 +232,13 @@ void buildSettings(Engine& e, GameObject* root, home& h) {
     switchRow(e, p, "Controls", 0.f, "control_img", "Stick", "joystick_btn", "Touch", "touch_btn",
               root);
     text(e, p, "lbl_music", Vec2(-120.f, -60.f), Vec2(120.f, 30.f), "Music", 22.f);
-    makeSlider(e, p, "music_slider", anchor::kCentre, Vec2(74.f, -60.f), Vec2(230.f, 24.f),
-               GamePlayScript::savedMusicVolume(), root, "music_slider_btn");
+    makeSlider(e, p,
+               {.name = "music_slider",
+                .offset = Vec2(74.f, -60.f),
+                .size = Vec2(230.f, 24.f),
+                .value = GamePlayScript::savedMusicVolume(),
+                .target = root,
+                .method = "music_slider_btn"});
     iconButton(e, p, "setting_cross_btn", Vec2(0.f, -122.f), "btn_close", root, "setting_cross_btn",
                52.f);
 }
@@ -228,12 +311,14 @@ void registerHomeScene(Engine& engine) {
             box->level_pg = childAt(root, "level_panel");
         }
 
-        GameObject* clouds = makeSprite(e, root, "clouds", anchor::kCentre, Vec2(0.f), kFullScreen,
-                                        "white", Color{0.86f, 0.92f, 1.f, 1.f});
+        GameObject* clouds = makeSprite(e, root,
+                                        {.name = "clouds",
+                                         .size = kFullScreen,
+                                         .sprite = "white",
+                                         .color = Color{0.86f, 0.92f, 1.f, 1.f}});
         setDepth(clouds, kDepthIntro);
         addAnimator(clouds, AnimClip::FadeOut, true, 2.5f);
-        GameObject* blocker =
-            makeWidget(e, root, "box collider", anchor::kCentre, Vec2(0.f), kFullScreen);
+        GameObject* blocker = makeWidget(e, root, {.name = "box collider", .size = kFullScreen});
         setDepth(blocker, kDepthError);
         makeHitBox(blocker);
     });

@@ -47,34 +47,70 @@ void rateUs_feedBack::feedBack_close() {
 }
 
 GameObject* makeFeedbackBox(Engine& e, GameObject* parent, GameObject* rateUsPanel) {
-    GameObject* box = makeWidget(e, parent, "rate_us_Feedback_prompt", anchor::kCentre, Vec2(0.f),
-                                 Vec2(800.f, 480.f));
+    GameObject* box =
+        makeWidget(e, parent, {.name = "rate_us_Feedback_prompt", .size = Vec2(800.f, 480.f)});
     // The backdrop takes the taps meant for what lies under the box.
-    makeHitBox(makeSprite(e, box, "shade", anchor::kCentre, Vec2(0.f), Vec2(2400.f, 480.f), "black",
-                          Color{0.f, 0.f, 0.f, 0.6f}));
-    GameObject* panel = makeSprite(e, box, "Panel", anchor::kCentre, Vec2(0.f), Vec2(520.f, 330.f),
-                                   "panel", Color{0.16f, 0.18f, 0.26f, 1.f});
-    makeLabel(e, panel, "title", anchor::kTop, Vec2(0.f, -36.f), Vec2(460.f, 40.f),
-              "Tell us what to make better", 26.f, Color{1.f, 0.80f, 0.26f, 1.f});
-    GameObject* mailBox = makeSprite(e, panel, "mail_box", anchor::kCentre, Vec2(0.f, 20.f),
-                                     Vec2(460.f, 150.f), "white", Color{0.93f, 0.94f, 0.97f, 1.f});
-    GameObject* label =
-        makeLabel(e, mailBox, "Label", anchor::kCentre, Vec2(0.f), Vec2(440.f, 130.f),
-                  kFeedbackPlaceholder, 22.f, Color{0.25f, 0.27f, 0.33f, 1.f});
+    makeHitBox(makeSprite(e, box,
+                          {.name = "shade",
+                           .size = Vec2(2400.f, 480.f),
+                           .sprite = "black",
+                           .color = Color{0.f, 0.f, 0.f, 0.6f}}));
+    GameObject* panel = makeSprite(e, box,
+                                   {.name = "Panel",
+                                    .size = Vec2(520.f, 330.f),
+                                    .sprite = "panel",
+                                    .color = Color{0.16f, 0.18f, 0.26f, 1.f}});
+    makeLabel(e, panel,
+              {.name = "title",
+               .anchor = anchor::kTop,
+               .offset = Vec2(0.f, -36.f),
+               .size = Vec2(460.f, 40.f),
+               .text = "Tell us what to make better",
+               .fontSize = 26.f,
+               .color = Color{1.f, 0.80f, 0.26f, 1.f}});
+    GameObject* mailBox = makeSprite(e, panel,
+                                     {.name = "mail_box",
+                                      .offset = Vec2(0.f, 20.f),
+                                      .size = Vec2(460.f, 150.f),
+                                      .sprite = "white",
+                                      .color = Color{0.93f, 0.94f, 0.97f, 1.f}});
+    GameObject* label = makeLabel(e, mailBox,
+                                  {.name = "Label",
+                                   .size = Vec2(440.f, 130.f),
+                                   .text = kFeedbackPlaceholder,
+                                   .fontSize = 22.f,
+                                   .color = Color{0.25f, 0.27f, 0.33f, 1.f}});
     // The field: a tap on the box gives it the keyboard, and the label shows what is typed.
     makeHitBox(mailBox);
     auto* field = mailBox->addComponent<TextField>();
     field->label = label;
     field->placeholder = kFeedbackPlaceholder;
-    GameObject* submit = makeButton(e, panel, "rate_submit", anchor::kBottom, Vec2(70.f, 44.f),
-                                    Vec2(180.f, 56.f), box, "SendEmail", "button", "Send");
+    GameObject* submit = makeButton(e, panel,
+                                    {.name = "rate_submit",
+                                     .anchor = anchor::kBottom,
+                                     .offset = Vec2(70.f, 44.f),
+                                     .size = Vec2(180.f, 56.f),
+                                     .target = box,
+                                     .method = "SendEmail",
+                                     .text = "Send"});
     submit->getComponent<Sprite>()->color = Color{0.30f, 0.72f, 0.42f, 1.f};
-    GameObject* warning =
-        makeLabel(e, submit, "feedBackText", anchor::kTop, Vec2(0.f, 20.f), Vec2(360.f, 30.f),
-                  "Please write your feedback first", 20.f, Color{1.f, 0.45f, 0.40f, 1.f});
+    GameObject* warning = makeLabel(e, submit,
+                                    {.name = "feedBackText",
+                                     .anchor = anchor::kTop,
+                                     .offset = Vec2(0.f, 20.f),
+                                     .size = Vec2(360.f, 30.f),
+                                     .text = "Please write your feedback first",
+                                     .fontSize = 20.f,
+                                     .color = Color{1.f, 0.45f, 0.40f, 1.f}});
     warning->setActive(false);
-    GameObject* close = makeButton(e, panel, "close", anchor::kBottom, Vec2(-130.f, 44.f),
-                                   Vec2(140.f, 56.f), box, "feedBack_close", "button", "Close");
+    GameObject* close = makeButton(e, panel,
+                                   {.name = "close",
+                                    .anchor = anchor::kBottom,
+                                    .offset = Vec2(-130.f, 44.f),
+                                    .size = Vec2(140.f, 56.f),
+                                    .target = box,
+                                    .method = "feedBack_close",
+                                    .text = "Close"});
     close->getComponent<Sprite>()->color = Color{0.42f, 0.46f, 0.58f, 1.f};
     auto* behaviour = box->addComponent<rateUs_feedBack>();
     behaviour->rate_us_prompt_new = rateUsPanel;

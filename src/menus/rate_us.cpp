@@ -86,25 +86,32 @@ GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, 
     using namespace style;
     // The panel is the shade over what it covers (the home page stays up behind it); the box with
     // the stars and the two buttons pops in on top.
-    GameObject* p = makeSprite(e, parent, "Panel_rate_us", anchor::kCentre, Vec2(0.f), kFullScreen,
-                               "black", palette::kShade);
+    GameObject* p = makeSprite(e, parent,
+                               {.name = "Panel_rate_us",
+                                .size = kFullScreen,
+                                .sprite = "black",
+                                .color = palette::kShade});
     setDepth(p, depth);
     makeHitBox(p);
     p->getComponent<Widget>()->modal = true;
     const Vec2 boxSize(440.f, 270.f);
-    GameObject* rateUs =
-        makeSprite(e, p, "rate_us", anchor::kCentre, Vec2(0.f), boxSize, "panel", palette::kPanel);
+    GameObject* rateUs = makeSprite(
+        e, p, {.name = "rate_us", .size = boxSize, .sprite = "panel", .color = palette::kPanel});
     addAnimator(rateUs, AnimClip::PopIn, true, 0.25f);
     title(e, rateUs, "title", "Enjoying Quobblet?", -28.f, palette::kGold);
     text(e, rateUs, "hint", Vec2(0.f, 58.f), Vec2(400.f, 26.f), "Tap the stars to rate the game",
          18.f);
-    GameObject* rate =
-        makeWidget(e, rateUs, "rate", anchor::kCentre, Vec2(0.f, 10.f), Vec2(340.f, 64.f));
+    GameObject* rate = makeWidget(
+        e, rateUs, {.name = "rate", .offset = Vec2(0.f, 10.f), .size = Vec2(340.f, 64.f)});
     for (int n = 1; n <= 5; ++n) {
-        GameObject* star = makeButton(e, rate, std::to_string(n), anchor::kCentre,
-                                      Vec2(-136.f + 68.f * (n - 1), 0.f), Vec2(58.f), target,
-                                      "rateUsStarsTap", "star_off");
-        makeSprite(e, star, "fill", anchor::kCentre, Vec2(0.f), Vec2(58.f), "star_on")
+        GameObject* star = makeButton(e, rate,
+                                      {.name = std::to_string(n),
+                                       .offset = Vec2(-136.f + 68.f * (n - 1), 0.f),
+                                       .size = Vec2(58.f),
+                                       .target = target,
+                                       .method = "rateUsStarsTap",
+                                       .sprite = "star_off"});
+        makeSprite(e, star, {.name = "fill", .size = Vec2(58.f), .sprite = "star_on"})
             ->setActive(false);
     }
     // The buttons are the panel's own children, where the flow looks for the yes button; they pop
@@ -112,8 +119,14 @@ GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, 
     GameObject* yes = textButton(e, p, "rate_Yes_btn", Vec2(80.f, -80.f), Vec2(150.f, 52.f), "Rate",
                                  target, "rate_Yes_btn", palette::kGood);
     addAnimator(yes, AnimClip::PopIn, true, 0.25f);
-    GameObject* hint = makeLabel(e, yes, "Label2", anchor::kTop, Vec2(0.f, 18.f), Vec2(260.f, 24.f),
-                                 "Pick the stars first", 16.f, palette::kGold);
+    GameObject* hint = makeLabel(e, yes,
+                                 {.name = "Label2",
+                                  .anchor = anchor::kTop,
+                                  .offset = Vec2(0.f, 18.f),
+                                  .size = Vec2(260.f, 24.f),
+                                  .text = "Pick the stars first",
+                                  .fontSize = 16.f,
+                                  .color = palette::kGold});
     hint->getComponent<Label>()->typewriterRate = 30.f;
     hint->setActive(false);
     GameObject* no = textButton(e, p, "rate_No_btn", Vec2(-80.f, -80.f), Vec2(150.f, 52.f), "Later",

@@ -34,8 +34,13 @@ Ref<Animator> buildSettings(Engine& e, GameObject* root) {
     switchRow(e, p, "Controls", 0.f, "control_img", "Stick", "joystick_btn_setting", "Touch",
               "touch_btn_setting", root);
     text(e, p, "lbl_music", Vec2(-120.f, -60.f), Vec2(120.f, 30.f), "Music", 22.f);
-    makeSlider(e, p, "music_slider", anchor::kCentre, Vec2(74.f, -60.f), Vec2(230.f, 24.f),
-               GamePlayScript::savedMusicVolume(), root, "music_slider_btn");
+    makeSlider(e, p,
+               {.name = "music_slider",
+                .offset = Vec2(74.f, -60.f),
+                .size = Vec2(230.f, 24.f),
+                .value = GamePlayScript::savedMusicVolume(),
+                .target = root,
+                .method = "music_slider_btn"});
     iconButton(e, p, "setting_cross_btn", Vec2(0.f, -114.f), "btn_close", root, "setting_cross_btn",
                52.f);
     return anim;
@@ -48,13 +53,24 @@ void buildSelectControl(Engine& e, GameObject* root) {
                "touch_btn");
     textButton(e, p, "joystick_btn", Vec2(100.f, 12.f), Vec2(170.f, 84.f), "Joystick", root,
                "joystick_btn");
-    GameObject* chk = makeButton(e, p, "chkBtn", anchor::kCentre, Vec2(-110.f, -84.f), Vec2(30.f),
-                                 root, "Chk_btn_function", "white");
+    GameObject* chk = makeButton(e, p,
+                                 {.name = "chkBtn",
+                                  .offset = Vec2(-110.f, -84.f),
+                                  .size = Vec2(30.f),
+                                  .target = root,
+                                  .method = "Chk_btn_function",
+                                  .sprite = "white"});
     tint(chk, palette::kText);
-    makeSprite(e, chk, "Checkmark", anchor::kCentre, Vec2(0.f), Vec2(18.f), "white",
-               palette::kGood);
-    makeLabel(e, p, "chk_lbl", anchor::kCentre, Vec2(30.f, -84.f), Vec2(240.f, 30.f),
-              "Don't ask again", 20.f, palette::kDim)
+    makeSprite(
+        e, chk,
+        {.name = "Checkmark", .size = Vec2(18.f), .sprite = "white", .color = palette::kGood});
+    makeLabel(e, p,
+              {.name = "chk_lbl",
+               .offset = Vec2(30.f, -84.f),
+               .size = Vec2(240.f, 30.f),
+               .text = "Don't ask again",
+               .fontSize = 20.f,
+               .color = palette::kDim})
         ->getComponent<Label>()
         ->align = TextAlign::Left;
 }

@@ -92,17 +92,37 @@ void buildDemo(Engine& e) {
     walker->addComponent<CircleCollider>()->radius = 0.5f;
     walker->addComponent<DemoWalker>();
 
-    GameObject* ui = makeWidget(e, nullptr, "Demo UI", anchor::kCentre, Vec2(0.f),
-                                Vec2(kVirtualWidth, kVirtualHeight));
-    makeLabel(e, ui, "TitleLabel", anchor::kTop, Vec2(0.f, -30.f), Vec2(400.f, 40.f),
-              "Quobblet demo", 28.f);
-    GameObject* counter = makeLabel(e, ui, "ClickLabel", anchor::kBottomRight, Vec2(-110.f, 100.f),
-                                    Vec2(180.f, 30.f), "clicks: 0", 20.f);
+    GameObject* ui =
+        makeWidget(e, nullptr, {.name = "Demo UI", .size = Vec2(kVirtualWidth, kVirtualHeight)});
+    makeLabel(e, ui,
+              {.name = "TitleLabel",
+               .anchor = anchor::kTop,
+               .offset = Vec2(0.f, -30.f),
+               .size = Vec2(400.f, 40.f),
+               .text = "Quobblet demo",
+               .fontSize = 28.f});
+    GameObject* counter = makeLabel(e, ui,
+                                    {.name = "ClickLabel",
+                                     .anchor = anchor::kBottomRight,
+                                     .offset = Vec2(-110.f, 100.f),
+                                     .size = Vec2(180.f, 30.f),
+                                     .text = "clicks: 0",
+                                     .fontSize = 20.f});
     auto* panel = ui->addComponent<DemoPanel>();
     panel->counter = counter;
-    makeButton(e, ui, "demo_btn", anchor::kBottomRight, Vec2(-110.f, 50.f), Vec2(160.f, 50.f), ui,
-               "OnDemoClick", "button", "Press");
-    makeTouchJoystick(e, ui, "Left Pad", anchor::kBottomLeft, Vec2(127.f, 117.f), 134.f);
+    makeButton(e, ui,
+               {.name = "demo_btn",
+                .anchor = anchor::kBottomRight,
+                .offset = Vec2(-110.f, 50.f),
+                .size = Vec2(160.f, 50.f),
+                .target = ui,
+                .method = "OnDemoClick",
+                .text = "Press"});
+    makeTouchJoystick(e, ui,
+                      {.name = "Left Pad",
+                       .anchor = anchor::kBottomLeft,
+                       .offset = Vec2(127.f, 117.f),
+                       .side = 134.f});
 }
 
 }  // namespace

@@ -73,19 +73,34 @@ class ServicesScreen : public Behaviour {
 
 GameObject* makeScreen(Engine& e, const std::string& name, Vec2 panelSize, const std::string& title,
                        GameObject** panelOut) {
-    GameObject* root = makeWidget(e, nullptr, name, anchor::kCentre, Vec2(0.f),
-                                  Vec2(kVirtualWidth, kVirtualHeight));
+    GameObject* root =
+        makeWidget(e, nullptr, {.name = name, .size = Vec2(kVirtualWidth, kVirtualHeight)});
     root->getComponent<Widget>()->depth = kScreenDepth;
     root->addComponent<ServicesScreen>();
-    makeHitBox(makeSprite(e, root, "shade", anchor::kCentre, Vec2(0.f), Vec2(2400.f, 480.f),
-                          "black", Color{0.f, 0.f, 0.f, 0.7f}));
-    GameObject* panel =
-        makeSprite(e, root, "panel", anchor::kCentre, Vec2(0.f), panelSize, "panel", kPanelColour);
-    GameObject* t = makeLabel(e, panel, "title", anchor::kTop, Vec2(0.f, -28.f),
-                              Vec2(panelSize.x - 40.f, 36.f), title, 26.f, kTitleColour);
+    makeHitBox(makeSprite(e, root,
+                          {.name = "shade",
+                           .size = Vec2(2400.f, 480.f),
+                           .sprite = "black",
+                           .color = Color{0.f, 0.f, 0.f, 0.7f}}));
+    GameObject* panel = makeSprite(
+        e, root, {.name = "panel", .size = panelSize, .sprite = "panel", .color = kPanelColour});
+    GameObject* t = makeLabel(e, panel,
+                              {.name = "title",
+                               .anchor = anchor::kTop,
+                               .offset = Vec2(0.f, -28.f),
+                               .size = Vec2(panelSize.x - 40.f, 36.f),
+                               .text = title,
+                               .fontSize = 26.f,
+                               .color = kTitleColour});
     t->getComponent<Label>()->bold = true;
-    GameObject* close = makeButton(e, panel, "close_btn", anchor::kBottom, Vec2(0.f, 30.f),
-                                   Vec2(150.f, 44.f), root, "close", "button", "Close");
+    GameObject* close = makeButton(e, panel,
+                                   {.name = "close_btn",
+                                    .anchor = anchor::kBottom,
+                                    .offset = Vec2(0.f, 30.f),
+                                    .size = Vec2(150.f, 44.f),
+                                    .target = root,
+                                    .method = "close",
+                                    .text = "Close"});
     close->getComponent<Sprite>()->color = Color{0.42f, 0.46f, 0.58f, 1.f};
     *panelOut = panel;
     return root;
@@ -318,11 +333,19 @@ void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
     GameObject* panel = nullptr;
     makeScreen(e, "GameServicesLeaderboard", Vec2(460.f, 300.f), titleOf(leaderboardId), &panel);
     const std::optional<long long> best = bestScore(leaderboardId);
-    makeLabel(e, panel, "rank", anchor::kCentre, Vec2(0.f, 36.f), Vec2(400.f, 30.f),
-              best ? "1.  You" : "", 24.f, kTextColour);
-    makeLabel(e, panel, "score", anchor::kCentre, Vec2(0.f, -4.f), Vec2(400.f, 44.f),
-              best ? std::to_string(*best) : "No score yet", best ? 36.f : 24.f,
-              best ? kTitleColour : kDimColour);
+    makeLabel(e, panel,
+              {.name = "rank",
+               .offset = Vec2(0.f, 36.f),
+               .size = Vec2(400.f, 30.f),
+               .text = best ? "1.  You" : "",
+               .color = kTextColour});
+    makeLabel(e, panel,
+              {.name = "score",
+               .offset = Vec2(0.f, -4.f),
+               .size = Vec2(400.f, 44.f),
+               .text = best ? std::to_string(*best) : "No score yet",
+               .fontSize = best ? 36.f : 24.f,
+               .color = best ? kTitleColour : kDimColour});
 }
 
 bool LocalGameServices::closeScreen() {
@@ -350,9 +373,15 @@ void LocalGameServices::showAchievements() {
         stored.begin(), stored.end(), [](const StoredAchievement& s) { return s.unlocked; }));
     GameObject* panel = nullptr;
     makeScreen(e, "GameServicesAchievements", Vec2(780.f, 450.f), "Achievements", &panel);
-    makeLabel(e, panel, "count", anchor::kTop, Vec2(0.f, -56.f), Vec2(400.f, 22.f),
-              std::to_string(unlocked) + " of " + std::to_string(items.size()) + " unlocked", 16.f,
-              kDimColour);
+    makeLabel(
+        e, panel,
+        {.name = "count",
+         .anchor = anchor::kTop,
+         .offset = Vec2(0.f, -56.f),
+         .size = Vec2(400.f, 22.f),
+         .text = std::to_string(unlocked) + " of " + std::to_string(items.size()) + " unlocked",
+         .fontSize = 16.f,
+         .color = kDimColour});
     const int perColumn = static_cast<int>((items.size() + 1) / 2);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const StoredAchievement* s = nullptr;
@@ -362,17 +391,36 @@ void LocalGameServices::showAchievements() {
         const int col = static_cast<int>(i) / std::max(1, perColumn);
         const int row = static_cast<int>(i) % std::max(1, perColumn);
         const Vec2 at(-190.f + 380.f * col, -88.f - 27.f * row);
-        GameObject* line =
-            makeWidget(e, panel, "row" + std::to_string(i), anchor::kTop, at, Vec2(370.f, 25.f));
-        makeSprite(e, line, "mark", anchor::kLeft, Vec2(10.f, 0.f), Vec2(14.f, 14.f), "white",
-                   done ? kUnlockedColour : Color{0.32f, 0.35f, 0.44f, 1.f});
-        GameObject* name =
-            makeLabel(e, line, "name", anchor::kLeft, Vec2(190.f, 0.f), Vec2(330.f, 25.f),
-                      items[i].title, 14.f, done ? kTextColour : kDimColour);
+        GameObject* line = makeWidget(e, panel,
+                                      {.name = "row" + std::to_string(i),
+                                       .anchor = anchor::kTop,
+                                       .offset = at,
+                                       .size = Vec2(370.f, 25.f)});
+        makeSprite(e, line,
+                   {.name = "mark",
+                    .anchor = anchor::kLeft,
+                    .offset = Vec2(10.f, 0.f),
+                    .size = Vec2(14.f, 14.f),
+                    .sprite = "white",
+                    .color = done ? kUnlockedColour : Color{0.32f, 0.35f, 0.44f, 1.f}});
+        GameObject* name = makeLabel(e, line,
+                                     {.name = "name",
+                                      .anchor = anchor::kLeft,
+                                      .offset = Vec2(190.f, 0.f),
+                                      .size = Vec2(330.f, 25.f),
+                                      .text = items[i].title,
+                                      .fontSize = 14.f,
+                                      .color = done ? kTextColour : kDimColour});
         name->getComponent<Label>()->align = TextAlign::Left;
         if (s && !done)
-            makeLabel(e, line, "progress", anchor::kRight, Vec2(-20.f, 0.f), Vec2(50.f, 25.f),
-                      percentText(s->progress), 14.f, kDimColour);
+            makeLabel(e, line,
+                      {.name = "progress",
+                       .anchor = anchor::kRight,
+                       .offset = Vec2(-20.f, 0.f),
+                       .size = Vec2(50.f, 25.f),
+                       .text = percentText(s->progress),
+                       .fontSize = 14.f,
+                       .color = kDimColour});
     }
 }
 
@@ -390,16 +438,38 @@ void LocalGameServices::showPopup(const std::string& title) {
         shown->getComponent<ServicesPopup>()->titles.push_back(title);
         return;
     }
-    GameObject* card = makeSprite(e, nullptr, "GameServicesPopup", anchor::kBottom, Vec2(0.f, 44.f),
-                                  Vec2(420.f, 64.f), "panel", kPanelColour);
+    GameObject* card = makeSprite(e, nullptr,
+                                  {.name = "GameServicesPopup",
+                                   .anchor = anchor::kBottom,
+                                   .offset = Vec2(0.f, 44.f),
+                                   .size = Vec2(420.f, 64.f),
+                                   .sprite = "panel",
+                                   .color = kPanelColour});
     card->getComponent<Widget>()->depth = kScreenDepth + 1;
     e.dontDestroyOnLoad(card);
-    makeSprite(e, card, "mark", anchor::kLeft, Vec2(34.f, 0.f), Vec2(36.f, 36.f), "white",
-               kUnlockedColour);
-    makeLabel(e, card, "heading", anchor::kTop, Vec2(24.f, -17.f), Vec2(340.f, 22.f),
-              "Achievement unlocked", 16.f, kDimColour);
-    makeLabel(e, card, "name", anchor::kBottom, Vec2(24.f, 19.f), Vec2(340.f, 26.f), title, 20.f,
-              kTextColour);
+    makeSprite(e, card,
+               {.name = "mark",
+                .anchor = anchor::kLeft,
+                .offset = Vec2(34.f, 0.f),
+                .size = Vec2(36.f, 36.f),
+                .sprite = "white",
+                .color = kUnlockedColour});
+    makeLabel(e, card,
+              {.name = "heading",
+               .anchor = anchor::kTop,
+               .offset = Vec2(24.f, -17.f),
+               .size = Vec2(340.f, 22.f),
+               .text = "Achievement unlocked",
+               .fontSize = 16.f,
+               .color = kDimColour});
+    makeLabel(e, card,
+              {.name = "name",
+               .anchor = anchor::kBottom,
+               .offset = Vec2(24.f, 19.f),
+               .size = Vec2(340.f, 26.f),
+               .text = title,
+               .fontSize = 20.f,
+               .color = kTextColour});
     auto* popup = card->addComponent<ServicesPopup>();
     popup->titles.push_back(title);
     popup->position = popup_;

@@ -6,42 +6,47 @@
 
 namespace qb {
 
-GameObject* makeWidget(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size) {
-    GameObject* obj = engine.createObject(name, parent);
+namespace {
+// The object and its Widget, from the placement every spec starts with.
+template <class Spec>
+GameObject* placed(Engine& engine, GameObject* parent, const Spec& spec, Vec2 size) {
+    GameObject* obj = engine.createObject(spec.name, parent);
     // The layer comes first: a hit box added later must never become a physics body.
     obj->setLayer(kUiLayer);
     auto* w = obj->addComponent<Widget>();
-    w->anchor = anchor;
-    w->offset = offset;
+    w->anchor = spec.anchor;
+    w->offset = spec.offset;
     w->size = size;
     return obj;
 }
 
-GameObject* makeSprite(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size, const std::string& sprite, Color color) {
-    GameObject* obj = makeWidget(engine, parent, name, anchor, offset, size);
+void addSprite(GameObject* obj, const std::string& sprite, Color color) {
     auto* s = obj->addComponent<Sprite>();
     s->sprite = sprite;
     s->color = color;
-    return obj;
 }
 
-namespace {
-Label* addLabel(GameObject* obj, const std::string& text, float fontSize, Color color) {
+void addLabel(GameObject* obj, const std::string& text, float fontSize, Color color) {
     auto* l = obj->addComponent<Label>();
     l->text = text;
     l->fontSize = fontSize;
     l->color = color;
-    return l;
 }
 }  // namespace
 
-GameObject* makeLabel(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                      Vec2 offset, Vec2 size, const std::string& text, float fontSize,
-                      Color color) {
-    GameObject* obj = makeWidget(engine, parent, name, anchor, offset, size);
-    addLabel(obj, text, fontSize, color);
+GameObject* makeWidget(Engine& engine, GameObject* parent, const WidgetSpec& spec) {
+    return placed(engine, parent, spec, spec.size);
+}
+
+GameObject* makeSprite(Engine& engine, GameObject* parent, const SpriteSpec& spec) {
+    GameObject* obj = placed(engine, parent, spec, spec.size);
+    addSprite(obj, spec.sprite, spec.color);
+    return obj;
+}
+
+GameObject* makeLabel(Engine& engine, GameObject* parent, const LabelSpec& spec) {
+    GameObject* obj = placed(engine, parent, spec, spec.size);
+    addLabel(obj, spec.text, spec.fontSize, spec.color);
     return obj;
 }
 
@@ -49,37 +54,33 @@ void makeHitBox(GameObject* widget) {
     if (!widget->getComponent<BoxCollider>()) widget->addComponent<BoxCollider>();
 }
 
-GameObject* makeButton(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size, GameObject* target, const std::string& method,
-                       const std::string& sprite, const std::string& text) {
-    GameObject* obj = makeSprite(engine, parent, name, anchor, offset, size, sprite);
+GameObject* makeButton(Engine& engine, GameObject* parent, const ButtonSpec& spec) {
+    GameObject* obj = placed(engine, parent, spec, spec.size);
+    addSprite(obj, spec.sprite, Color{});
     auto* b = obj->addComponent<Button>();
-    b->target = target;
-    b->method = method;
+    b->target = spec.target;
+    b->method = spec.method;
     makeHitBox(obj);
-    if (!text.empty()) addLabel(obj, text, 24.f, Color{});
+    if (!spec.text.empty()) addLabel(obj, spec.text, 24.f, Color{});
     return obj;
 }
 
-GameObject* makeSlider(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size, float value, GameObject* target,
-                       const std::string& method) {
-    GameObject* obj = makeSprite(engine, parent, name, anchor, offset, size, "slider");
+GameObject* makeSlider(Engine& engine, GameObject* parent, const SliderSpec& spec) {
+    GameObject* obj = placed(engine, parent, spec, spec.size);
+    addSprite(obj, "slider", Color{});
     auto* s = obj->addComponent<Slider>();
-    s->value = value;
-    s->target = target;
-    s->method = method;
+    s->value = spec.value;
+    s->target = spec.target;
+    s->method = spec.method;
     makeHitBox(obj);
     return obj;
 }
 
-GameObject* makeTouchJoystick(Engine& engine, GameObject* parent, const std::string& name,
-                              Vec2 anchor, Vec2 offset, float side, const std::string& padSprite,
-                              const std::string& knobSprite) {
-    GameObject* pad =
-        makeSprite(engine, parent, name, anchor, offset, Vec2(side), padSprite, Color{});
-    GameObject* knob = makeSprite(engine, pad, "knob", anchor::kCentre, Vec2(0.f),
-                                  Vec2(side * 0.45f), knobSprite, Color{});
+GameObject* makeTouchJoystick(Engine& engine, GameObject* parent, const TouchJoystickSpec& spec) {
+    GameObject* pad = placed(engine, parent, spec, Vec2(spec.side));
+    addSprite(pad, spec.padSprite, Color{});
+    GameObject* knob = makeSprite(
+        engine, pad, {.name = "knob", .size = Vec2(spec.side * 0.45f), .sprite = spec.knobSprite});
     pad->addComponent<TouchJoystick>()->knob = knob;
     return pad;
 }

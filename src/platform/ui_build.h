@@ -25,37 +25,83 @@ inline constexpr Vec2 kBottomLeft{0.f, 0.f};
 inline constexpr Vec2 kBottomRight{1.f, 0.f};
 }  // namespace anchor
 
+// What to build, by named fields: `makeLabel(e, parent, {.name = "title", .anchor = anchor::kTop,
+// .offset = Vec2(0.f, -9.f), .size = Vec2(280.f, 16.f), .text = "HACKING"})`. Every spec starts
+// with the placement (name, anchor, offset, size; see Widget); what a caller leaves out is what it
+// usually does not set: the anchor is the centre, the offset zero, and the rest default as the
+// components they fill do unless a spec says otherwise. Every field has an initializer, so leaving
+// one out never warns.
+
 // A bare widget (a panel or a group to place children in).
-GameObject* makeWidget(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size);
+struct WidgetSpec {
+    std::string name{};
+    Vec2 anchor = anchor::kCentre;
+    Vec2 offset{0.f};
+    Vec2 size{100.f, 40.f};
+};
+GameObject* makeWidget(Engine& engine, GameObject* parent, const WidgetSpec& spec);
 
 // A picture.
-GameObject* makeSprite(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size, const std::string& sprite, Color color = {});
+struct SpriteSpec {
+    std::string name{};
+    Vec2 anchor = anchor::kCentre;
+    Vec2 offset{0.f};
+    Vec2 size{100.f, 40.f};
+    std::string sprite{};
+    Color color{};
+};
+GameObject* makeSprite(Engine& engine, GameObject* parent, const SpriteSpec& spec);
 
 // A text; `size` is the box the text is aligned in.
-GameObject* makeLabel(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                      Vec2 offset, Vec2 size, const std::string& text, float fontSize = 24.f,
-                      Color color = {});
+struct LabelSpec {
+    std::string name{};
+    Vec2 anchor = anchor::kCentre;
+    Vec2 offset{0.f};
+    Vec2 size{100.f, 40.f};
+    std::string text{};
+    float fontSize = 24.f;
+    Color color{};
+};
+GameObject* makeLabel(Engine& engine, GameObject* parent, const LabelSpec& spec);
 
-// A button: Widget, Sprite, Button and its hit box (an enabled BoxCollider), and a Label when
-// `text` is not empty. A click calls `method` on `target` (the button's own object when null);
-// an empty method only sets Ui::BtnName.
-GameObject* makeButton(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size, GameObject* target, const std::string& method,
-                       const std::string& sprite = "button", const std::string& text = "");
+// A button: Widget, Sprite, Button and its hit box (an enabled BoxCollider), and a Label (24 px,
+// white) when `text` is not empty. A click calls `method` on `target` (the button's own object
+// when null); an empty method only sets Ui::BtnName.
+struct ButtonSpec {
+    std::string name{};
+    Vec2 anchor = anchor::kCentre;
+    Vec2 offset{0.f};
+    Vec2 size{100.f, 40.f};
+    GameObject* target = nullptr;
+    std::string method{};
+    std::string sprite = "button";
+    std::string text{};
+};
+GameObject* makeButton(Engine& engine, GameObject* parent, const ButtonSpec& spec);
 
 // A horizontal slider at `value` (0..1) with its hit box; each change calls `method` on `target`
 // (own object when null).
-GameObject* makeSlider(Engine& engine, GameObject* parent, const std::string& name, Vec2 anchor,
-                       Vec2 offset, Vec2 size, float value, GameObject* target,
-                       const std::string& method);
+struct SliderSpec {
+    std::string name{};
+    Vec2 anchor = anchor::kCentre;
+    Vec2 offset{0.f};
+    Vec2 size{100.f, 40.f};
+    float value = 1.f;
+    GameObject* target = nullptr;
+    std::string method{};
+};
+GameObject* makeSlider(Engine& engine, GameObject* parent, const SliderSpec& spec);
 
 // The on-screen joystick: a square pad of side `side` with a TouchJoystick and a child "knob".
-GameObject* makeTouchJoystick(Engine& engine, GameObject* parent, const std::string& name,
-                              Vec2 anchor, Vec2 offset, float side,
-                              const std::string& padSprite = "pad",
-                              const std::string& knobSprite = "knob");
+struct TouchJoystickSpec {
+    std::string name{};
+    Vec2 anchor = anchor::kCentre;
+    Vec2 offset{0.f};
+    float side = 100.f;
+    std::string padSprite = "pad";
+    std::string knobSprite = "knob";
+};
+GameObject* makeTouchJoystick(Engine& engine, GameObject* parent, const TouchJoystickSpec& spec);
 
 // Makes a widget take hits (an enabled BoxCollider), so a panel's backdrop keeps taps from the
 // buttons it covers.

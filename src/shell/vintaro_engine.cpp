@@ -126,10 +126,18 @@ void registerEngineScene(Engine& engine) {
     engine.registerScene("engine", [](Engine& e) {
         using namespace style;
         // The splash backdrop belongs to the scene and goes with it.
-        GameObject* splash = makeSprite(e, nullptr, "splash", anchor::kCentre, Vec2(0.f),
-                                        kFullScreen, "white", palette::kBackdrop);
-        GameObject* name = makeLabel(e, splash, "name", anchor::kCentre, Vec2(0.f, 200.f),
-                                     Vec2(500.f, 60.f), "Quobblet", 44.f, palette::kGold);
+        GameObject* splash = makeSprite(e, nullptr,
+                                        {.name = "splash",
+                                         .size = kFullScreen,
+                                         .sprite = "white",
+                                         .color = palette::kBackdrop});
+        GameObject* name = makeLabel(e, splash,
+                                     {.name = "name",
+                                      .offset = Vec2(0.f, 200.f),
+                                      .size = Vec2(500.f, 60.f),
+                                      .text = "Quobblet",
+                                      .fontSize = 44.f,
+                                      .color = palette::kGold});
         name->getComponent<Label>()->bold = true;
 
         GameObject* shell = e.createObject("vintaro_engine");

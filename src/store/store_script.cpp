@@ -157,13 +157,17 @@ GameObject* prompt(Engine& e, GameObject* shop, const std::string& name, const s
     using namespace style;
     // The prompt is a shade over the shop (a little taller than the screen, as the shop may sit
     // off centre), with its box popping in on top.
-    GameObject* p = makeSprite(e, shop, name, anchor::kCentre, Vec2(0.f),
-                               kFullScreen + Vec2(0.f, 40.f), "black", palette::kShade);
+    GameObject* p = makeSprite(e, shop,
+                               {.name = name,
+                                .size = kFullScreen + Vec2(0.f, 40.f),
+                                .sprite = "black",
+                                .color = palette::kShade});
     setDepth(p, 10);
     makeHitBox(p);
     p->getComponent<Widget>()->modal = true;
-    GameObject* box = makeSprite(e, p, "box", anchor::kCentre, Vec2(0.f), Vec2(420.f, 210.f),
-                                 "panel", palette::kPanel);
+    GameObject* box = makeSprite(
+        e, p,
+        {.name = "box", .size = Vec2(420.f, 210.f), .sprite = "panel", .color = palette::kPanel});
     anim = addAnimator(box, AnimClip::PopIn, true, 0.2f);
     title(e, box, "title", head, -26.f, palette::kGold, 26.f);
     text(e, box, "body", Vec2(0.f, 10.f), Vec2(380.f, 50.f), body, 18.f, palette::kText);
@@ -182,31 +186,65 @@ GameObject* buildStorePanel(Engine& e, GameObject* parent, GameObject* closeTarg
         60.f;
     iconButton(e, shop, closeMethod, Vec2(246.f, 156.f), "btn_close", closeTarget, closeMethod,
                48.f);
-    GameObject* cash = makeSprite(e, shop, "cash", anchor::kTopLeft, Vec2(92.f, -30.f),
-                                  Vec2(150.f, 40.f), "panel", palette::kInset);
-    makeSprite(e, cash, "coin", anchor::kLeft, Vec2(22.f, 0.f), Vec2(26.f), "coin_icon");
-    makeLabel(e, cash, "total_cash", anchor::kCentre, Vec2(14.f, 0.f), Vec2(100.f, 34.f), "0", 24.f,
-              palette::kGold)
+    GameObject* cash = makeSprite(e, shop,
+                                  {.name = "cash",
+                                   .anchor = anchor::kTopLeft,
+                                   .offset = Vec2(92.f, -30.f),
+                                   .size = Vec2(150.f, 40.f),
+                                   .sprite = "panel",
+                                   .color = palette::kInset});
+    makeSprite(e, cash,
+               {.name = "coin",
+                .anchor = anchor::kLeft,
+                .offset = Vec2(22.f, 0.f),
+                .size = Vec2(26.f),
+                .sprite = "coin_icon"});
+    makeLabel(e, cash,
+              {.name = "total_cash",
+               .offset = Vec2(14.f, 0.f),
+               .size = Vec2(100.f, 34.f),
+               .text = "0",
+               .color = palette::kGold})
         ->getComponent<Label>()
         ->bold = true;
 
     for (int i = 0; i < 6; ++i) {
         const store_script::Page& pg = store_script::pages()[i];
-        GameObject* page =
-            makeWidget(e, shop, pg.page, anchor::kCentre, Vec2(0.f, -10.f), Vec2(520.f, 300.f));
-        makeSprite(e, page, "icon", anchor::kCentre, Vec2(-150.f, 40.f), Vec2(120.f), pg.icon);
-        GameObject* name = makeLabel(e, page, "name", anchor::kCentre, Vec2(60.f, 84.f),
-                                     Vec2(300.f, 40.f), pg.title, 30.f, palette::kText);
+        GameObject* page = makeWidget(
+            e, shop, {.name = pg.page, .offset = Vec2(0.f, -10.f), .size = Vec2(520.f, 300.f)});
+        makeSprite(
+            e, page,
+            {.name = "icon", .offset = Vec2(-150.f, 40.f), .size = Vec2(120.f), .sprite = pg.icon});
+        GameObject* name = makeLabel(e, page,
+                                     {.name = "name",
+                                      .offset = Vec2(60.f, 84.f),
+                                      .size = Vec2(300.f, 40.f),
+                                      .text = pg.title,
+                                      .fontSize = 30.f,
+                                      .color = palette::kText});
         name->getComponent<Label>()->bold = true;
         text(e, page, "about", Vec2(60.f, 40.f), Vec2(300.f, 50.f), pg.about, 16.f);
         text(e, page, "owned", Vec2(20.f, -6.f), Vec2(120.f, 30.f), "Owned", 18.f);
-        GameObject* qty = makeLabel(e, page, "quantity", anchor::kCentre, Vec2(110.f, -6.f),
-                                    Vec2(80.f, 34.f), "0", 26.f, palette::kText);
+        GameObject* qty = makeLabel(e, page,
+                                    {.name = "quantity",
+                                     .offset = Vec2(110.f, -6.f),
+                                     .size = Vec2(80.f, 34.f),
+                                     .text = "0",
+                                     .fontSize = 26.f,
+                                     .color = palette::kText});
         qty->getComponent<Label>()->bold = true;
-        makeSprite(e, page, "price_coin", anchor::kCentre, Vec2(-176.f, -52.f), Vec2(26.f),
-                   "coin_icon");
-        makeLabel(e, page, "price", anchor::kCentre, Vec2(-136.f, -52.f), Vec2(60.f, 30.f),
-                  std::to_string(store_script::kPrice), 22.f, palette::kGold);
+        makeSprite(e, page,
+                   {.name = "price_coin",
+                    .offset = Vec2(-176.f, -52.f),
+                    .size = Vec2(26.f),
+                    .sprite = "coin_icon"});
+        makeLabel(e, page,
+                  {.name = "price",
+                   .offset = Vec2(-136.f, -52.f),
+                   .size = Vec2(60.f, 30.f),
+                   .text = std::to_string(store_script::kPrice),
+                   .fontSize = 22.f,
+                   .color = palette::kGold});
         textButton(e, page, pg.buy, Vec2(60.f, -56.f), Vec2(200.f, 60.f), "Buy", shop, pg.buy,
                    palette::kGood);
         if (*pg.back)
@@ -215,9 +253,12 @@ GameObject* buildStorePanel(Engine& e, GameObject* parent, GameObject* closeTarg
             iconButton(e, page, pg.next, Vec2(228.f, -112.f), "btn_next", shop, pg.next, 52.f);
         // Which of the six this is.
         for (int d = 0; d < 6; ++d)
-            makeSprite(e, page, "dot" + std::to_string(d + 1), anchor::kCentre,
-                       Vec2(-50.f + 20.f * d, -116.f), Vec2(10.f), "white",
-                       d == i ? palette::kGold : palette::kLocked);
+            makeSprite(e, page,
+                       {.name = "dot" + std::to_string(d + 1),
+                        .offset = Vec2(-50.f + 20.f * d, -116.f),
+                        .size = Vec2(10.f),
+                        .sprite = "white",
+                        .color = d == i ? palette::kGold : palette::kLocked});
     }
     prompt(e, shop, "sry_prompt", "Not enough cash",
            "Each power costs " + std::to_string(store_script::kPrice) +

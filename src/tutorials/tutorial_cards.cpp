@@ -160,20 +160,33 @@ GameObject* buildCard(Engine& e, GameObject* parent, GameObject* root, const Car
     const bool hasButton = c.button && !c.closeButton;
     const float height =
         70.f + kLineHeight * static_cast<float>(c.lines.size()) + (hasButton ? 62.f : 10.f);
-    GameObject* card = makeSprite(e, parent, c.name, anchor::kCentre, c.offset,
-                                  Vec2(c.width, height), "panel", palette::kPanel);
+    GameObject* card = makeSprite(e, parent,
+                                  {.name = c.name,
+                                   .offset = c.offset,
+                                   .size = Vec2(c.width, height),
+                                   .sprite = "panel",
+                                   .color = palette::kPanel});
     makeHitBox(card);  // taps on the card never walk the burglar
     const float top = height * 0.5f;
-    makeLabel(e, card, "title", anchor::kCentre, Vec2(0.f, top - 30.f), Vec2(c.width - 40.f, 34.f),
-              c.title, 26.f, palette::kGold)
+    makeLabel(e, card,
+              {.name = "title",
+               .offset = Vec2(0.f, top - 30.f),
+               .size = Vec2(c.width - 40.f, 34.f),
+               .text = c.title,
+               .fontSize = 26.f,
+               .color = palette::kGold})
         ->getComponent<Label>()
         ->bold = true;
     for (size_t i = 0; i < c.lines.size(); ++i) {
         // The movement card's one line is "lbl", whose text the joystick scheme changes.
         const std::string name = c.lines.size() == 1 ? "lbl" : "line" + std::to_string(i + 1);
-        makeLabel(e, card, name, anchor::kCentre,
-                  Vec2(0.f, top - 66.f - kLineHeight * static_cast<float>(i)),
-                  Vec2(c.width - 30.f, kLineHeight), c.lines[i], 20.f, palette::kText);
+        makeLabel(e, card,
+                  {.name = name,
+                   .offset = Vec2(0.f, top - 66.f - kLineHeight * static_cast<float>(i)),
+                   .size = Vec2(c.width - 30.f, kLineHeight),
+                   .text = c.lines[i],
+                   .fontSize = 20.f,
+                   .color = palette::kText});
     }
     if (hasButton)
         textButton(e, card, c.button, Vec2(0.f, -top + 36.f), Vec2(150.f, 48.f), c.buttonText, root,
@@ -181,8 +194,8 @@ GameObject* buildCard(Engine& e, GameObject* parent, GameObject* root, const Car
     if (c.closeButton)
         iconButton(e, card, c.button, Vec2(c.width * 0.5f - 24.f, top - 24.f), "btn_close", root,
                    c.button, 40.f);
-    GameObject* pointer = makeSprite(e, card, "pointer", anchor::kCentre, Vec2(0.f),
-                                     Vec2(kPointerSide), "tut_pointer");
+    GameObject* pointer = makeSprite(
+        e, card, {.name = "pointer", .size = Vec2(kPointerSide), .sprite = "tut_pointer"});
     setDepth(pointer, 5);
     pointer->setActive(false);
     card->setActive(false);

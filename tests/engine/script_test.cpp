@@ -178,11 +178,22 @@ void buildScriptScene(Engine& e) {
     cam->transform().setPosition({0, 20, 0});
     cam->transform().setEulerAngles({90, 0, 0});
     cam->addComponent<Camera>()->orthographicSize = 6.f;
-    GameObject* ui = makeWidget(e, nullptr, "UI Root", anchor::kCentre, {0, 0}, {800, 480});
+    GameObject* ui = makeWidget(e, nullptr, {.name = "UI Root", .size = {800, 480}});
     ui->addComponent<Recorder>();
-    makeButton(e, ui, "reload_btn", anchor::kTopRight, {-60, -30}, {100, 50}, ui, "OnTap");
-    GameObject* off =
-        makeButton(e, ui, "off_btn", anchor::kTopLeft, {60, -30}, {100, 50}, ui, "OnTap");
+    makeButton(e, ui,
+               {.name = "reload_btn",
+                .anchor = anchor::kTopRight,
+                .offset = {-60, -30},
+                .size = {100, 50},
+                .target = ui,
+                .method = "OnTap"});
+    GameObject* off = makeButton(e, ui,
+                                 {.name = "off_btn",
+                                  .anchor = anchor::kTopLeft,
+                                  .offset = {60, -30},
+                                  .size = {100, 50},
+                                  .target = ui,
+                                  .method = "OnTap"});
     off->getComponent<BoxCollider>()->setEnabled(false);
 }
 

@@ -1,4 +1,5 @@
-// The UI toolkit: layout, hit tests, click delivery, sliders, the joystick pad and the typewriter.
+// The UI toolkit: the builders, layout, hit tests, click delivery, sliders, the joystick pad and
+// the typewriter.
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
@@ -39,7 +40,8 @@ TEST(WidgetLayout, AnchorsOffsetsAndScalesFollowTheScreen) {
                                         << c.anchor.y << " scale " << c.scale.x);
         Engine e;
         e.input().setScreenSize(c.w, c.h);
-        GameObject* o = makeWidget(e, nullptr, "w", c.anchor, c.offset, c.size);
+        GameObject* o = makeWidget(
+            e, nullptr, {.name = "w", .anchor = c.anchor, .offset = c.offset, .size = c.size});
         auto* w = o->getComponent<Widget>();
         w->pivot = c.pivot;
         o->transform().setLocalScale(Vec3(c.scale, 1.f));
@@ -50,9 +52,11 @@ TEST(WidgetLayout, AnchorsOffsetsAndScalesFollowTheScreen) {
 TEST(WidgetLayout, ChildrenAreAnchoredInTheirParentAndScaledWithIt) {
     Engine e;
     e.input().setScreenSize(1600, 960);  // 2 pixels per virtual pixel
-    GameObject* panel = makeWidget(e, nullptr, "panel", anchor::kCentre, {0, 0}, {400, 200});
+    GameObject* panel = makeWidget(e, nullptr, {.name = "panel", .size = {400, 200}});
     GameObject* mid = e.createObject("group", panel);  // no widget: placement skips it
-    GameObject* child = makeWidget(e, mid, "child", anchor::kTopRight, {-10, -10}, {50, 20});
+    GameObject* child = makeWidget(
+        e, mid,
+        {.name = "child", .anchor = anchor::kTopRight, .offset = {-10, -10}, .size = {50, 20}});
     child->getComponent<Widget>()->pivot = anchor::kTopRight;
     // Panel: (400, 280, 800, 400); child's top-right corner 20 px in from the panel's.
     expectRect(child->getComponent<Widget>()->screenRect(), {1080, 620, 100, 40});
@@ -63,6 +67,140 @@ TEST(WidgetLayout, ChildrenAreAnchoredInTheirParentAndScaledWithIt) {
 }
 
 // Records what the clicked buttons' names were when their method ran.
+// The UI layer, the parent and the placement every builder gives its object.
+void expectPlaced(GameObject* o, GameObject* parent, const std::string& name, Vec2 anchor,
+                  Vec2 offset, Vec2 size) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->name(), name);
+    EXPECT_EQ(o->layer(), kUiLayer);
+    if (parent)
+        EXPECT_EQ(o->transform().parent(), &parent->transform());
+    else
+        EXPECT_EQ(o->transform().parent(), nullptr);
+    const auto* w = o->getComponent<Widget>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->anchor, anchor);
+    EXPECT_EQ(w->offset, offset);
+    EXPECT_EQ(w->size, size);
+}
+
+TEST(UiBuilders, SpecsLeftEmptyBuildCentredObjectsWithTheComponentsDefaults) {
+    Engine e;
+    const Vec2 box{100.f, 40.f};
+    expectPlaced(makeWidget(e, nullptr, {.name = "w"}), nullptr, "w", anchor::kCentre, Vec2(0.f),
+                 box);
+
+    GameObject* sprite = makeSprite(e, nullptr, {.name = "s"});
+    expectPlaced(sprite, nullptr, "s", anchor::kCentre, Vec2(0.f), box);
+    EXPECT_EQ(sprite->getComponent<Sprite>()->sprite, "");
+    EXPECT_EQ(sprite->getComponent<Sprite>()->color, Color{});
+
+    GameObject* label = makeLabel(e, nullptr, {.name = "l"});
+    expectPlaced(label, nullptr, "l", anchor::kCentre, Vec2(0.f), box);
+    EXPECT_EQ(label->getComponent<Label>()->text, "");
+    EXPECT_EQ(label->getComponent<Label>()->fontSize, 24.f);
+    EXPECT_EQ(label->getComponent<Label>()->color, Color{});
+
+    // A button without a text has no label; without a target it calls its own object.
+    GameObject* button = makeButton(e, nullptr, {.name = "b"});
+    expectPlaced(button, nullptr, "b", anchor::kCentre, Vec2(0.f), box);
+    EXPECT_EQ(button->getComponent<Sprite>()->sprite, "button");
+    EXPECT_EQ(button->getComponent<Button>()->target.get(), nullptr);
+    EXPECT_EQ(button->getComponent<Button>()->method, "");
+    EXPECT_NE(button->getComponent<BoxCollider>(), nullptr);
+    EXPECT_EQ(button->getComponent<Label>(), nullptr);
+
+    GameObject* slider = makeSlider(e, nullptr, {.name = "sl"});
+    expectPlaced(slider, nullptr, "sl", anchor::kCentre, Vec2(0.f), box);
+    EXPECT_EQ(slider->getComponent<Sprite>()->sprite, "slider");
+    EXPECT_EQ(slider->getComponent<Slider>()->value, 1.f);
+    EXPECT_EQ(slider->getComponent<Slider>()->target.get(), nullptr);
+    EXPECT_NE(slider->getComponent<BoxCollider>(), nullptr);
+
+    GameObject* pad = makeTouchJoystick(e, nullptr, {.name = "pad"});
+    expectPlaced(pad, nullptr, "pad", anchor::kCentre, Vec2(0.f), Vec2(100.f));
+    EXPECT_EQ(pad->getComponent<Sprite>()->sprite, "pad");
+    GameObject* knob = pad->getComponent<TouchJoystick>()->knob.get();
+    expectPlaced(knob, pad, "knob", anchor::kCentre, Vec2(0.f), Vec2(45.f));
+    EXPECT_EQ(knob->getComponent<Sprite>()->sprite, "knob");
+}
+
+TEST(UiBuilders, EveryFieldOfASpecReachesItsComponent) {
+    Engine e;
+    GameObject* root = makeWidget(
+        e, nullptr,
+        {.name = "root", .anchor = anchor::kTop, .offset = {1, 2}, .size = Vec2(800.f, 480.f)});
+    expectPlaced(root, nullptr, "root", anchor::kTop, {1, 2}, {800, 480});
+    const Color tint{0.1f, 0.2f, 0.3f, 0.4f};
+
+    GameObject* sprite = makeSprite(e, root,
+                                    {.name = "s",
+                                     .anchor = anchor::kLeft,
+                                     .offset = {3, 4},
+                                     .size = {5, 6},
+                                     .sprite = "vault",
+                                     .color = tint});
+    expectPlaced(sprite, root, "s", anchor::kLeft, {3, 4}, {5, 6});
+    EXPECT_EQ(sprite->getComponent<Sprite>()->sprite, "vault");
+    EXPECT_EQ(sprite->getComponent<Sprite>()->color, tint);
+
+    GameObject* label = makeLabel(e, root,
+                                  {.name = "l",
+                                   .anchor = anchor::kRight,
+                                   .offset = {7, 8},
+                                   .size = {9, 10},
+                                   .text = "HACKING",
+                                   .fontSize = 13.f,
+                                   .color = tint});
+    expectPlaced(label, root, "l", anchor::kRight, {7, 8}, {9, 10});
+    EXPECT_EQ(label->getComponent<Label>()->text, "HACKING");
+    EXPECT_EQ(label->getComponent<Label>()->fontSize, 13.f);
+    EXPECT_EQ(label->getComponent<Label>()->color, tint);
+
+    GameObject* button = makeButton(e, root,
+                                    {.name = "b",
+                                     .anchor = anchor::kBottom,
+                                     .offset = {11, 12},
+                                     .size = {13, 14},
+                                     .target = root,
+                                     .method = "OnTap",
+                                     .sprite = "btn_play",
+                                     .text = "OK"});
+    expectPlaced(button, root, "b", anchor::kBottom, {11, 12}, {13, 14});
+    EXPECT_EQ(button->getComponent<Sprite>()->sprite, "btn_play");
+    EXPECT_EQ(button->getComponent<Button>()->target.get(), root);
+    EXPECT_EQ(button->getComponent<Button>()->method, "OnTap");
+    ASSERT_NE(button->getComponent<Label>(), nullptr);
+    EXPECT_EQ(button->getComponent<Label>()->text, "OK");
+
+    GameObject* slider = makeSlider(e, root,
+                                    {.name = "sl",
+                                     .anchor = anchor::kTopLeft,
+                                     .offset = {15, 16},
+                                     .size = {17, 18},
+                                     .value = 0.25f,
+                                     .target = root,
+                                     .method = "OnSlide"});
+    expectPlaced(slider, root, "sl", anchor::kTopLeft, {15, 16}, {17, 18});
+    EXPECT_EQ(slider->getComponent<Slider>()->value, 0.25f);
+    EXPECT_EQ(slider->getComponent<Slider>()->target.get(), root);
+    EXPECT_EQ(slider->getComponent<Slider>()->method, "OnSlide");
+
+    GameObject* pad = makeTouchJoystick(e, root,
+                                        {.name = "Left Pad",
+                                         .anchor = anchor::kBottomLeft,
+                                         .offset = {19, 20},
+                                         .side = 200.f,
+                                         .padSprite = "ring",
+                                         .knobSprite = "dot"});
+    expectPlaced(pad, root, "Left Pad", anchor::kBottomLeft, {19, 20}, Vec2(200.f));
+    EXPECT_EQ(pad->getComponent<Sprite>()->sprite, "ring");
+    GameObject* knob = pad->getComponent<TouchJoystick>()->knob.get();
+    expectPlaced(knob, pad, "knob", anchor::kCentre, Vec2(0.f), Vec2(90.f));
+    EXPECT_EQ(knob->getComponent<Sprite>()->sprite, "dot");
+}
+
 class ClickProbe : public Behaviour {
   public:
     std::vector<std::string> names;
@@ -77,12 +215,16 @@ class UiTest : public testing::Test {
   protected:
     void SetUp() override {
         e.input().setScreenSize(800, 480);
-        root = makeWidget(e, nullptr, "root", anchor::kCentre, {0, 0}, {800, 480});
+        root = makeWidget(e, nullptr, {.name = "root", .size = {800, 480}});
         probe = root->addComponent<ClickProbe>();
     }
     GameObject* button(const std::string& name, Vec2 offset, GameObject* parent = nullptr) {
-        return makeButton(e, parent ? parent : root, name, anchor::kCentre, offset, {100, 50}, root,
-                          "OnClick");
+        return makeButton(e, parent ? parent : root,
+                          {.name = name,
+                           .offset = offset,
+                           .size = {100, 50},
+                           .target = root,
+                           .method = "OnClick"});
     }
     void frame() { e.step(kFrame); }
     void tap(Vec2 p, Vec2 releaseAt) {
@@ -160,7 +302,7 @@ TEST_F(UiTest, LiftingAwayFromTheButtonDoesNotClick) {
 TEST_F(UiTest, AFingerThatBeganOnAControlStaysTheUisUntilItLifts) {
     button("on", {0, 0});
     button("off", {200, 0})->getComponent<BoxCollider>()->setEnabled(false);  // still drawn
-    makeHitBox(makeWidget(e, root, "panel", anchor::kCentre, {-250, 0}, {100, 100}));
+    makeHitBox(makeWidget(e, root, {.name = "panel", .offset = {-250, 0}, .size = {100, 100}}));
     Input& in = e.input();
     in.fingerDown(0, at({0, 0}));
     in.fingerDown(1, at({200, 0}));
@@ -186,7 +328,7 @@ TEST_F(UiTest, AFingerThatBeganOnAControlStaysTheUisUntilItLifts) {
 }
 
 TEST_F(UiTest, EmptyMethodOnlySetsBtnName) {
-    GameObject* b = makeButton(e, root, "7", anchor::kCentre, {0, 0}, {100, 50}, nullptr, "");
+    GameObject* b = makeButton(e, root, {.name = "7", .size = {100, 50}});
     EXPECT_TRUE(e.ui().click(*b->getComponent<Button>()));
     EXPECT_EQ(Ui::BtnName, "7");
     EXPECT_TRUE(probe->names.empty());
@@ -208,7 +350,8 @@ TEST_F(UiTest, TopmostHitBoxTakesThePoint) {
     EXPECT_EQ(e.ui().buttonAt(at({10, 100})), late->getComponent<Button>());
 
     // A panel's backdrop with a hit box shields the buttons it covers.
-    GameObject* panel = makeSprite(e, nullptr, "panel", anchor::kCentre, {0, 0}, {300, 300}, "bg");
+    GameObject* panel =
+        makeSprite(e, nullptr, {.name = "panel", .size = {300, 300}, .sprite = "bg"});
     makeHitBox(panel);
     EXPECT_EQ(e.ui().buttonAt(at({10, 100})), nullptr);
     tap(at({10, 100}), at({10, 100}));
@@ -217,8 +360,8 @@ TEST_F(UiTest, TopmostHitBoxTakesThePoint) {
     EXPECT_EQ(e.ui().buttonAt(at({10, 100})), late->getComponent<Button>());
 
     // A modal dialog shields the whole screen below it; its own buttons still take taps.
-    GameObject* dialog =
-        makeSprite(e, nullptr, "dialog", anchor::kCentre, {0, -150}, {200, 60}, "bg");
+    GameObject* dialog = makeSprite(
+        e, nullptr, {.name = "dialog", .offset = {0, -150}, .size = {200, 60}, .sprite = "bg"});
     makeHitBox(dialog);
     dialog->getComponent<Widget>()->modal = true;
     GameObject* ok = button("ok", {0, 0}, dialog);
@@ -245,7 +388,8 @@ TEST_F(UiTest, TappableButtonsAreTheOnesAFingerCanReach) {
     EXPECT_EQ(names(), (std::vector<std::string>{"play", "shop", "edge"}));
 
     // A panel's backdrop over "play" leaves the buttons on the panel and those it misses.
-    GameObject* panel = makeSprite(e, nullptr, "panel", anchor::kCentre, {0, 0}, {200, 100}, "bg");
+    GameObject* panel =
+        makeSprite(e, nullptr, {.name = "panel", .size = {200, 100}, .sprite = "bg"});
     makeHitBox(panel);
     button("close", {60, 0}, panel);
     EXPECT_EQ(names(), (std::vector<std::string>{"shop", "edge", "close"}));
@@ -253,7 +397,8 @@ TEST_F(UiTest, TappableButtonsAreTheOnesAFingerCanReach) {
     edge->setActive(false);
 
     // A scroll view shows only the buttons inside it.
-    GameObject* view = makeWidget(e, root, "Scroll View", anchor::kCentre, {0, -150}, {200, 100});
+    GameObject* view =
+        makeWidget(e, root, {.name = "Scroll View", .offset = {0, -150}, .size = {200, 100}});
     view->addComponent<ScrollView>();
     button("1", {0, 0}, view);
     button("2", {300, 0}, view);
@@ -261,7 +406,7 @@ TEST_F(UiTest, TappableButtonsAreTheOnesAFingerCanReach) {
 }
 
 TEST_F(UiTest, ScrollViewMovesItsContentAndClipsHits) {
-    GameObject* view = makeWidget(e, root, "Scroll View", anchor::kCentre, {0, 0}, {200, 100});
+    GameObject* view = makeWidget(e, root, {.name = "Scroll View", .size = {200, 100}});
     auto* scroll = view->addComponent<ScrollView>();
     GameObject* b = button("2", {150, 0}, view);  // right of the view: clipped
     EXPECT_EQ(e.ui().buttonAt(at({150, 0})), nullptr);
@@ -272,8 +417,12 @@ TEST_F(UiTest, ScrollViewMovesItsContentAndClipsHits) {
 
 TEST_F(UiTest, SliderFollowsTheFingerAlongItsWidth) {
     // 200 px wide, from x = 300 to 500.
-    GameObject* s = makeSlider(e, root, "music_slider", anchor::kCentre, {0, 0}, {200, 30}, 1.f,
-                               root, "OnSlide");
+    GameObject* s = makeSlider(e, root,
+                               {.name = "music_slider",
+                                .size = {200, 30},
+                                .value = 1.f,
+                                .target = root,
+                                .method = "OnSlide"});
     Slider* slider = s->getComponent<Slider>();
     e.input().fingerDown(0, {350, 240});
     frame();
@@ -298,7 +447,7 @@ TEST_F(UiTest, SliderFollowsTheFingerAlongItsWidth) {
 
 TEST_F(UiTest, JoystickPadDrivesTheInputWhileItsFingerIsHeld) {
     // A 200 x 200 pad centred at (400, 240): radius 100.
-    GameObject* pad = makeTouchJoystick(e, root, "Left Pad", anchor::kCentre, {0, 0}, 200);
+    GameObject* pad = makeTouchJoystick(e, root, {.name = "Left Pad", .side = 200});
     GameObject* knob = pad->getComponent<TouchJoystick>()->knob.get();
     ASSERT_NE(knob, nullptr);
     Input& in = e.input();
@@ -343,10 +492,10 @@ struct Field {
     Label* label;
 };
 Field makeField(Engine& e, GameObject* parent, Vec2 offset) {
-    GameObject* box = makeWidget(e, parent, "field", anchor::kCentre, offset, {300, 60});
+    GameObject* box = makeWidget(e, parent, {.name = "field", .offset = offset, .size = {300, 60}});
     makeHitBox(box);
-    GameObject* text =
-        makeLabel(e, box, "Label", anchor::kCentre, {0, 0}, {280, 50}, "Write here", 20.f);
+    GameObject* text = makeLabel(
+        e, box, {.name = "Label", .size = {280, 50}, .text = "Write here", .fontSize = 20.f});
     auto* f = box->addComponent<TextField>();
     f->label = text;
     f->placeholder = "Write here";
@@ -436,7 +585,7 @@ TEST_F(UiTest, TextFieldKeepsWholeCharactersAndShowsThePlaceholderWhenEmpty) {
 
 TEST(LabelTypewriter, TypesWholeCharactersAtItsRate) {
     Engine e;
-    GameObject* o = makeLabel(e, nullptr, "hint", anchor::kCentre, {0, 0}, {300, 40}, "");
+    GameObject* o = makeLabel(e, nullptr, {.name = "hint", .size = {300, 40}});
     auto* l = o->getComponent<Label>();
     l->typewriterRate = 10.f;
     l->setText("h\xC3\xA9llo");  // "héllo": the é is two bytes
