@@ -19,8 +19,13 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-// Why a file of this mode is no file to read, or "" for a regular file.
-const char* notRegular(mode_t mode) {
+}  // namespace
+
+std::string fileError(const std::string& path, const FileKind& kind, const std::string& reason) {
+    return path + ": the " + kind.name + " cannot be read (" + reason + ")";
+}
+
+const char* notRegularFile(unsigned mode) {
     if (S_ISREG(mode)) return "";
     if (S_ISDIR(mode)) return "a folder, not a file";
     if (S_ISFIFO(mode)) return "a named pipe, not a file";
@@ -29,18 +34,23 @@ const char* notRegular(mode_t mode) {
     return "not a regular file";
 }
 
-}  // namespace
+std::string tooLargeReason(const FileKind& kind) {
+    return "larger than " + sizeText(kind.maxBytes) + ", the most a " + kind.name + " may hold";
+}
 
 FileRead readWholeFile(const std::string& path, const FileKind& kind) {
+    return FileSource::get().read(path, kind);
+}
+
+FileRead SystemFileSource::read(const std::string& path, const FileKind& kind) {
     FileRead out;
     auto fail = [&](const std::string& reason) {
         out.bytes.clear();
-        out.error = path + ": the " + kind.name + " cannot be read (" + reason + ")";
+        out.error = fileError(path, kind, reason);
         return out;
     };
     auto systemReason = [](int err) { return std::generic_category().message(err); };
-    const std::string tooLarge =
-        "larger than " + sizeText(kind.maxBytes) + ", the most a " + kind.name + " may hold";
+    const std::string tooLarge = tooLargeReason(kind);
 
     // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come; the kind
     // of file is known only once it is open (a check before could be raced).
@@ -56,7 +66,7 @@ FileRead readWholeFile(const std::string& path, const FileKind& kind) {
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0) return fail(systemReason(errno));
-    if (const char* why = notRegular(st.st_mode); *why) return fail(why);
+    if (const char* why = notRegularFile(st.st_mode); *why) return fail(why);
     if (static_cast<unsigned long long>(st.st_size) > kind.maxBytes) return fail(tooLarge);
 
     // The size is only a hint: the file may grow or shrink while it is read.
