@@ -98,6 +98,13 @@ FileRead SdlFileSource::read(const std::string& path, const FileKind& kind) {
     return out;
 }
 
+bool SdlFileSource::exists(const std::string& path) {
+    if (systemCanTell(path)) return SystemFileSource().exists(path);
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file) SDL_RWclose(file);
+    return file != nullptr;
+}
+
 AppFolders sdlAppFolders() {
     // No organisation folder: on the desktop SDL's folder is then $XDG_DATA_HOME/quobblet/ (else
     // ~/.local/share/quobblet/), where the game always kept its store, so nothing has to move. A

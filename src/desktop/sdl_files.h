@@ -24,6 +24,7 @@ SDL_RWops* openSdlFile(const std::string& path, const FileKind& kind, std::strin
 class SdlFileSource : public FileSource {
   public:
     FileRead read(const std::string& path, const FileKind& kind) override;
+    bool exists(const std::string& path) override;
 };
 
 // The app's folders as SDL gives them: SDL_GetPrefPath's folder for the store and the settings,

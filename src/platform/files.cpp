@@ -42,6 +42,15 @@ FileRead readWholeFile(const std::string& path, const FileKind& kind) {
     return FileSource::get().read(path, kind);
 }
 
+bool fileExists(const std::string& path) {
+    return FileSource::get().exists(path);
+}
+
+bool SystemFileSource::exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 FileRead SystemFileSource::read(const std::string& path, const FileKind& kind) {
     FileRead out;
     auto fail = [&](const std::string& reason) {

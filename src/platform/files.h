@@ -29,6 +29,8 @@ struct FileRead {
 
 // Reads through the installed source.
 FileRead readWholeFile(const std::string& path, const FileKind& kind);
+// Whether the installed source has a regular file at `path` (on a phone, a package asset).
+bool fileExists(const std::string& path);
 
 // "<path>: the <kind> cannot be read (<reason>)", the error line of every source.
 std::string fileError(const std::string& path, const FileKind& kind, const std::string& reason);
@@ -43,6 +45,7 @@ class FileSource {
   public:
     virtual ~FileSource() = default;
     virtual FileRead read(const std::string& path, const FileKind& kind) = 0;
+    virtual bool exists(const std::string& path) = 0;
 
     // The installed source, or the system's files (SystemFileSource) when none is. The program
     // installs its own before it reads anything and puts nullptr back before the source goes;
@@ -56,6 +59,7 @@ class FileSource {
 class SystemFileSource : public FileSource {
   public:
     FileRead read(const std::string& path, const FileKind& kind) override;
+    bool exists(const std::string& path) override;
 };
 
 // From now on a write past the process's file-size limit (ulimit -f) fails as a write to a full

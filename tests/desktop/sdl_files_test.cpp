@@ -36,6 +36,7 @@ TEST(SdlFileSource, ReadsARegularFileWholeUpToItsKindsSize) {
         const FileRead read = sdl.read(dir.file("f"), kSmall);
         EXPECT_TRUE(read) << read.error;
         EXPECT_EQ(read.bytes, bytes);
+        EXPECT_TRUE(sdl.exists(dir.file("f")));
     }
 }
 
@@ -67,6 +68,8 @@ TEST(SdlFileSource, RefusesWhatIsNoFileOrTooLargeAsTheSystemReaderDoes) {
         EXPECT_EQ(read.missing, c.missing);
         EXPECT_TRUE(read.bytes.empty());
         EXPECT_EQ(read.error, system.read(c.path, kSmall).error);
+        // Only the file too large to read is a file.
+        EXPECT_EQ(sdl.exists(c.path), c.path == dir.file("big"));
         std::string error;
         EXPECT_EQ(openSdlFile(c.path, kSmall, &error), nullptr);
         EXPECT_EQ(error, read.error);
