@@ -69,33 +69,19 @@ FileRead SdlFileSource::read(const std::string& path, const FileKind& kind) {
         SDL_RWops* file;
         ~Closer() { SDL_RWclose(file); }
     } closer{file};
-    auto fail = [&](const std::string& reason) {
-        out.bytes.clear();
-        out.error = fileError(path, kind, reason);
-        return out;
-    };
-    // The size is only a hint (unknown: -1): the file may grow or shrink while it is read, so
-    // the reading stops one byte past the most the kind may hold.
+    // Unknown (-1) where SDL cannot tell the size.
     const Sint64 size = SDL_RWsize(file);
-    out.bytes.resize(static_cast<std::size_t>(std::max<Sint64>(size, 0)) + 1);
-    std::size_t have = 0;
-    for (;;) {
-        if (have == out.bytes.size()) {
-            if (have > kind.maxBytes) return fail(tooLargeReason(kind));
-            out.bytes.resize(std::min(kind.maxBytes + 1, have * 2 + 4096));
-        }
-        SDL_ClearError();
-        const std::size_t n = SDL_RWread(file, out.bytes.data() + have, 1, out.bytes.size() - have);
-        if (n == 0) {
-            // SDL tells an error from the end of the file only by its message.
-            if (const char* why = SDL_GetError(); why && *why) return fail(why);
-            break;
-        }
-        have += n;
-    }
-    if (have > kind.maxBytes) return fail(tooLargeReason(kind));
-    out.bytes.resize(have);
-    return out;
+    return readUpToTheCap(path, kind, static_cast<std::size_t>(std::max<Sint64>(size, 0)),
+                          [&](char* into, std::size_t n, std::string* why) -> long long {
+                              SDL_ClearError();
+                              const std::size_t got = SDL_RWread(file, into, 1, n);
+                              // SDL tells an error from the end only by its message.
+                              if (const char* e = SDL_GetError(); got == 0 && e && *e) {
+                                  *why = e;
+                                  return -1;
+                              }
+                              return static_cast<long long>(got);
+                          });
 }
 
 bool SdlFileSource::exists(const std::string& path) {

@@ -7,6 +7,7 @@
 // the system's files by default, SDL's file functions in the front end (which on a phone read
 // from the package's assets).
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace qb {
@@ -38,6 +39,11 @@ std::string fileError(const std::string& path, const FileKind& kind, const std::
 // regular file; and the reason a file is refused for its size.
 const char* notRegularFile(unsigned mode);
 std::string tooLargeReason(const FileKind& kind);
+// The reading every source shares, once the file is open and known to be regular: `readSome`
+// gives up to n bytes into the buffer, 0 at the end, -1 with *why at an error. `sizeHint` is the
+// size the file claims; however the file grows, no more than kind.maxBytes + 1 bytes are read.
+FileRead readUpToTheCap(const std::string& path, const FileKind& kind, std::size_t sizeHint,
+                        const std::function<long long(char*, std::size_t, std::string*)>& readSome);
 
 // Where the game's files are read from. A source keeps the rules above: regular files only (where
 // the platform can tell), at most kind.maxBytes, errors made with fileError().

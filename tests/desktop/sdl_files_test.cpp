@@ -42,25 +42,10 @@ TEST(SdlFileSource, ReadsARegularFileWholeUpToItsKindsSize) {
 
 TEST(SdlFileSource, RefusesWhatIsNoFileOrTooLargeAsTheSystemReaderDoes) {
     test::TempDir dir;
-    const test::NamedPipe pipe(dir.file("pipe"));
-    std::filesystem::create_directories(dir.file("folder"));
-    test::writeBytes(dir.file("big"), std::string(kSmall.maxBytes + 1, 'x'));
-    std::filesystem::create_symlink("/dev/zero", dir.file("zero"));
-    const struct {
-        std::string path;
-        const char* reason;
-        bool missing;
-    } cases[] = {
-        {dir.file("nothing"), "No such file or directory", true},
-        {dir.file("folder"), "a folder, not a file", false},
-        {pipe.path(), "a named pipe, not a file", false},
-        {"/dev/zero", "a device, not a file", false},
-        {dir.file("zero"), "a device, not a file", false},
-        {dir.file("big"), "larger than 16 bytes, the most a test file may hold", false},
-    };
+    const test::UnreadablePaths paths(dir.path(), kSmall.name, kSmall.maxBytes);
     SdlFileSource sdl;
     SystemFileSource system;
-    for (const auto& c : cases) {
+    for (const auto& c : paths.cases()) {
         SCOPED_TRACE(c.path);
         const FileRead read = sdl.read(c.path, kSmall);
         EXPECT_FALSE(read);
@@ -69,7 +54,7 @@ TEST(SdlFileSource, RefusesWhatIsNoFileOrTooLargeAsTheSystemReaderDoes) {
         EXPECT_TRUE(read.bytes.empty());
         EXPECT_EQ(read.error, system.read(c.path, kSmall).error);
         // Only the file too large to read is a file.
-        EXPECT_EQ(sdl.exists(c.path), c.path == dir.file("big"));
+        EXPECT_EQ(sdl.exists(c.path), c.path == paths.tooLarge());
         std::string error;
         EXPECT_EQ(openSdlFile(c.path, kSmall, &error), nullptr);
         EXPECT_EQ(error, read.error);
