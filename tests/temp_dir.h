@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace qb::test {
 
@@ -84,6 +85,41 @@ class NamedPipe {
     std::string path_;
     std::atomic<bool> done_{false};
     std::thread watch_;
+};
+
+// Paths in `dir` that no file reader may read for a kind of `maxBytes` named `kind`: nothing, a
+// folder, a named pipe, /dev/zero itself and through a link, a file one byte too large; each with
+// the reason the reader's line gives and whether it counts as missing.
+class UnreadablePaths {
+  public:
+    struct Case {
+        std::string path;
+        std::string reason;
+        bool missing;
+    };
+    UnreadablePaths(const std::string& dir, const char* kind, std::size_t maxBytes)
+        : pipe_(dir + "/pipe") {
+        std::filesystem::create_directories(dir + "/folder");
+        std::ofstream(dir + "/big", std::ios::binary) << std::string(maxBytes + 1, 'x');
+        std::filesystem::create_symlink("/dev/zero", dir + "/zero");
+        cases_ = {
+            {dir + "/nothing", "No such file or directory", true},
+            {dir + "/folder", "a folder, not a file", false},
+            {pipe_.path(), "a named pipe, not a file", false},
+            {"/dev/zero", "a device, not a file", false},
+            {dir + "/zero", "a device, not a file", false},
+            {dir + "/big",
+             "larger than " + std::to_string(maxBytes) + " bytes, the most a " + kind + " may hold",
+             false},
+        };
+    }
+    const std::vector<Case>& cases() const { return cases_; }
+    // The one of them that is a regular file.
+    const std::string& tooLarge() const { return cases_.back().path; }
+
+  private:
+    NamedPipe pipe_;
+    std::vector<Case> cases_;
 };
 
 inline std::string readBytes(const std::string& path) {

@@ -5,7 +5,7 @@ case "${1:-}" in -h|--help) sed -n '2,2s/^# \{0,1\}//p' "$0"; echo "usage: tools
 packages=(
   g++ cmake ninja-build pkg-config python3
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libtomlplusplus-dev libglm-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libgles-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libgles-dev
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev ca-certificates
   python3-aiosmtpd openssl default-jdk-headless

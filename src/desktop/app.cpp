@@ -16,7 +16,9 @@
 #include "desktop/options.h"
 #include "desktop/picture_cache.h"
 #include "desktop/png.h"
+#include "desktop/preferred_language.h"
 #include "desktop/recorder.h"
+#include "desktop/sdl_files.h"
 #include "desktop/sdl_input.h"
 #include "platform/asset_root.h"
 #include "platform/components.h"
@@ -28,6 +30,7 @@
 #include "platform/prefs.h"
 #include "platform/script.h"
 #include "platform/settings.h"
+#include "platform/user_dirs.h"
 
 namespace qb {
 
@@ -121,13 +124,18 @@ void toggleFullscreen(SDL_Window* w) {
     SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-// What the desktop can do of the device requests: open an address in the browser and quit.
+// What the desktop can do of the device requests: open an address in the browser and quit; and
+// the player's language as SDL tells it.
 class DesktopDevice : public Device {
   public:
     void openURL(const std::string& url) override {
         Device::openURL(url);
         if (SDL_OpenURL(url.c_str()) != 0)
             logLine(std::string("Cannot open the address: ") + SDL_GetError());
+    }
+    std::string systemLanguage() const override {
+        const std::string language = preferredLanguage();
+        return language.empty() ? Device::systemLanguage() : language;
     }
 };
 
@@ -151,6 +159,14 @@ int runDesktop(const std::vector<std::string>& args) {
     }
 
     StartupTimes startup(opt.timeStartup);
+    // Every file from here on is read through SDL, and the store, the user's settings and the
+    // picture cache live in the folders SDL gives the app: both before the first setting is read.
+    SdlFileSource files;
+    FileSource::install(&files);
+    struct UninstallFiles {
+        ~UninstallFiles() { FileSource::install(nullptr); }
+    } uninstallFiles;
+    setAppFolders(sdlAppFolders());
     Settings& settings = gameSettings();
     if (!opt.settings.userFile.empty() && !settings.loadUser(opt.settings.userFile, true))
         return badUsage("the settings file " + opt.settings.userFile + " cannot be read");
@@ -251,7 +267,7 @@ int runDesktop(const std::vector<std::string>& args) {
     if (!pictureDir.empty() && gl::isEs()) pictureDir += "-es";
     const PictureCache cache(pictureDir, pictureStamp(driver, pictures.names()));
     const std::string font =
-        settings.getString("text.font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        assetOrAbsolutePath(settings.getString("text.font", "fonts/DejaVuSans.ttf"));
     std::optional<Drawing> drawing;
     drawing.emplace(pictures, &cache, font);
     startup.mark("font");

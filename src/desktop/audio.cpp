@@ -4,16 +4,18 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace qb {
 
 namespace {
 constexpr int kChannels = 32;
+// The longest effect is a few seconds of 22 kHz mono, some 200 KB.
+constexpr FileKind kClipFile{"sound clip", 16u << 20};
 
 int mixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
@@ -64,10 +66,15 @@ Mix_Chunk* Audio::clip(const std::string& name) {
     if (name.empty() || missing_.count(name)) return nullptr;
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     const std::string path = pathOf(name);
-    Mix_Chunk* chunk = std::filesystem::exists(path) ? Mix_LoadWAV(path.c_str()) : nullptr;
+    // Read whole through the game's reader, then decoded from memory.
+    const FileRead read = readWholeFile(path, kClipFile);
+    Mix_Chunk* chunk =
+        read ? Mix_LoadWAV_RW(
+                   SDL_RWFromConstMem(read.bytes.data(), static_cast<int>(read.bytes.size())), 1)
+             : nullptr;
     if (!chunk) {
-        logLine("Sound clip '" + name + "' cannot be played: " + path +
-                " is missing or unreadable");
+        logLine("Sound clip '" + name +
+                "' cannot be played: " + (read ? path + ": " + Mix_GetError() : read.error));
         missing_.insert(name);
         return nullptr;
     }
@@ -146,7 +153,7 @@ void Audio::followMusic() {
         auto stream = std::make_unique<MusicStream>();
         std::string why;
         if (!stream->open(path, freq, format, channels, &why)) {
-            logLine("Music '" + src->clip + "' cannot be played: " + path + ": " + why);
+            logLine("Music '" + src->clip + "' cannot be played: " + why);
             missing_.insert(src->clip);
             return;
         }

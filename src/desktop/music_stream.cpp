@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/sdl_files.h"
+
 namespace qb {
 
 namespace {
+
+// A 45 s loop in IMA ADPCM is some 500 KB; ten minutes of 16-bit stereo PCM fit.
+constexpr FileKind kMusicFile{"music file", 128u << 20};
 
 constexpr int kImaStep[89] = {
     7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
@@ -108,17 +113,17 @@ bool MusicStream::readHeader(std::string* error) {
 
 bool MusicStream::open(const std::string& path, int freq, SDL_AudioFormat format, int channels,
                        std::string* error) {
-    file_ = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file_) {
-        *error = SDL_GetError();
+    file_ = openSdlFile(path, kMusicFile, error);
+    if (!file_) return false;
+    if (!readHeader(error)) {
+        *error = path + ": " + *error;
         return false;
     }
-    if (!readHeader(error)) return false;
     deviceFormat_ = format;
     convert_ = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels_), rate_, format,
                                   static_cast<Uint8>(channels), freq);
     if (!convert_) {
-        *error = SDL_GetError();
+        *error = path + ": " + SDL_GetError();
         return false;
     }
     return seekFrame(0);

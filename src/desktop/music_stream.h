@@ -1,6 +1,7 @@
 #pragma once
 // A music file played from disk as it is heard: a WAV of 16-bit PCM or 4-bit IMA ADPCM is read one
-// block at a time (through SDL's file functions) and converted to the sound device's format, over
+// block at a time (through SDL's file functions, opened as the front end opens every file:
+// sdl_files.h) and converted to the sound device's format, over
 // and over. A few kilobytes are held, never the whole decoded loop.
 #include <SDL.h>
 
@@ -17,8 +18,9 @@ class MusicStream {
     MusicStream& operator=(const MusicStream&) = delete;
     ~MusicStream();
 
-    // Opens `path` for a device playing `freq` Hz, `format`, `channels`. False with *error for a
-    // file that cannot be read or is not such a WAV.
+    // Opens `path` for a device playing `freq` Hz, `format`, `channels`. False with *error, a
+    // line naming the file, for a file that cannot be read (no regular file, larger than a music
+    // file may be) or is not such a WAV.
     bool open(const std::string& path, int freq, SDL_AudioFormat format, int channels,
               std::string* error);
     double length() const;  // seconds of one loop

@@ -188,7 +188,7 @@ bool PictureCache::store(const std::string& name, const PictureLevels& levels,
 }
 
 std::string pictureCacheDir() {
-    return userFilePath("XDG_CACHE_HOME", ".cache", "pictures");
+    return userCacheFile("pictures");
 }
 
 std::uint64_t pictureStamp(const std::string& driver, const std::vector<std::string>& names) {

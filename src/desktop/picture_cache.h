@@ -37,7 +37,8 @@ class PictureCache {
     std::uint64_t stamp_;
 };
 
-// The user's cache folder for pictures ($XDG_CACHE_HOME or ~/.cache); empty when there is none.
+// The folder for cached pictures: "pictures" in the app's cache folder (user_dirs.h); empty when
+// there is none.
 std::string pictureCacheDir();
 // The stamp of this build's painter (a hash of the painter's and the art's source), of the
 // picture names and of the driver named, whose mip levels are stored.

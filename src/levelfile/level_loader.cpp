@@ -1,11 +1,11 @@
 #include "levelfile/level_loader.h"
 
 #include <cctype>
-#include <filesystem>
 
 #include "levelfile/level_format.h"
 #include "platform/asset_root.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 
@@ -34,9 +34,7 @@ std::string levelFilePath(const std::string& resourcePath) {
 }
 
 bool levelShipped(const std::string& resourcePath) {
-    std::error_code ec;
-    return isLevelResource(resourcePath) &&
-           std::filesystem::is_regular_file(levelFilePath(resourcePath), ec);
+    return isLevelResource(resourcePath) && fileExists(levelFilePath(resourcePath));
 }
 
 void registerLevelLoader(Engine& engine) {

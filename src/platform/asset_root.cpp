@@ -23,6 +23,10 @@ fs::path programFolder() {
 }  // namespace
 
 std::string assetRoot() {
+#ifdef __ANDROID__
+    // The package's assets, which SDL's file functions open by their relative paths.
+    return "";
+#endif
     if (const fs::path bin = programFolder(); !bin.empty())
         for (const fs::path& dir : {bin / "assets", bin.parent_path() / "share" / "quobblet"})
             if (holdsAssets(dir)) return dir.lexically_normal().string();
@@ -30,7 +34,12 @@ std::string assetRoot() {
 }
 
 std::string assetPath(const std::string& relative) {
-    return assetRoot() + "/" + relative;
+    const std::string root = assetRoot();
+    return root.empty() ? relative : root + "/" + relative;
+}
+
+std::string assetOrAbsolutePath(const std::string& path) {
+    return !path.empty() && path[0] == '/' ? path : assetPath(path);
 }
 
 }  // namespace qb

@@ -19,12 +19,12 @@ std::string Device::model() const {
 
 // From the locale the program runs in.
 std::string Device::systemLanguage() const {
-    std::string locale;
     for (const char* n : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* v = std::getenv(n); v && *v) {
-            locale = v;
-            break;
-        }
+        if (const char* v = std::getenv(n); v && *v) return languageName(v);
+    return languageName("");
+}
+
+std::string languageName(const std::string& locale) {
     static const std::pair<const char*, const char*> kLanguages[] = {
         {"en", "English"}, {"es", "Spanish"},    {"fr", "French"},  {"de", "German"},
         {"it", "Italian"}, {"pt", "Portuguese"}, {"ru", "Russian"}, {"ja", "Japanese"},

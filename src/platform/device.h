@@ -20,7 +20,9 @@ class Device {
     virtual void setSleepTimeout(int timeout) { sleepTimeout = timeout; }
 
     // The operating system's description ("Linux 6.1.0"), the device model, and the system
-    // language as an English word ("English", "Spanish"; "Unknown" when it cannot tell).
+    // language as an English word ("English", "Spanish"; "Unknown" when it cannot tell). The
+    // game asks the language of this call only; the stand-in reads it from $LC_ALL,
+    // $LC_MESSAGES or $LANG, a front end's client from what its platform says.
     virtual std::string osDescription() const;
     virtual std::string model() const;
     virtual std::string systemLanguage() const;
@@ -33,5 +35,9 @@ class Device {
     bool quitRequested = false;
     int sleepTimeout = 0;
 };
+
+// The language of a locale name ("es_ES.UTF-8", "pt-BR", "de") as systemLanguage() gives it:
+// "Spanish", "Portuguese", "German"; "Unknown" for one the game does not name.
+std::string languageName(const std::string& locale);
 
 }  // namespace qb

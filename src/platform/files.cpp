@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <system_error>
 
 namespace qb {
@@ -19,8 +20,13 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-// Why a file of this mode is no file to read, or "" for a regular file.
-const char* notRegular(mode_t mode) {
+}  // namespace
+
+std::string fileError(const std::string& path, const FileKind& kind, const std::string& reason) {
+    return path + ": the " + kind.name + " cannot be read (" + reason + ")";
+}
+
+const char* notRegularFile(unsigned mode) {
     if (S_ISREG(mode)) return "";
     if (S_ISDIR(mode)) return "a folder, not a file";
     if (S_ISFIFO(mode)) return "a named pipe, not a file";
@@ -29,18 +35,31 @@ const char* notRegular(mode_t mode) {
     return "not a regular file";
 }
 
-}  // namespace
+std::string tooLargeReason(const FileKind& kind) {
+    return "larger than " + sizeText(kind.maxBytes) + ", the most a " + kind.name + " may hold";
+}
 
 FileRead readWholeFile(const std::string& path, const FileKind& kind) {
+    return FileSource::get().read(path, kind);
+}
+
+bool fileExists(const std::string& path) {
+    return FileSource::get().exists(path);
+}
+
+bool SystemFileSource::exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FileRead SystemFileSource::read(const std::string& path, const FileKind& kind) {
     FileRead out;
     auto fail = [&](const std::string& reason) {
         out.bytes.clear();
-        out.error = path + ": the " + kind.name + " cannot be read (" + reason + ")";
+        out.error = fileError(path, kind, reason);
         return out;
     };
     auto systemReason = [](int err) { return std::generic_category().message(err); };
-    const std::string tooLarge =
-        "larger than " + sizeText(kind.maxBytes) + ", the most a " + kind.name + " may hold";
 
     // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come; the kind
     // of file is known only once it is open (a check before could be raced).
@@ -56,26 +75,47 @@ FileRead readWholeFile(const std::string& path, const FileKind& kind) {
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0) return fail(systemReason(errno));
-    if (const char* why = notRegular(st.st_mode); *why) return fail(why);
-    if (static_cast<unsigned long long>(st.st_size) > kind.maxBytes) return fail(tooLarge);
+    if (const char* why = notRegularFile(st.st_mode); *why) return fail(why);
+    if (static_cast<unsigned long long>(st.st_size) > kind.maxBytes)
+        return fail(tooLargeReason(kind));
 
+    return readUpToTheCap(path, kind, static_cast<std::size_t>(st.st_size),
+                          [&](char* into, std::size_t n, std::string* why) -> long long {
+                              for (;;) {
+                                  const ssize_t got = ::read(fd, into, n);
+                                  if (got >= 0) return got;
+                                  if (errno != EINTR) {
+                                      *why = systemReason(errno);
+                                      return -1;
+                                  }
+                              }
+                          });
+}
+
+FileRead readUpToTheCap(
+    const std::string& path, const FileKind& kind, std::size_t sizeHint,
+    const std::function<long long(char*, std::size_t, std::string*)>& readSome) {
+    FileRead out;
+    auto fail = [&](const std::string& reason) {
+        out.bytes.clear();
+        out.error = fileError(path, kind, reason);
+        return out;
+    };
     // The size is only a hint: the file may grow or shrink while it is read.
-    out.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    out.bytes.resize(std::min(sizeHint, kind.maxBytes) + 1);
     std::size_t have = 0;
     for (;;) {
         if (have == out.bytes.size()) {
-            if (have > kind.maxBytes) return fail(tooLarge);
+            if (have > kind.maxBytes) return fail(tooLargeReason(kind));
             out.bytes.resize(std::min(kind.maxBytes + 1, have * 2 + 4096));
         }
-        const ssize_t n = ::read(fd, out.bytes.data() + have, out.bytes.size() - have);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(systemReason(errno));
-        }
+        std::string why;
+        const long long n = readSome(out.bytes.data() + have, out.bytes.size() - have, &why);
+        if (n < 0) return fail(why);
         if (n == 0) break;
         have += static_cast<std::size_t>(n);
     }
-    if (have > kind.maxBytes) return fail(tooLarge);
+    if (have > kind.maxBytes) return fail(tooLargeReason(kind));
     out.bytes.resize(have);
     return out;
 }

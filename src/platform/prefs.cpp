@@ -580,7 +580,7 @@ bool PrefStore::checkIntegrity() const {
 }
 
 std::string defaultPrefsPath() {
-    const std::string path = userFilePath("XDG_DATA_HOME", ".local/share", "prefs.sqlite");
+    const std::string path = userDataFile("XDG_DATA_HOME", ".local/share", "prefs.sqlite");
     return path.empty() ? "prefs.sqlite" : path;
 }
 

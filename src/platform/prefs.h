@@ -156,6 +156,7 @@ PrefStore& prefStore();
 void commitPrefs();
 // Opens the game's store at path (for a --prefs option or store.path setting, and for tests).
 bool setPrefsPath(const std::string& path);
+// prefs.sqlite in the app's data folder where the front end set one (user_dirs.h), else
 // $XDG_DATA_HOME/quobblet/prefs.sqlite, else $HOME/.local/share/quobblet/prefs.sqlite, else
 // prefs.sqlite in the working folder.
 std::string defaultPrefsPath();

@@ -10,6 +10,7 @@
 
 #include "platform/components.h"
 #include "platform/device.h"
+#include "platform/files.h"
 #include "platform/game_services.h"
 #include "platform/handoff.h"
 #include "platform/host_activity.h"
@@ -20,6 +21,7 @@
 #include "platform/reply_pacer.h"
 #include "platform/settings.h"
 #include "platform/shared.h"
+#include "platform/user_dirs.h"
 
 namespace qb {
 namespace {
@@ -38,6 +40,10 @@ struct LogState {
 // network worker, the local game services) sit below everything they use.
 struct RunContext {
     LogState log;
+    // Where files come from and where the game's own go: chosen by the program for the process.
+    SystemFileSource systemFiles;
+    FileSource* installedFiles = nullptr;
+    AppFolders appFolders;
     std::optional<Settings> settings;
     PrefStore prefs;
     bool prefsOpened = false;
@@ -124,6 +130,25 @@ void clearLog() {
 }
 void setLogEcho(bool echo) {
     context().log.echo = echo;
+}
+
+// ---- files and folders
+
+FileSource& FileSource::get() {
+    RunContext& c = context();
+    return c.installedFiles ? *c.installedFiles : c.systemFiles;
+}
+
+void FileSource::install(FileSource* source) {
+    context().installedFiles = source;
+}
+
+const AppFolders& appFolders() {
+    return context().appFolders;
+}
+
+void setAppFolders(AppFolders folders) {
+    context().appFolders = std::move(folders);
 }
 
 // ---- settings and the preference store

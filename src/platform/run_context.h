@@ -1,10 +1,11 @@
 #pragma once
 // The run context: every piece of state the process keeps outside its scenes (the log, the
-// settings, the preference store, the hand-off queue, the network worker, the reply pacer, the
-// local game services, the installed host, device and services clients, the clip lengths, the
-// shared fields, and the game's own run state). It is made on first use, put back by resetRun()
-// between runs, and destroyed at exit in the reverse order of its parts, the log last, so a part
-// that logs while it closes (the store naming the values it could not save) still has a log.
+// installed file source and the app's folders, the settings, the preference store, the hand-off
+// queue, the network worker, the reply pacer, the local game services, the installed host, device
+// and services clients, the clip lengths, the shared fields, and the game's own run state). It is
+// made on first use, put back by resetRun() between runs, and destroyed at exit in the reverse
+// order of its parts, the log last, so a part that logs while it closes (the store naming the
+// values it could not save) still has a log.
 //
 // Each engine part has its accessor declared beside its class and defined in run_context.cpp
 // (prefStore(), gameSettings(), netWorker(), mainThreadQueue(), replyPacer(), localGameServices(),
@@ -42,9 +43,10 @@ T& runPart() {
 // process. The log is emptied (whether it echoes stays), the hand-off queue and the reply pacer
 // forget what is waiting, the network worker and the local game services are stopped (made anew
 // on next use), no client is installed, no host call recorded, no clip length known, every shared
-// field holds its start value and every game part is reset. The settings and the preference
-// store stay: they are what the program chose for the run (a --prefs file, --set values), so a
-// program or test opens its store and applies its settings once the reset is done or keeps them.
+// field holds its start value and every game part is reset. The settings, the preference store,
+// the file source and the app's folders stay: they are what the program chose for the run (a
+// --prefs file, --set values, SDL's files), so a program or test opens its store and applies its
+// settings once the reset is done or keeps them.
 void resetRun();
 
 }  // namespace qb

@@ -301,7 +301,7 @@ std::string defaultSettingsPath() {
 }
 
 std::string userSettingsPath() {
-    return userFilePath("XDG_CONFIG_HOME", ".config", "settings.toml");
+    return userDataFile("XDG_CONFIG_HOME", ".config", "settings.toml");
 }
 
 }  // namespace qb

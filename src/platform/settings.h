@@ -76,6 +76,7 @@ SettingsArgs extractSettingsArgs(std::vector<std::string>& args);
 
 // settings.toml in the asset root (asset_root.h).
 std::string defaultSettingsPath();
+// settings.toml in the app's data folder where the front end set one (user_dirs.h), else
 // $XDG_CONFIG_HOME/quobblet/settings.toml, else $HOME/.config/quobblet/settings.toml, else "".
 std::string userSettingsPath();
 

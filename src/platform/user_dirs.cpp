@@ -1,5 +1,7 @@
 #include "platform/user_dirs.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 namespace qb {
@@ -10,6 +12,22 @@ std::string userFilePath(const char* xdgVar, const char* homeSubdir, const std::
     if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return std::string(home) + "/" + homeSubdir + "/quobblet/" + file;
     return "";
+}
+
+std::string userDataFile(const char* xdgVar, const char* homeSubdir, const std::string& file) {
+    const std::string old = userFilePath(xdgVar, homeSubdir, file);
+    const std::string& folder = appFolders().data;
+    if (folder.empty()) return old;
+    const std::string path = folder + file;
+    struct stat st {};
+    // lstat: a link at the new place is something the player put there.
+    if (old.empty() || old == path || ::lstat(path.c_str(), &st) == 0) return path;
+    return ::stat(old.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? old : path;
+}
+
+std::string userCacheFile(const std::string& file) {
+    const std::string& folder = appFolders().cache;
+    return folder.empty() ? userFilePath("XDG_CACHE_HOME", ".cache", file) : folder + file;
 }
 
 }  // namespace qb

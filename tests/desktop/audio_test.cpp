@@ -246,7 +246,8 @@ TEST(MusicStream, RefusesWhatIsNotAPlayableWav) {
         std::string path;
         const char* error;
     } cases[] = {
-        {dir + "audio/no_such_clip.wav", ""},  // SDL's own message
+        {dir + "audio/no_such_clip.wav",
+         "the music file cannot be read (No such file or directory)"},
         {dir + "audio/clips.json", "not a WAV file"},
         {damagedCopy("cut_in_header.wav", 30), "no format chunk"},
         {damagedCopy("cut_in_data_header.wav", 56), "no data chunk"},
@@ -260,10 +261,8 @@ TEST(MusicStream, RefusesWhatIsNotAPlayableWav) {
         MusicStream stream;
         std::string error;
         EXPECT_FALSE(stream.open(c.path, 44100, AUDIO_S16SYS, 2, &error)) << c.path;
-        if (*c.error) {
-            EXPECT_EQ(error, c.error);
-        }
-        EXPECT_FALSE(error.empty());
+        // Every error names the file.
+        EXPECT_EQ(error, c.path + ": " + c.error);
     }
 }
 

@@ -40,8 +40,7 @@ TEST(TextCache, AFontPathThatIsNoFontFileTurnsTextOffWithALineNamingIt) {
 }
 
 TEST(TextCache, TheShippedFontOpens) {
-    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no " << font;
+    const std::string font = QB_SOURCE_DIR "/assets/fonts/DejaVuSans.ttf";
     TextCache text;
     EXPECT_TRUE(text.init(font));
 }

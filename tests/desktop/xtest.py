@@ -7,10 +7,12 @@ import time
 
 
 def isolated_env(out_dir, name):
-    """The environment for one run of the game: its picture cache and settings folders of its own,
-    empty, so that neither the machine's ~/.cache nor an earlier run decides what the run does."""
+    """The environment for one run of the game: its data (the app folder SDL gives, with the
+    picture cache in it), cache and settings folders of its own, empty, so that neither the
+    machine's own folders nor an earlier run decides what the run does."""
     env = dict(os.environ)
-    for var, sub in (("XDG_CACHE_HOME", "cache"), ("XDG_CONFIG_HOME", "config")):
+    for var, sub in (("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
+                     ("XDG_CONFIG_HOME", "config")):
         path = os.path.join(out_dir, name + "-" + sub)
         shutil.rmtree(path, ignore_errors=True)
         os.makedirs(path)

@@ -42,23 +42,8 @@ TEST(ReadWholeFile, ReadsARegularFileUpToItsKindsSize) {
 // device that never ends); now each fails at once.
 TEST(ReadWholeFile, WhatIsNoFileOrTooLargeFailsWithOneLineNamingTheFileAndWhy) {
     test::TempDir dir;
-    const test::NamedPipe pipe(dir.file("pipe"));
-    std::filesystem::create_directories(dir.file("folder"));
-    test::writeBytes(dir.file("big"), std::string(kSmall.maxBytes + 1, 'x'));
-    std::filesystem::create_symlink("/dev/zero", dir.file("zero"));
-    const struct {
-        std::string path;
-        const char* reason;
-        bool missing;
-    } cases[] = {
-        {dir.file("nothing"), "No such file or directory", true},
-        {dir.file("folder"), "a folder, not a file", false},
-        {pipe.path(), "a named pipe, not a file", false},
-        {"/dev/zero", "a device, not a file", false},
-        {dir.file("zero"), "a device, not a file", false},
-        {dir.file("big"), "larger than 16 bytes, the most a test file may hold", false},
-    };
-    for (const auto& c : cases) {
+    const test::UnreadablePaths paths(dir.path(), kSmall.name, kSmall.maxBytes);
+    for (const auto& c : paths.cases()) {
         SCOPED_TRACE(c.path);
         const FileRead read = readWholeFile(c.path, kSmall);
         EXPECT_FALSE(read);

@@ -1,4 +1,5 @@
 #include "platform/prefs.h"
+#include "platform/user_dirs.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -342,6 +343,39 @@ TEST(PrefStoreOpen, DefaultPathIsInTheUserDataFolder) {
     EXPECT_EQ(defaultPrefsPath(), "/home/tester/.local/share/quobblet/prefs.sqlite");
     xdg.set(nullptr);
     EXPECT_EQ(defaultPrefsPath(), "/home/tester/.local/share/quobblet/prefs.sqlite");
+}
+
+// A front end that is given an app folder keeps its store there; a player's store at the place the
+// game kept it before is read where it is until the app folder holds one, so no progress is lost.
+TEST(PrefStoreOpen, WithAnAppFolderTheStoreAtTheOldPlaceIsReadUntilTheNewPlaceHoldsOne) {
+    test::TempDir dir;
+    test::ScopedEnv xdg("XDG_DATA_HOME", dir.file("data").c_str());
+    const std::string old = dir.file("data/quobblet/prefs.sqlite");
+    EXPECT_EQ(defaultPrefsPath(), old);
+    {
+        PrefStore before;
+        ASSERT_TRUE(before.open(old));
+        ASSERT_TRUE(before.setInt("Total_Stars", 31));
+        ASSERT_TRUE(before.commit());
+    }
+    const std::string fresh = dir.file("app/prefs.sqlite");
+    setAppFolders({dir.file("app/"), dir.file("app/cache/")});
+    struct Unset {
+        ~Unset() { setAppFolders({}); }
+    } unset;
+    EXPECT_EQ(defaultPrefsPath(), old);
+    ASSERT_TRUE(setPrefsPath(defaultPrefsPath()));
+    EXPECT_EQ(prefStore().getInt("Total_Stars"), 31);
+    prefStore().close();
+
+    // Once the app folder has a store of its own (or anything by that name), it is the one.
+    fs::create_directories(dir.file("app"));
+    test::writeBytes(fresh, "");
+    EXPECT_EQ(defaultPrefsPath(), fresh);
+    // No store anywhere: the new place.
+    fs::remove(old);
+    fs::remove(fresh);
+    EXPECT_EQ(defaultPrefsPath(), fresh);
 }
 
 TEST(PrefStoreOpen, AStoreThatCannotOpenKeepsWritesInMemoryAndLeavesFilesAlone) {
