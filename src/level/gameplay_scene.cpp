@@ -7,6 +7,7 @@
 #include "hud/PowerLooks.h"
 #include "hud/SaveNotice.h"
 #include "hud/hud_widgets.h"
+#include "hud/intro_card.h"
 #include "level/level_controller.h"
 #include "level/scenes.h"
 #include "menus/load_levels.h"
@@ -21,7 +22,6 @@
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "state/game_constants.h"
-#include "state/level_tables.h"
 #include "store/store_script.h"
 #include "tutorials/tutorial_cards.h"
 #include "ui/ui_style.h"
@@ -32,41 +32,12 @@ namespace {
 
 using namespace style;
 
-// The end buttons of the completion panel each carry a small sparkle that the star count-up sends
-// away as the stars land.
-GameObject* endButton(Engine& e, GameObject* btns, const std::string& name, float x,
-                      const std::string& sprite, GameObject* root, const std::string& method,
-                      Ref<Animator>& sparkle) {
-    GameObject* b = iconButton(e, btns, name, Vec2(x, 0.f), sprite, root, method);
-    GameObject* s =
-        makeSprite(e, b, "sparkle", anchor::kTopRight, Vec2(-6.f, -6.f), Vec2(22.f), "star_on");
-    sparkle = addAnimator(s, AnimClip::Pulse, true);
-    return b;
-}
-
 void buildLevelComplete(Engine& e, GameObject* root, level_controller& lc) {
-    GameObject* p = panel(e, root, "Panel_levelComplete", Vec2(430.f, 300.f), kDepthPanel);
-    lc.levelCompleteAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
-    title(e, p, "title", "Level Complete", -30.f, palette::kGold);
-    const Vec2 starAt[3] = {{-92.f, 48.f}, {0.f, 62.f}, {92.f, 48.f}};
-    const float starSide[3] = {64.f, 78.f, 64.f};
-    for (int i = 0; i < 3; ++i) {
-        GameObject* slot = makeSprite(e, p, "star" + std::to_string(i + 1), anchor::kCentre,
-                                      starAt[i], Vec2(starSide[i]), "star_off");
-        GameObject* lit =
-            makeSprite(e, slot, "star", anchor::kCentre, Vec2(0.f), Vec2(starSide[i]), "star_on");
-        addAnimator(lit, AnimClip::PopIn, true, 0.2f);
-    }
-    makeLabel(e, p, "level_score_lbl", anchor::kCentre, Vec2(0.f, -12.f), Vec2(200.f, 26.f),
-              "SCORE", 20.f, palette::kDim);
-    GameObject* score = makeLabel(e, p, "level_score", anchor::kCentre, Vec2(0.f, -44.f),
-                                  Vec2(200.f, 40.f), "0", 34.f, palette::kGold);
-    score->getComponent<Label>()->bold = true;
-    GameObject* btns =
-        makeWidget(e, p, "btns", anchor::kBottom, Vec2(0.f, 52.f), Vec2(320.f, 70.f));
-    endButton(e, btns, "home_btn", -96.f, "btn_home", root, "home_btn", lc.home_btnAnim);
-    endButton(e, btns, "reload_btn", 0.f, "btn_reload", root, "reload_btn", lc.reload_btnAnim);
-    endButton(e, btns, "nxt_btn", 96.f, "btn_next", root, "next_btn", lc.nxt_btnAnim);
+    EndSparkles sparkles;
+    buildCompletionPanel(e, root, lc.levelCompleteAnim, sparkles);
+    lc.home_btnAnim = sparkles.home;
+    lc.reload_btnAnim = sparkles.reload;
+    lc.nxt_btnAnim = sparkles.next;
 }
 
 void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
@@ -103,12 +74,7 @@ void buildIntroCover(Engine& e, GameObject* root) {
                                    kFullScreen, "black", palette::kCover);
     setDepth(cover, kDepthIntro);
     addAnimator(cover, AnimClip::FadeOut, false, 1.5f);
-    const int mode = load_levels::current_mode, level = load_levels::currentLevel;
-    const std::string text = levelSetting(mode, level) ? "Mode " + std::to_string(mode) +
-                                                             "  -  Level " + std::to_string(level)
-                                                       : std::string();
-    makeLabel(e, cover, "level_title", anchor::kCentre, Vec2(0.f), Vec2(400.f, 50.f), text, 36.f,
-              palette::kText);
+    buildIntroCard(e, cover, load_levels::current_mode, load_levels::currentLevel);
 }
 
 // The look-around view: a see-through cover that keeps taps off the HUD while the fingers drag the
