@@ -21,7 +21,7 @@ void buildIntroCard(Engine& e, GameObject* cover, int mode, int level) {
               "Mode " + std::to_string(mode) + " - Level " + std::to_string(level), 26.f,
               palette::kDim);
     makeLabel(e, card, "level_name", anchor::kCentre, Vec2(0.f, 24.f), Vec2(760.f, 60.f),
-              std::string(levelTitle(mode, level)), 44.f, palette::kGold)
+              std::string(levelTitle(mode, level)), 38.f, palette::kGold)
         ->getComponent<Label>()
         ->bold = true;
     makeSprite(e, card, "rule", anchor::kCentre, Vec2(0.f, -22.f), Vec2(360.f, 3.f), "white",

@@ -131,11 +131,11 @@ GameObject* buildCompletionPanel(Engine& e, GameObject* root, Ref<Animator>& pan
                                   Vec2(180.f, 40.f), "0", 34.f, palette::kGold);
     score->getComponent<Label>()->bold = true;
     score->getComponent<Label>()->align = TextAlign::Right;
-    GameObject* best = makeLabel(e, p, "best_note", anchor::kCentre, Vec2(-110.f, -96.f),
+    GameObject* best = makeLabel(e, p, "best_note", anchor::kCentre, Vec2(-120.f, -96.f),
                                  Vec2(200.f, 28.f), "", 22.f, palette::kGold);
     best->getComponent<Label>()->bold = true;
     addAnimator(best, AnimClip::PopIn, true, 0.2f);
-    GameObject* unlock = makeLabel(e, p, "unlock_note", anchor::kCentre, Vec2(100.f, -96.f),
+    GameObject* unlock = makeLabel(e, p, "unlock_note", anchor::kCentre, Vec2(90.f, -96.f),
                                    Vec2(240.f, 28.f), "", 22.f, palette::kGood);
     unlock->getComponent<Label>()->bold = true;
     addAnimator(unlock, AnimClip::PopIn, true, 0.2f);
