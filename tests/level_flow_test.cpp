@@ -388,22 +388,6 @@ TEST_F(LevelFlow, TheWholeResultIsSavedInTheFrameTheLevelCompletesAndTheCountUpO
     EXPECT_EQ(prefs().getInt("Total_cash"), cash + award) << "banked once";
 }
 
-TEST_F(LevelFlow, ScoreCountsUpOneStepPerFrameBeforeTheFinalScore) {
-    enterPlayedLevel(1, 3);
-    setTimer(12);
-    G::currentGamePlayMoney = 150;
-    G::islevelCompleted = true;
-    ASSERT_TRUE(runUntil([&] { return active("level_score"); }));
-    std::vector<std::string> shown;
-    while (shown.size() < 8) {
-        frames(1);
-        shown.push_back(text("level_score"));
-    }
-    EXPECT_EQ(shown, (std::vector<std::string>{"2", "5", "8", "11", "14", "17", "258", "258"}));
-    // The buttons take clicks from the frame the award is banked.
-    EXPECT_TRUE(endButtonsReady());
-}
-
 TEST_F(LevelFlow, EndButtonsAreVisibleButNotClickableBeforeTheAward) {
     enterPlayedLevel(1, 3);
     G::islevelCompleted = true;
@@ -647,11 +631,13 @@ TEST_F(LevelFlow, EffectsSoundOnlyWhileSoundIsOn) {
     for (bool mute : {false, true}) {
         prefs().setFlag("isMute", mute);
         enterPlayedLevel(1, 4);
-        completeLevel(250);  // completion and three stars
+        // The completion, three stars, a coin for each of the three score lines, and the notes
+        // of the new best and of level 5 unlocked (the pass with sound on comes first).
+        completeLevel(250);
         std::uint64_t shots = 0;
         for (auto* src : find("SoundController")->getComponents<AudioSource>())
             shots += src->oneShotCount();
-        EXPECT_EQ(shots, mute ? 0u : 4u) << "mute " << mute;
+        EXPECT_EQ(shots, mute ? 0u : 9u) << "mute " << mute;
         // The music is muted at level end either way.
         EXPECT_TRUE(find("Camera1")->getComponent<AudioSource>()->mute);
     }

@@ -7,6 +7,7 @@
 #include "hud/PowerLooks.h"
 #include "hud/SaveNotice.h"
 #include "hud/hud_widgets.h"
+#include "hud/intro_card.h"
 #include "level/level_controller.h"
 #include "level/scenes.h"
 #include "menus/load_levels.h"
@@ -21,7 +22,6 @@
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "state/game_constants.h"
-#include "state/level_tables.h"
 #include "store/store_script.h"
 #include "tutorials/tutorial_cards.h"
 #include "ui/ui_style.h"
@@ -32,61 +32,12 @@ namespace {
 
 using namespace style;
 
-// The end buttons of the completion panel each carry a small sparkle that the star count-up sends
-// away as the stars land.
-GameObject* endButton(Engine& e, GameObject* btns, const std::string& name, float x,
-                      const std::string& sprite, GameObject* root, const std::string& method,
-                      Ref<Animator>& sparkle) {
-    GameObject* b = iconButton(e, btns, name, Vec2(x, 0.f), sprite, root, method);
-    GameObject* s = makeSprite(e, b,
-                               {.name = "sparkle",
-                                .anchor = anchor::kTopRight,
-                                .offset = Vec2(-6.f, -6.f),
-                                .size = Vec2(22.f),
-                                .sprite = "star_on"});
-    sparkle = addAnimator(s, AnimClip::Pulse, true);
-    return b;
-}
-
 void buildLevelComplete(Engine& e, GameObject* root, level_controller& lc) {
-    GameObject* p = panel(e, root, "Panel_levelComplete", Vec2(430.f, 300.f), kDepthPanel);
-    lc.levelCompleteAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
-    title(e, p, "title", "Level Complete", -30.f, palette::kGold);
-    const Vec2 starAt[3] = {{-92.f, 48.f}, {0.f, 62.f}, {92.f, 48.f}};
-    const float starSide[3] = {64.f, 78.f, 64.f};
-    for (int i = 0; i < 3; ++i) {
-        GameObject* slot = makeSprite(e, p,
-                                      {.name = "star" + std::to_string(i + 1),
-                                       .offset = starAt[i],
-                                       .size = Vec2(starSide[i]),
-                                       .sprite = "star_off"});
-        GameObject* lit =
-            makeSprite(e, slot, {.name = "star", .size = Vec2(starSide[i]), .sprite = "star_on"});
-        addAnimator(lit, AnimClip::PopIn, true, 0.2f);
-    }
-    makeLabel(e, p,
-              {.name = "level_score_lbl",
-               .offset = Vec2(0.f, -12.f),
-               .size = Vec2(200.f, 26.f),
-               .text = "SCORE",
-               .fontSize = 20.f,
-               .color = palette::kDim});
-    GameObject* score = makeLabel(e, p,
-                                  {.name = "level_score",
-                                   .offset = Vec2(0.f, -44.f),
-                                   .size = Vec2(200.f, 40.f),
-                                   .text = "0",
-                                   .fontSize = 34.f,
-                                   .color = palette::kGold});
-    score->getComponent<Label>()->bold = true;
-    GameObject* btns = makeWidget(e, p,
-                                  {.name = "btns",
-                                   .anchor = anchor::kBottom,
-                                   .offset = Vec2(0.f, 52.f),
-                                   .size = Vec2(320.f, 70.f)});
-    endButton(e, btns, "home_btn", -96.f, "btn_home", root, "home_btn", lc.home_btnAnim);
-    endButton(e, btns, "reload_btn", 0.f, "btn_reload", root, "reload_btn", lc.reload_btnAnim);
-    endButton(e, btns, "nxt_btn", 96.f, "btn_next", root, "next_btn", lc.nxt_btnAnim);
+    EndSparkles sparkles;
+    buildCompletionPanel(e, root, lc.levelCompleteAnim, sparkles);
+    lc.home_btnAnim = sparkles.home;
+    lc.reload_btnAnim = sparkles.reload;
+    lc.nxt_btnAnim = sparkles.next;
 }
 
 void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
@@ -131,16 +82,7 @@ void buildIntroCover(Engine& e, GameObject* root) {
                                     .color = palette::kCover});
     setDepth(cover, kDepthIntro);
     addAnimator(cover, AnimClip::FadeOut, false, 1.5f);
-    const int mode = load_levels::current_mode, level = load_levels::currentLevel;
-    const std::string text = levelSetting(mode, level) ? "Mode " + std::to_string(mode) +
-                                                             "  -  Level " + std::to_string(level)
-                                                       : std::string();
-    makeLabel(e, cover,
-              {.name = "level_title",
-               .size = Vec2(400.f, 50.f),
-               .text = text,
-               .fontSize = 36.f,
-               .color = palette::kText});
+    buildIntroCard(e, cover, load_levels::current_mode, load_levels::currentLevel);
 }
 
 // The look-around view: a see-through cover that keeps taps off the HUD while the fingers drag the

@@ -45,6 +45,7 @@ void level_controller::defineHandlers() {
     defineMethod("reload_btn", [this] { reload_btn(); });
     defineMethod("next_btn", [this] { next_btn(); });
     defineMethod("home_btn", [this] { home_btn(); });
+    defineMethod("levelComplete_skip", [this] { completion_.skip(); });
     defineMethod("rateUsStarsTap", [this] { rate_.tapStar(Ui::BtnName); });
     defineMethod("rate_Yes_btn", [this] { rate_Yes_btn(); });
     defineMethod("rate_No_btn", [this] { rate_.no(); });

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hud/level_screen.h"
+#include "level/completion_panel.h"
 #include "menus/rate_us.h"
 #include "pause/pause_menu.h"
 #include "pause/settings_menu.h"
@@ -40,6 +41,8 @@ class level_controller : public Behaviour {
     TutorialStep tutorialStep() const { return tutorials_.step(); }
     // The failure or the completion sequence has begun.
     bool levelEnded() const { return levelEnded_; }
+    // What the completed level earned (all zero before it completes).
+    const LevelResult& levelResult() const { return result_; }
 
     void awake() override;
     void start() override;
@@ -69,11 +72,10 @@ class level_controller : public Behaviour {
     // ---- level end (level_end.cpp)
     void checkLevelFailed();
     void checkLevelCompleted();
+    // Opens the next level or mode; what was locked before goes into the result.
     void unlockNext(int mode, int level);
     void saveBestStars();
     void bankAward();
-    void showEndButton(const std::string& name);
-    void showStar(int n);
     void reload_btn();
     void next_btn();
     void home_btn();
@@ -94,6 +96,8 @@ class level_controller : public Behaviour {
     SettingsMenu settings_;
     TutorialChain tutorials_;
     RateUsFlow rate_;
+    LevelResult result_;  // what the completed level earned, for the completion panel
+    CompletionPanel completion_;
 
     bool levelLoadFailed_ = false;
     bool levelEnded_ = false;  // the failure or the completion has begun; the other never starts

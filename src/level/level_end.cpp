@@ -80,10 +80,17 @@ void level_controller::checkLevelCompleted() {
     screen_.showStoredCash();
     const int level = load_levels::currentLevel;
     const int mode = load_levels::current_mode;
-    level_money_achieved = levelScore(level, labelInt(textOf(TimerLabel)), G::currentGamePlayMoney,
-                                      G::noOfTimePowerCollected);
+    result_ = LevelResult{.mode = mode,
+                          .level = level,
+                          .secondsLeft = labelInt(textOf(TimerLabel)),
+                          .money = G::currentGamePlayMoney,
+                          .extraTimeUses = G::noOfTimePowerCollected};
+    level_money_achieved =
+        levelScore(level, result_.secondsLeft, result_.money, result_.extraTimeUses);
+    result_.score = level_money_achieved;
     unlockNext(mode, level);
     current_levelStars = levelStars(G::currentGamePlayMoney, G::level_target);
+    result_.stars = current_levelStars;
     saveBestStars();
     bankAward();
     stopRoutine("counter_co");
@@ -97,11 +104,13 @@ void level_controller::unlockNext(int mode, int level) {
     if (!unlock) return;
     PrefStore& p = prefStore();
     if (level >= 1 && level < kLevelsPerMode) {
+        if (!(*unlock)[level]) result_.unlockedLevel = level + 1;
         (*unlock)[level] = true;
         p.setFlagArray(load_levels::unlockKey(mode),
                        std::vector<bool>(unlock->begin(), unlock->end()));
     } else if (level == kLevelsPerMode && mode < kModeCount) {
         auto& next = *load_levels::unlockTable(mode + 1);
+        if (!next[0]) result_.unlockedMode = mode + 1;
         next[0] = true;
         p.setFlagArray(load_levels::unlockKey(mode + 1),
                        std::vector<bool>(next.begin(), next.end()));
@@ -130,25 +139,12 @@ void level_controller::bankAward() {
     G::Total_cash = G::cashPlus(level_money_achieved);
     p.setInt(key::Total_cash, G::Total_cash);
     if (level_money_achieved > p.getInt(key::ShowHighestScore)) {
+        result_.newBest = true;
         G::ShowHighestScore = level_money_achieved;
         p.setInt(key::ShowHighestScore, level_money_achieved);
         GameServices::get().reportScore(GPGSIds::id(GPGSIds::leaderboard_best_score),
                                         p.getInt(key::ShowHighestScore));
     }
-}
-
-void level_controller::showEndButton(const std::string& name) {
-    GameObject* b = childOf(screen_.levelComplete_prompt, "btns/" + name);
-    if (!b) return;
-    // Shown, but not clickable before the award is banked.
-    b->setActive(true);
-    setColliderEnabled(b, false);
-}
-
-void level_controller::showStar(int n) {
-    playEffect(&SoundController::PlayStar);
-    if (GameObject* s = childOf(screen_.levelComplete_prompt, "star" + std::to_string(n) + "/star"))
-        s->setActive(true);
 }
 
 // ---- the end panels
@@ -173,50 +169,16 @@ Routine level_controller::levelFailed_cooroutine() {
 }
 
 Routine level_controller::level_complete_coroutine() {
-    const int s = current_levelStars;
     screen_.showJoystick(false);
     setActive(screen_.levelComplete_prompt, true);
     AdEngine::get().fullAd();
-    co_await WaitSeconds{0.6f};
-    // 1 .. 3
-    showEndButton("home_btn");
-    co_await WaitSeconds{0.1f};
-    showEndButton("reload_btn");
-    co_await WaitSeconds{0.1f};
-    showEndButton("nxt_btn");
-    co_await WaitSeconds{0.6f};
-    showStar(1);
-    co_await WaitSeconds{0.17f};
-    setExit(home_btnAnim);
-    if (s < 2) {
-        co_await WaitSeconds{1.f};
-    } else {
-        co_await WaitSeconds{0.2f};
-        showStar(2);
-        co_await WaitSeconds{0.12f};
-        setExit(nxt_btnAnim);
-        if (s == 3) {
-            co_await WaitSeconds{0.2f};
-            showStar(3);
-            co_await WaitSeconds{0.12f};
-            setExit(reload_btnAnim);
-        }
-        co_await WaitSeconds{1.f};
-    }
-    setActive(level_score_lbl, true);
-    co_await WaitSeconds{0.5f};
-    setActive(level_score, true);
-    int c = 0;
-    co_await NextFrame{};
-    // 12: one step per frame, showing 2, 5, 8, ... 20
-    for (;;) {
-        c += 2;
-        setText(level_score.get(), std::to_string(c));
-        c += 1;
-        if (c >= 21) break;
-        co_await NextFrame{};
-    }
-    // Finish: the score and the cash banked when the level completed show.
+    completion_.begin(screen_.levelComplete_prompt, result_,
+                      {home_btnAnim, reload_btnAnim, nxt_btnAnim});
+    // The panel's clock follows the game's, as every timed wait does; a tap may end it early.
+    const double start = engine().clock().time;
+    while (!completion_.play(engine().clock().time - start)) co_await NextFrame{};
+    // At rest: the score and the cash banked when the level completed show, and the buttons
+    // take taps.
     setText(level_score.get(), std::to_string(level_money_achieved));
     screen_.showStoredCash();
     for (const char* name : {"home_btn", "reload_btn", "nxt_btn"})

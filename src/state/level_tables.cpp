@@ -43,6 +43,33 @@ std::optional<LevelSetting> levelSetting(int mode, int level) {
     }
 }
 
+std::string_view levelTitle(int mode, int level) {
+    // One line per level; docs/levels.md tells each idea at length.
+    static constexpr std::string_view kTitles[kModeCount][kLevelsPerMode] = {
+        {"First heist", "The vault door", "The revolving gate", "The sweeping camera",
+         "The guard's beat", "Flashing door lasers", "Sliding and turning beams", "The bank",
+         "Office and showroom", "Hack the computer", "Two computers, one laser",
+         "Three lasers, one computer", "The press in the doorway", "Widening noise rings",
+         "The turret's line of fire", "The lab", "Around the vault", "The strongroom"},
+        {"The lobby guard", "The camera gallery", "The double-hack vault", "The hall of six lasers",
+         "The laser warehouse", "The rotunda", "The hotel corridors", "The house at night",
+         "The teller room", "The data centre", "The museum", "The jeweller's arcade",
+         "The three-computer bank", "The mint's stamping line", "The listening reading room",
+         "The armoury store", "The depot yard", "The ring of six rooms"},
+        {"The jewellery counter", "The pedestal gallery", "The laboratory", "The vault passage",
+         "The hotel lobby", "The library", "The office row", "The office corridor",
+         "The laser showroom", "The bank vault", "The sculpture court", "The server hall",
+         "The warehouse", "The hotel ring", "The laser vault", "The casino", "The museum wing",
+         "The headquarters"}};
+    if (mode < 1 || mode > kModeCount || level < 1 || level > kLevelsPerMode) return {};
+    return kTitles[mode - 1][level - 1];
+}
+
+std::string minutesSeconds(int seconds) {
+    const int s = seconds % 60;
+    return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+}
+
 std::string levelResourcePath(int mode, int level) {
     const std::string m = std::to_string(mode);
     return "Mode" + m + "/mode" + m + "_lvl" + std::to_string(level);
