@@ -32,7 +32,7 @@ void buildHomePage(Engine& e, GameObject* root) {
     makeSprite(e, pg, "floor", anchor::kBottom, Vec2(0.f, 60.f), Vec2(2400.f, 120.f), "floor",
                Color{0.6f, 0.65f, 0.75f, 1.f});
     GameObject* name = makeLabel(e, pg, "name", anchor::kTop, Vec2(0.f, -70.f), Vec2(600.f, 90.f),
-                                 "Quobblet", 76.f, palette::kGold);
+                                 "Quobblet", 68.f, palette::kGold);
     name->getComponent<Label>()->bold = true;
     addAnimator(name, AnimClip::FadeOut, false, 0.5f);
     makeLabel(e, pg, "tagline", anchor::kTop, Vec2(0.f, -130.f), Vec2(600.f, 30.f),
@@ -63,27 +63,37 @@ void buildHomePage(Engine& e, GameObject* root) {
     addAnimator(play, AnimClip::Pulse, true)->period = 1.2f;
 
     // The row of menu buttons along the bottom.
+    // Each carries its word underneath, since a trophy, a chart and a padlock say little to a new
+    // player on their own.
     const struct {
         const char* name;
         const char* method;
         const char* sprite;
-    } row[] = {{"setting_btn", "setting_btn", "btn_settings"},
-               {"store_btn", "store_btn", "btn_shop"},
-               {"achivementBtn", "achievement_btn", "btn_trophy"},
-               {"score_btn", "score_btn", "btn_leaderboard"},
-               {"rate_btn", "openrateUs_prompt", "btn_rate"},
-               {"help_btn", "help_btn", "btn_help"},
-               {"privacy_btn", "privacy_open", "btn_privacy"}};
-    for (int i = 0; i < 7; ++i)
-        makeButton(e, pg, row[i].name, anchor::kBottom, Vec2(-252.f + 84.f * i, 46.f), Vec2(64.f),
-                   root, row[i].method, row[i].sprite);
+        const char* label;
+    } row[] = {{"setting_btn", "setting_btn", "btn_settings", "Settings"},
+               {"store_btn", "store_btn", "btn_shop", "Shop"},
+               {"achivementBtn", "achievement_btn", "btn_trophy", "Trophies"},
+               {"score_btn", "score_btn", "btn_leaderboard", "Ranking"},
+               {"rate_btn", "openrateUs_prompt", "btn_rate", "Rate us"},
+               {"help_btn", "help_btn", "btn_help", "Help"},
+               {"privacy_btn", "privacy_open", "btn_privacy", "Privacy"}};
+    for (int i = 0; i < 7; ++i) {
+        GameObject* b =
+            makeButton(e, pg, row[i].name, anchor::kBottom, Vec2(-252.f + 84.f * i, 60.f),
+                       Vec2(64.f), root, row[i].method, row[i].sprite);
+        makeLabel(e, b, "label", anchor::kCentre, Vec2(0.f, -44.f), Vec2(84.f, 20.f), row[i].label,
+                  15.f, palette::kText);
+    }
     // The rewarded video; the ads' reward-video behaviour takes its click. The player's cash sits
     // under it, so what a watched video paid shows at once: "coin_lbl" is the label that
     // behaviour rewrites when the reward is taken.
-    textButton(e, pg, "adColonyBtn", Vec2(300.f, 190.f), Vec2(150.f, 50.f), "Video +50", nullptr,
-               "", palette::kGood);
-    GameObject* cash = makeSprite(e, pg, "cash", anchor::kCentre, Vec2(300.f, 136.f),
-                                  Vec2(130.f, 40.f), "panel", palette::kPanel);
+    // Both stand clear of the title's right end.
+    textButton(e, pg, "adColonyBtn", Vec2(318.f, 196.f), Vec2(132.f, 44.f), "Video +50", nullptr,
+               "", palette::kGood)
+        ->getComponent<Label>()
+        ->fontSize = 20.f;
+    GameObject* cash = makeSprite(e, pg, "cash", anchor::kCentre, Vec2(318.f, 146.f),
+                                  Vec2(124.f, 40.f), "panel", palette::kPanel);
     makeSprite(e, cash, "coin", anchor::kLeft, Vec2(22.f, 0.f), Vec2(26.f), "coin_icon");
     makeLabel(e, cash, "coin_lbl", anchor::kCentre, Vec2(14.f, 0.f), Vec2(90.f, 34.f), "0", 24.f,
               palette::kGold);
@@ -142,6 +152,18 @@ void buildLevelPage(Engine& e, GameObject* root) {
             makeLabel(e, soon, "text", anchor::kCentre, Vec2(0.f, -18.f), Vec2(88.f, 24.f), "Soon",
                       15.f, palette::kDim);
             buttons[i] = b;
+        }
+        // A locked mode says what opens it; the page shows it while the mode's first level is
+        // still locked.
+        if (m > 1) {
+            GameObject* note = makeSprite(e, page, "locked_note", anchor::kCentre, Vec2(0.f, 0.f),
+                                          Vec2(420.f, 64.f), "panel", palette::kPanel);
+            setDepth(note, 2);
+            makeSprite(e, note, "lock", anchor::kLeft, Vec2(36.f, 0.f), Vec2(36.f), "lock");
+            makeLabel(e, note, "text", anchor::kCentre, Vec2(20.f, 0.f), Vec2(340.f, 40.f),
+                      "Finish Mode " + std::to_string(m - 1) + " to open", 24.f, palette::kGold)
+                ->getComponent<Label>()
+                ->bold = true;
         }
     }
 }
