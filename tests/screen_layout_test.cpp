@@ -53,7 +53,10 @@ class ScreenLayout : public FlowTest {
             const bool button = b && b->reacts();
             // A label as wide as a whole page (a page's title) centres its text on the screen.
             const bool text = l && !l->text.empty() && w && w->screenRect().w <= safeWidth;
-            if (w && (button || text)) out.push_back({g.name(), w->screenRect(), button, &t, page});
+            // What a scroll view keeps out of sight (the other pages of the level page) is not shown.
+            const bool seen = w && overlap(w->screenRect(), w->clipRect());
+            if (w && seen && (button || text))
+                out.push_back({g.name(), w->screenRect(), button, &t, page});
             for (int i = 0; i < t.childCount(); ++i) walk(*t.child(i));
         };
         walk(root->transform());

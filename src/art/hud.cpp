@@ -347,16 +347,19 @@ Picture lockPicture() {
     return pic;
 }
 
-// A two-way switch; the knob rests at the left (a mirrored switch shows it at the right).
+// A two-way choice: a slate track with its left half lit, the half under the chosen word (a
+// mirrored one lights the right half).
 Picture switchPicture() {
-    Canvas c(128, 64);
-    c.setFrame(0.f, -32.f, 128.f);
-    const auto track = [](Vec2 p) { return sdBox(p, Vec2(0.5f, 0.5f), Vec2(0.47f, 0.21f), 0.21f); };
-    outlined(c, track, vertical(rgb(0.45f, 0.5f, 0.65f), rgb(0.3f, 0.34f, 0.47f)), 0.025f);
+    Canvas c(256, 48);
+    c.setFrame(0.f, -104.f, 256.f);
+    const auto track = [](Vec2 p) {
+        return sdBox(p, Vec2(0.5f, 0.5f), Vec2(0.485f, 0.075f), 0.07f);
+    };
+    outlined(c, track, vertical(rgb(0.1f, 0.11f, 0.17f), rgb(0.2f, 0.23f, 0.33f)), 0.006f);
     outlined(
-        c, [](Vec2 p) { return sdCircle(p, Vec2(0.27f, 0.5f), 0.19f); },
-        vertical(kWhite, rgb(0.75f, 0.8f, 0.9f)), 0.025f);
-    Picture pic{128, 64, c.premultipliedRows()};
+        c, [](Vec2 p) { return sdBox(p, Vec2(0.255f, 0.5f), Vec2(0.235f, 0.06f), 0.055f); },
+        vertical(rgb(0.36f, 0.68f, 0.96f), rgb(0.2f, 0.5f, 0.82f)), 0.006f);
+    Picture pic{256, 48, c.premultipliedRows()};
     pic.uiShadow = true;
     return pic;
 }

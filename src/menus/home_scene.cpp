@@ -45,7 +45,7 @@ void buildHomePage(Engine& e, GameObject* root) {
                                   .offset = Vec2(0.f, -70.f),
                                   .size = Vec2(600.f, 90.f),
                                   .text = "Quobblet",
-                                  .fontSize = 76.f,
+                                  .fontSize = 68.f,
                                   .color = palette::kGold});
     name->getComponent<Label>()->bold = true;
     addAnimator(name, AnimClip::FadeOut, false, 0.5f);
@@ -101,35 +101,49 @@ void buildHomePage(Engine& e, GameObject* root) {
     addAnimator(play, AnimClip::Pulse, true)->period = 1.2f;
 
     // The row of menu buttons along the bottom.
+    // Each carries its word underneath, since a trophy, a chart and a padlock say little to a new
+    // player on their own.
     const struct {
         const char* name;
         const char* method;
         const char* sprite;
-    } row[] = {{"setting_btn", "setting_btn", "btn_settings"},
-               {"store_btn", "store_btn", "btn_shop"},
-               {"achivementBtn", "achievement_btn", "btn_trophy"},
-               {"score_btn", "score_btn", "btn_leaderboard"},
-               {"rate_btn", "openrateUs_prompt", "btn_rate"},
-               {"help_btn", "help_btn", "btn_help"},
-               {"privacy_btn", "privacy_open", "btn_privacy"}};
-    for (int i = 0; i < 7; ++i)
-        makeButton(e, pg,
-                   {.name = row[i].name,
-                    .anchor = anchor::kBottom,
-                    .offset = Vec2(-252.f + 84.f * i, 46.f),
-                    .size = Vec2(64.f),
-                    .target = root,
-                    .method = row[i].method,
-                    .sprite = row[i].sprite});
+        const char* label;
+    } row[] = {{"setting_btn", "setting_btn", "btn_settings", "Settings"},
+               {"store_btn", "store_btn", "btn_shop", "Shop"},
+               {"achivementBtn", "achievement_btn", "btn_trophy", "Trophies"},
+               {"score_btn", "score_btn", "btn_leaderboard", "Ranking"},
+               {"rate_btn", "openrateUs_prompt", "btn_rate", "Rate us"},
+               {"help_btn", "help_btn", "btn_help", "Help"},
+               {"privacy_btn", "privacy_open", "btn_privacy", "Privacy"}};
+    for (int i = 0; i < 7; ++i) {
+        GameObject* b = makeButton(e, pg,
+                                   {.name = row[i].name,
+                                    .anchor = anchor::kBottom,
+                                    .offset = Vec2(-252.f + 84.f * i, 60.f),
+                                    .size = Vec2(64.f),
+                                    .target = root,
+                                    .method = row[i].method,
+                                    .sprite = row[i].sprite});
+        makeLabel(e, b,
+                  {.name = "label",
+                   .offset = Vec2(0.f, -44.f),
+                   .size = Vec2(84.f, 20.f),
+                   .text = row[i].label,
+                   .fontSize = 15.f,
+                   .color = palette::kText});
+    }
     // The rewarded video; the ads' reward-video behaviour takes its click. The player's cash sits
     // under it, so what a watched video paid shows at once: "coin_lbl" is the label that
     // behaviour rewrites when the reward is taken.
-    textButton(e, pg, "adColonyBtn", Vec2(300.f, 190.f), Vec2(150.f, 50.f), "Video +50", nullptr,
-               "", palette::kGood);
+    // Both stand clear of the title's right end.
+    textButton(e, pg, "adColonyBtn", Vec2(318.f, 196.f), Vec2(132.f, 44.f), "Video +50", nullptr,
+               "", palette::kGood)
+        ->getComponent<Label>()
+        ->fontSize = 20.f;
     GameObject* cash = makeSprite(e, pg,
                                   {.name = "cash",
-                                   .offset = Vec2(300.f, 136.f),
-                                   .size = Vec2(130.f, 40.f),
+                                   .offset = Vec2(318.f, 146.f),
+                                   .size = Vec2(124.f, 40.f),
                                    .sprite = "panel",
                                    .color = palette::kPanel});
     makeSprite(e, cash,
@@ -220,6 +234,30 @@ void buildLevelPage(Engine& e, GameObject* root) {
                        .fontSize = 15.f,
                        .color = palette::kDim});
             buttons[i] = b;
+        }
+        // A locked mode says what opens it; the page shows it while the mode's first level is
+        // still locked.
+        if (m > 1) {
+            GameObject* note = makeSprite(e, page,
+                                          {.name = "locked_note",
+                                           .size = Vec2(420.f, 64.f),
+                                           .sprite = "panel",
+                                           .color = palette::kPanel});
+            setDepth(note, 2);
+            makeSprite(e, note,
+                       {.name = "lock",
+                        .anchor = anchor::kLeft,
+                        .offset = Vec2(36.f, 0.f),
+                        .size = Vec2(36.f),
+                        .sprite = "lock"});
+            makeLabel(e, note,
+                      {.name = "text",
+                       .offset = Vec2(20.f, 0.f),
+                       .size = Vec2(340.f, 40.f),
+                       .text = "Finish Mode " + std::to_string(m - 1) + " to open",
+                       .color = palette::kGold})
+                ->getComponent<Label>()
+                ->bold = true;
         }
     }
 }

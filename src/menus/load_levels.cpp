@@ -173,6 +173,10 @@ void load_levels::start() {
     }
     // The next level to play pulses: the last unlocked one of the highest mode that has one.
     setAnimator(row(hintMode_)[lastUnlocklevel].get(), true);
+    // A mode opens with its first level, when the mode before it is finished.
+    for (int mode = 2; mode <= 3; ++mode)
+        setActiveChild(&gameObject(), "Scroll View/mode" + std::to_string(mode) + "/locked_note",
+                       !(*unlockTable(mode))[0]);
     // A signed-out player's reports would all be refused.
     achievementsWaiting_ = !GameServices::get().isSignedIn();
     if (!achievementsWaiting_) chk_achievements();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "objects/visual_effects.h"
+
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -9,6 +11,7 @@
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "ui/label_number.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 
@@ -42,6 +45,7 @@ void money_found::onCollisionEnter(Collider& other) {
     // A coin flies from here toward the HUD's money, above the walls.
     const Vec3 at = transform().position();
     engine().instantiate("dollar_fly", Vec3(at.x, 1.5f, at.z));
+    popOverLevel(engine(), at, "+$" + std::to_string(value()), style::palette::kGold);
     GamePlayScript::currentGamePlayMoney += value();
     isMoneyTook = true;
     startRoutine("money_counting", money_counting());

@@ -29,7 +29,7 @@ void registerObjectPrefabs(Engine& engine) {
     // A coin that flies from a taken pickup toward the HUD's money ("dollar") and vanishes.
     engine.registerPrefab("dollar_fly", [](Engine& e) {
         GameObject* obj = e.createObject("dollar_fly");
-        obj->transform().setLocalScale(Vec3(0.55f, 1.f, 0.55f));
+        obj->transform().setLocalScale(Vec3(0.85f, 1.f, 0.85f));
         auto* r = obj->addComponent<MeshRenderer>();
         r->mesh = Mesh::Quad;
         r->material.texture = "coin_icon";

@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "platform/ui_build.h"
 #include "state/game_constants.h"
 
 namespace qb {
@@ -95,6 +96,61 @@ void FollowHudWidget::update() {
     const Vec2 c = w->screenRect().centre();
     const Vec3 p = cam->screenToWorldPoint(Vec3(c.x, c.y, 0.f));
     transform().setPosition(Vec3(p.x, 1.5f, p.z));
+}
+
+// ---- PickupPop
+
+namespace {
+constexpr float kPopRise = 46.f;    // virtual pixels over its life
+constexpr float kPopHudRow = 64.f;  // the HUD's top row, kept clear
+}  // namespace
+
+void PickupPop::update() {
+    age_ += engine().clock().deltaTime;
+    auto* w = gameObject().getComponent<Widget>();
+    auto* label = gameObject().getComponent<Label>();
+    const Camera* cam = Camera::main(engine());
+    const Transform* parent = transform().parent();
+    const Widget* pw = parent ? parent->gameObject().getComponent<Widget>() : nullptr;
+    if (age_ >= life || !w || !label || !cam || !pw) {
+        engine().destroy(&gameObject());
+        return;
+    }
+    const Vec2 scale = pw->pixelScale();
+    const Rect r = pw->screenRect();
+    if (scale.x <= 0.f || scale.y <= 0.f) return;
+    const Vec3 p = cam->worldToScreenPoint(at);
+    const float t = age_ / life;
+    // Over the point, a little above it and rising, in the parent's virtual pixels from its centre.
+    const Vec2 o((p.x - r.centre().x) / scale.x,
+                 (p.y - r.centre().y) / scale.y + 34.f + kPopRise * t);
+    // Whole on screen, and under the HUD's top row (cash, key, timer), wherever the point lies.
+    const Vec2 half(0.5f * static_cast<float>(engine().input().screenWidth()) / scale.x,
+                    0.5f * static_cast<float>(engine().input().screenHeight()) / scale.y);
+    const Vec2 room = half - Vec2(0.5f * w->size.x + 8.f, 0.5f * w->size.y + kPopHudRow);
+    w->offset = glm::clamp(o, -room, room);
+    label->color.a = t < 0.6f ? 1.f : 1.f - (t - 0.6f) / 0.4f;
+}
+
+void popOverLevel(Engine& e, Vec3 at, const std::string& text, Color color) {
+    GameObject* hud = e.find("UI Root/Panel_GamePlay");
+    if (!hud || !hud->getComponent<Widget>() || !Camera::main(e)) return;
+    GameObject* pop = makeLabel(e, hud,
+                                {.name = "pickup_pop",
+                                 .size = Vec2(220.f, 44.f),
+                                 .text = text,
+                                 .fontSize = 32.f,
+                                 .color = color});
+    auto* label = pop->getComponent<Label>();
+    label->bold = true;
+    // Over the HUD's own widgets, under the panels.
+    pop->getComponent<Widget>()->depth = 8;
+    auto* grow = pop->addComponent<Animator>();
+    grow->clip = AnimClip::PopIn;
+    grow->duration = 0.25f;
+    grow->unscaledTime = false;
+    grow->setEnabled(true);
+    pop->addComponent<PickupPop>()->at = at;
 }
 
 // ---- MatAlphaRandomizer

@@ -47,6 +47,23 @@ class FollowHudWidget : public Behaviour {
     void update() override;
 };
 
+// A word that pops up on the HUD over a point of the level (the cash's amount at its pile, "Key!",
+// "Hacked!"): it grows in, rises a little while it stays over that point as the camera moves, fades
+// and is gone after `life` seconds of level time.
+class PickupPop : public Behaviour {
+  public:
+    Vec3 at{0.f};
+    float life = 1.2f;
+    void update() override;
+
+  private:
+    float age_ = 0.f;
+};
+
+// Shows a PickupPop of `text` in `color` over the level point `at`, on the HUD ("Panel_GamePlay"); none
+// without a HUD or a camera.
+void popOverLevel(Engine& e, Vec3 at, const std::string& text, Color color);
+
 // Flickers its object's transparency at random, as a light or a screen does: a new alpha between
 // 0.16 and about 0.99 every 0.08 seconds of level time.
 class MatAlphaRandomizer : public Behaviour {

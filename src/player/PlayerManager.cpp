@@ -5,6 +5,7 @@
 #include "hazards/NoiseDetector.h"
 #include "hazards/PressMachine.h"
 #include "objects/AnimatedAtlas.h"
+#include "objects/visual_effects.h"
 #include "platform/engine.h"
 #include "player/TouchCamera.h"
 #include "state/GamePlayScript.h"
@@ -12,6 +13,7 @@
 #include "state/burglar_state.h"
 #include "state/caught.h"
 #include "state/game_constants.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 
@@ -203,9 +205,17 @@ void PlayerManager::onTriggerEnter(Collider& other) {
         if (obj.destroyPending()) return;  // already taken in this frame's earlier step
         GamePlayScript::iskeyFound = true;
         engine().instantiate("key_particle", obj.transform().position());
+        popOverLevel(engine(), obj.transform().position(), "Key!", style::palette::kGold);
         engine().destroy(&obj);
         ++BurglarState::totalKeyFound;
         playRandomKeySfx();
+        // The first key opens the way out: the exit says so where it stands.
+        if (BurglarState::totalKeyFound == 1)
+            if (GameObject* exit = engine().findWithTag("exitdoor")) {
+                popOverLevel(engine(), exit->transform().position(), "Exit open",
+                             style::palette::kGood);
+                playEffect(&SoundController::PlaywheelOpen);
+            }
     } else if (tag == "pressWing") {
         catchBurglar(CaughtBy::Press, gps);
         if (PressMachine* press = pressOfDetector(other)) press->wingHitBurglar();
@@ -291,6 +301,7 @@ bool PlayerManager::countComputer(GameObject& computer) {
         if (c.get() == &computer) return false;
     hackedComputers.emplace_back(&computer);
     BurglarState::keyFoundForLaser = static_cast<int>(hackedComputers.size());
+    popOverLevel(engine(), computer.transform().position(), "Hacked!", style::palette::kGood);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/host_activity.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -23,6 +24,7 @@ namespace qb {
 void vintaro_engine::awake() {
     engine().dontDestroyOnLoad(&gameObject());
     defineMethod("accept_privacy", [this] { accept_privacy(); });
+    defineMethod("privacy_policy_btn", [this] { privacy_policy_btn(); });
     defineMethod("openrateUs_prompt", [this] { rate_.open(); });
     defineMethod("rateUsStarsTap", [this] { rate_.tapStar(Ui::BtnName); });
     defineMethod("rate_Yes_btn",
@@ -66,6 +68,16 @@ void vintaro_engine::accept_privacy() {
     engine().loadScene("home");
 }
 
+void vintaro_engine::privacy_policy_btn() {
+    const std::string url = gameSettings().getString("shell.privacy_url");
+    if (url.rfind("https://", 0) != 0) {
+        logLine(
+            "The privacy policy address (shell.privacy_url) is not an https address; not opened");
+        return;
+    }
+    Device::get().openURL(url);
+}
+
 Routine vintaro_engine::hide_splash_coroutine() {
     co_await WaitSeconds{1.5f};
     host::hideSplashView();
@@ -100,7 +112,7 @@ namespace {
 
 void buildPrivacyPrompt(Engine& e, GameObject* shell, vintaro_engine& v) {
     using namespace style;
-    GameObject* p = panel(e, shell, "privacy_policy_prompt", Vec2(580.f, 320.f), kDepthPrompt);
+    GameObject* p = panel(e, shell, "privacy_policy_prompt", Vec2(580.f, 350.f), kDepthPrompt);
     p->getComponent<Widget>()->offset = Vec2(0.f, -30.f);
     addAnimator(p, AnimClip::PopIn, true, 0.25f);
     title(e, p, "title", "Your privacy", -28.f, palette::kGold);
@@ -112,9 +124,13 @@ void buildPrivacyPrompt(Engine& e, GameObject* shell, vintaro_engine& v) {
         "Nothing is sent anywhere before you accept.",
     };
     for (int i = 0; i < 5; ++i)
-        text(e, p, "line" + std::to_string(i + 1), Vec2(0.f, 76.f - 27.f * i), Vec2(540.f, 26.f),
+        text(e, p, "line" + std::to_string(i + 1), Vec2(0.f, 92.f - 27.f * i), Vec2(540.f, 26.f),
              lines[i], 17.f, i == 4 ? palette::kGold : palette::kText);
-    textButton(e, p, "accept_privacy", Vec2(0.f, -110.f), Vec2(220.f, 60.f), "Accept", shell,
+    textButton(e, p, "privacy_policy_btn", Vec2(0.f, -62.f), Vec2(300.f, 40.f),
+               "Read the privacy policy", shell, "privacy_policy_btn")
+        ->getComponent<Label>()
+        ->fontSize = 18.f;
+    textButton(e, p, "accept_privacy", Vec2(0.f, -125.f), Vec2(220.f, 60.f), "Accept", shell,
                "accept_privacy", palette::kGood);
     p->setActive(false);
     v.privacy_policy_prompt = p;

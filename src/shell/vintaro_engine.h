@@ -30,6 +30,9 @@ class vintaro_engine : public Behaviour {
 
   private:
     void accept_privacy();
+    // The notice's link: the policy page (setting shell.privacy_url), opened only when it is an
+    // https address; the notice stays up.
+    void privacy_policy_btn();
     // Only after consent: the sign-in and the application id for the host, which starts its own
     // services with it.
     void startServices();

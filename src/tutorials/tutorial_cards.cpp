@@ -21,9 +21,13 @@ struct CardSpec {
     const char* title;
     std::vector<const char*> lines;
     const char* button = nullptr;  // the handler; null for a card that a power closes
-    const char* buttonText = "";
-    bool closeButton = false;  // a small close button in the corner instead
+    const char* buttonText = nullptr;
 };
+
+// Every card's button reads one of two words: "Next" when another card follows at once, "Got it"
+// when the card hands the level back to the player.
+constexpr const char* kNext = "Next";
+constexpr const char* kGotIt = "Got it";
 
 // Power cards stand right of the powers menu and below the power bars, so the button they ask for
 // stays free; the movement card stands clear of the joystick.
@@ -36,42 +40,42 @@ const std::vector<CardSpec>& cards() {
          {"Sneak in, take the cash and a key,", "then slip out through the exit",
           "before the clock at the top runs out."},
          "tut_welcom_btn",
-         "Next"},
+         kNext},
         {"tut_description",
          {0.f, 40.f},
          480.f,
          "Your haul",
          {"The cash you take counts up here.", "Take all of a level's cash", "for three stars."},
          "tut_description_btn",
-         "Next"},
+         kNext},
         {"tut_touch",
          {120.f, 70.f},
          460.f,
          "Moving",
-         {"Touch where you want to walk."},
+         {"Hold your finger where you want to walk."},
          "tut_movement_btn",
-         "Got it"},
+         kGotIt},
         {"tut_vision",
          {0.f, -130.f},
          500.f,
          "Cameras",
          {"A camera sees along its red rays.", "Keep out of them, or the alarm goes off."},
          "tut_vision_btn",
-         "Got it"},
+         kGotIt},
         {"tut_collectMoney",
          {0.f, -130.f},
          460.f,
          "Cash",
          {"Walk into the cash to take it."},
          "tut_money_btn",
-         "OK"},
+         kGotIt},
         {"tut_collectKey",
          {0.f, -130.f},
          480.f,
          "The key",
          {"Now take the key:", "the exit opens only once you hold it."},
          "tut_key_btn",
-         "OK"},
+         kGotIt},
         {"tut_level2_vision",
          {120.f, -50.f},
          440.f,
@@ -83,22 +87,21 @@ const std::vector<CardSpec>& cards() {
          "Invisible for a while",
          {"The bar shows the time it has left."},
          "cameraPowerTime_btn",
-         "Go"},
+         kGotIt},
         {"tut_level2_laser",
          {120.f, -50.f},
          440.f,
          "Shield",
          {"Lasers cannot hurt you while", "the shield runs. Tap it now."},
          "camera_laser_tut_btn",
-         "",
-         true},
+         kGotIt},
         {"tut_level2_laser_time",
          {120.f, -50.f},
          440.f,
          "Shielded",
          {"Walk through the lasers", "before the bar runs out."},
          "laser_time_prompt",
-         "Go"},
+         kGotIt},
         {"tut_level3_noiseDect",
          {120.f, -50.f},
          440.f,
@@ -110,7 +113,7 @@ const std::vector<CardSpec>& cards() {
          "Silent",
          {"Cross the rings while the bar lasts."},
          "noise_time_prompt",
-         "Go"},
+         kGotIt},
         {"tut_level3_both",
          {120.f, -50.f},
          440.f,
@@ -122,7 +125,7 @@ const std::vector<CardSpec>& cards() {
          "Glued",
          {"Slip past while the bar lasts."},
          "both_power_time_btn",
-         "Go"},
+         kGotIt},
         {"tut_level3_freeze",
          {120.f, -50.f},
          440.f,
@@ -134,21 +137,21 @@ const std::vector<CardSpec>& cards() {
          "Frozen",
          {"Everything holds while the bar lasts.", "And here is an extra-time power."},
          "freeze_power_time_btn",
-         "Next"},
+         kNext},
         {"tut_level3_time",
          {120.f, -50.f},
          440.f,
          "Extra time",
          {"Tap it when the clock runs short:", "it adds 10 seconds."},
          "time_power_btn",
-         "Go"},
+         kGotIt},
         {"tut_mode3_computer_tut",
          {0.f, -130.f},
          500.f,
          "Computers",
          {"Lean on a computer to hack it.", "When the bar is full, the lasers it runs go dark."},
          "computer_tutorial_btn",
-         "Got it"},
+         kGotIt},
     };
     return kCards;
 }
@@ -157,7 +160,7 @@ constexpr float kLineHeight = 26.f;
 constexpr float kPointerSide = 56.f;
 
 GameObject* buildCard(Engine& e, GameObject* parent, GameObject* root, const CardSpec& c) {
-    const bool hasButton = c.button && !c.closeButton;
+    const bool hasButton = c.button != nullptr;
     const float height =
         70.f + kLineHeight * static_cast<float>(c.lines.size()) + (hasButton ? 62.f : 10.f);
     GameObject* card = makeSprite(e, parent,
@@ -191,9 +194,6 @@ GameObject* buildCard(Engine& e, GameObject* parent, GameObject* root, const Car
     if (hasButton)
         textButton(e, card, c.button, Vec2(0.f, -top + 36.f), Vec2(150.f, 48.f), c.buttonText, root,
                    c.button, palette::kGood);
-    if (c.closeButton)
-        iconButton(e, card, c.button, Vec2(c.width * 0.5f - 24.f, top - 24.f), "btn_close", root,
-                   c.button, 40.f);
     GameObject* pointer = makeSprite(
         e, card, {.name = "pointer", .size = Vec2(kPointerSide), .sprite = "tut_pointer"});
     setDepth(pointer, 5);

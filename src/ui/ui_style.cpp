@@ -1,5 +1,7 @@
 #include "ui/ui_style.h"
 
+#include <tuple>
+
 #include "platform/engine.h"
 
 namespace qb::style {
@@ -87,15 +89,16 @@ void switchRow(Engine& e, GameObject* parent, const std::string& label, float y,
                const std::string& leftMethod, const std::string& rightText,
                const std::string& rightMethod, GameObject* target) {
     text(e, parent, "lbl_" + imgName, Vec2(-120.f, y), Vec2(120.f, 30.f), label, 22.f);
-    GameObject* left = textButton(e, parent, leftMethod, Vec2(-10.f, y), Vec2(96.f, 40.f), leftText,
-                                  target, leftMethod, palette::kLocked);
-    left->getComponent<Label>()->fontSize = 18.f;
+    // The track lights the half under the chosen word; each word is a button of its own half.
     makeSprite(
         e, parent,
-        {.name = imgName, .offset = Vec2(74.f, y), .size = Vec2(60.f, 32.f), .sprite = "switch"});
-    GameObject* right = textButton(e, parent, rightMethod, Vec2(158.f, y), Vec2(96.f, 40.f),
-                                   rightText, target, rightMethod, palette::kLocked);
-    right->getComponent<Label>()->fontSize = 18.f;
+        {.name = imgName, .offset = Vec2(74.f, y), .size = Vec2(264.f, 46.f), .sprite = "switch"});
+    for (const auto& [method, word, x] :
+         {std::tuple{leftMethod, leftText, 8.f}, std::tuple{rightMethod, rightText, 140.f}}) {
+        GameObject* b = textButton(e, parent, method, Vec2(x, y), Vec2(124.f, 40.f), word, target,
+                                   method, Color{0.f, 0.f, 0.f, 0.f});
+        b->getComponent<Label>()->fontSize = 19.f;
+    }
 }
 
 }  // namespace qb::style
