@@ -69,18 +69,27 @@ void buildLevelComplete(Engine& e, GameObject* root, level_controller& lc) {
     endButton(e, btns, "nxt_btn", 96.f, "btn_next", root, "next_btn", lc.nxt_btnAnim);
 }
 
+// The failure panel: the broken heart, what caught the burglar ("caught_by_lbl", written as the
+// panel comes in), and the replay as the first, widest choice with home beside it. The row leaves
+// room on its right for one more round button.
 void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
-    GameObject* p = panel(e, root, "Panel_failPrompt", Vec2(380.f, 290.f), kDepthPanel);
+    GameObject* p = panel(e, root, "Panel_failPrompt", Vec2(420.f, 320.f), kDepthPanel);
     lc.levelFailAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
     GameObject* heart =
-        makeSprite(e, p, "Heart", anchor::kCentre, Vec2(0.f, 54.f), Vec2(100.f), "heart");
+        makeSprite(e, p, "Heart", anchor::kCentre, Vec2(0.f, 86.f), Vec2(88.f), "heart");
     addAnimator(heart, AnimClip::PopIn, true, 0.2f);
-    makeLabel(e, p, "level_failed_lbl", anchor::kCentre, Vec2(0.f, -24.f), Vec2(320.f, 40.f),
+    makeLabel(e, p, "level_failed_lbl", anchor::kCentre, Vec2(0.f, 20.f), Vec2(340.f, 40.f),
               "Level Failed", 32.f, palette::kDanger)
         ->getComponent<Label>()
         ->bold = true;
-    iconButton(e, p, "home_btn", Vec2(-56.f, -96.f), "btn_home", root, "home_btn");
-    iconButton(e, p, "reload_btn", Vec2(56.f, -96.f), "btn_reload", root, "reload_btn");
+    makeLabel(e, p, "caught_by_lbl", anchor::kCentre, Vec2(0.f, -20.f), Vec2(380.f, 30.f), "", 24.f,
+              palette::kText);
+    GameObject* replay = textButton(e, p, "reload_btn", Vec2(-44.f, -94.f), Vec2(180.f, 62.f),
+                                    "Replay", root, "reload_btn", palette::kGood);
+    Label* replayText = replay->getComponent<Label>();
+    replayText->fontSize = 28.f;
+    replayText->bold = true;
+    iconButton(e, p, "home_btn", Vec2(96.f, -94.f), "btn_home", root, "home_btn", 58.f);
 }
 
 void buildMenus(Engine& e, GameObject* root, level_controller& lc) {

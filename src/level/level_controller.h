@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hud/level_screen.h"
+#include "level/catch_beat.h"
 #include "menus/rate_us.h"
 #include "pause/pause_menu.h"
 #include "pause/settings_menu.h"
@@ -40,6 +41,8 @@ class level_controller : public Behaviour {
     TutorialStep tutorialStep() const { return tutorials_.step(); }
     // The failure or the completion sequence has begun.
     bool levelEnded() const { return levelEnded_; }
+    // What failed the level (None while it has not failed): the first catch, or the time-out.
+    CaughtBy failedBy() const { return failedBy_; }
 
     void awake() override;
     void start() override;
@@ -94,9 +97,11 @@ class level_controller : public Behaviour {
     SettingsMenu settings_;
     TutorialChain tutorials_;
     RateUsFlow rate_;
+    CatchBeat catchBeat_;
 
     bool levelLoadFailed_ = false;
     bool levelEnded_ = false;  // the failure or the completion has begun; the other never starts
+    CaughtBy failedBy_ = CaughtBy::None;
 };
 
 }  // namespace qb
