@@ -284,7 +284,9 @@ TEST_F(LevelFlow, ACatchHoldsTheWorldForABeatThenTheFailurePanelNamesTheCause) {
         setTimer(timeOut ? 0 : 42);
         GameObject* catcher = engine.createObject("catcher");
         catcher->transform().setPosition(Vec3(3.f, 1.f, 4.f));
-        if (!timeOut) ASSERT_TRUE(catchBurglar(c.cause, nullptr, catcher));
+        if (!timeOut) {
+            ASSERT_TRUE(catchBurglar(c.cause, nullptr, catcher));
+        }
         frames(1);
         EXPECT_EQ(controller().failedBy(), c.cause);
         EXPECT_TRUE(G::worldHolders->heldBy(CatchBeat::kHoldCaught));

@@ -176,7 +176,9 @@ TEST_F(LevelSimTest, TheReportNamesWhatFailedEachLevel) {
         EXPECT_EQ(r["outcome"], failed ? "failed" : "completed");
         EXPECT_EQ(r["caught_by"], c.caughtBy);
         EXPECT_EQ(r["levels"][0]["caught_by"], c.caughtBy);
-        if (failed) EXPECT_EQ(r["timer_label"] == "00", std::string(c.caughtBy) == "time");
+        if (failed) {
+            EXPECT_EQ(r["timer_label"] == "00", std::string(c.caughtBy) == "time");
+        }
     }
 }
 

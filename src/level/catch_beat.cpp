@@ -44,7 +44,6 @@ Vec3 raised(Vec3 p) {
 
 void CatchBeat::begin(Engine& e, LevelScreen& screen, GameObject* uiRoot, CaughtBy cause,
                       const Catcher& catcher, GameObject* timer) {
-    engine_ = &e;
     cause_ = cause;
     catcher_ = catcher;
     hasCatcher_ = cause != CaughtBy::Time && catcher.object;
@@ -105,18 +104,17 @@ void CatchBeat::markCatcher(double now) {
 
     // What caught him is marked where it stands, or where it stood if it has gone meanwhile.
     GameObject* by = catcher_.object.get();
-    const bool hasCatcher = hasCatcher_;
     const Vec3 at = raised(by ? by->transform().position() : catcher_.at);
-    danger_look::show(catcherRing, hasCatcher);
-    danger_look::show(strike, hasCatcher && burglar);
-    if (hasCatcher) {
+    danger_look::show(catcherRing, hasCatcher_);
+    danger_look::show(strike, hasCatcher_ && burglar);
+    if (hasCatcher_) {
         // A noise ring is marked round its edge, anything else just outside its body.
         const Vec3 scale = by ? by->transform().localScale() : Vec3(1.f);
         const float size = std::max(0.9f, 0.5f * std::max(scale.x, scale.z) + 0.25f);
         danger_look::drawRing(catcherRing, at, size * danger_look::pulse(now, 0.95f, 1.12f));
         catcherRing.startColor = catcherRing.endColor = hot ? kWhiteHot : kAlarm;
     }
-    if (hasCatcher && burglar)
+    if (hasCatcher_ && burglar)
         danger_look::drawRay(strike, at, raised(burglar->transform().position()), kAlarm,
                              kMarkWidth * 1.5f, hot);
 

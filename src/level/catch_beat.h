@@ -30,7 +30,6 @@ class CatchBeat {
     void markCatcher(double now);
     void markTimer(bool hot);
 
-    Engine* engine_ = nullptr;
     CaughtBy cause_ = CaughtBy::None;
     Catcher catcher_;
     bool hasCatcher_ = false;
