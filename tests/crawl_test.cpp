@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -24,6 +23,7 @@
 #include "platform/prefs.h"
 #include "platform/sim.h"
 #include "platform/ui.h"
+#include "replay_args.h"
 #include "shell/sim_ads.h"
 #include "shell/sim_levels.h"
 #include "state/GamePlayScript.h"
@@ -321,22 +321,9 @@ TEST(Crawl, EveryButtonOnAStockedStoreLeadsSomewhere) {
     expectSound(c, {kHomeScene, kGameplayScene}, {"home_panel", "level_panel"});
 }
 
-// The runner's arguments of a replay: its input and what its "# run:" line says.
-std::vector<std::string> replayArgs(const std::string& replay) {
-    std::vector<std::string> args = {"--input", replay};
-    std::ifstream in(replay);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("# run:", 0) == 0) {
-            std::istringstream words(line.substr(6));
-            for (std::string w; words >> w;) args.push_back(w);
-        }
-    return args;
-}
-
 TEST(Crawl, EveryButtonAfterACompletedLevelLeadsSomewhere) {
     // Level 1 played through by its replay; the crawl begins on the completion panel.
-    std::vector<std::string> args =
-        replayArgs(std::string(QB_SOURCE_DIR) + "/assets/replays/Mode1/mode1_lvl1.txt");
+    std::vector<std::string> args = test::replayArgs("Mode1/mode1_lvl1.txt");
     args.insert(args.end(), {"--after-end", "86400", "--max-seconds", "86400"});
     const Crawl c = crawl({args, [](Engine& e) {
                                // Its buttons take taps once the stars have been counted up.

@@ -273,7 +273,8 @@ TEST_F(Hud, ExtraTimeInTheFrameTheCountdownEndsDoesNotSaveTheLevel) {
     EXPECT_EQ(prefs().getInt(kExtraTime.stockKey), 1) << "the tap does not count";
     EXPECT_EQ(text("TimerLabel"), "0");
     frames(1);
-    EXPECT_TRUE(active("Panel_failPrompt"));
+    EXPECT_EQ(G::caughtBy, CaughtBy::Time);
+    EXPECT_TRUE(runUntil([&] { return active("Panel_failPrompt"); }, 1.5f));
 }
 
 TEST_F(Hud, SixUsesInALevelAreStoredForTheAchievementAndMoreChangeNothing) {

@@ -255,6 +255,71 @@ TEST_F(LevelFlow, ALevelEndsOnceWhenFailureAndCompletionMeet) {
     }
 }
 
+// ---- the catch beat
+
+// Each cause, caught by a thing standing at (3, 4) (the time-out by the countdown): on the catch
+// the world holds with the alarm up, the catcher and the burglar marked, and the timer keeps its
+// seconds (only the time-out shows "00"); a second of real time later, whatever the clock's scale,
+// the failure panel comes in and names the cause.
+TEST_F(LevelFlow, ACatchHoldsTheWorldForABeatThenTheFailurePanelNamesTheCause) {
+    const struct {
+        CaughtBy cause;
+        const char* text;
+        float timeScale;
+    } cases[] = {
+        {CaughtBy::Camera, "Seen by a camera", 1.f},
+        {CaughtBy::Guard, "Spotted by a guard", 1.f},
+        {CaughtBy::Laser, "Touched a laser", 1.f},
+        {CaughtBy::Press, "Crushed by a press", 1.f},
+        {CaughtBy::Noise, "Heard by a noise detector", 1.f},
+        {CaughtBy::Gun, "Shot by a turret", 0.25f},
+        {CaughtBy::Time, "Out of time", 1.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(caughtByName(c.cause));
+        enterPlayedLevel(1, 5);
+        engine.setTimeScale(c.timeScale);
+        const bool timeOut = c.cause == CaughtBy::Time;
+        const std::string timer = timeOut ? "00" : "42";
+        setTimer(timeOut ? 0 : 42);
+        GameObject* catcher = engine.createObject("catcher");
+        catcher->transform().setPosition(Vec3(3.f, 1.f, 4.f));
+        if (!timeOut) {
+            ASSERT_TRUE(catchBurglar(c.cause, nullptr, catcher));
+        }
+        frames(1);
+        EXPECT_EQ(controller().failedBy(), c.cause);
+        EXPECT_TRUE(G::worldHolders->heldBy(CatchBeat::kHoldCaught));
+        EXPECT_TRUE(active("catch_flash"));
+        GameObject* mark = find("catch_mark");
+        ASSERT_NE(mark, nullptr);
+        const auto lines = mark->getComponents<LineRenderer>();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0]->enabled(), !timeOut) << "the ring round the catcher";
+        if (!timeOut) {
+            Vec3 centre(0.f);
+            for (const Vec3& p : lines[0]->positions) centre += p;
+            centre /= static_cast<float>(lines[0]->positions.size());
+            EXPECT_NEAR(centre.x, 3.f, 0.1f);
+            EXPECT_NEAR(centre.z, 4.f, 0.1f);
+        }
+        EXPECT_TRUE(lines[1]->enabled()) << "the ring round the burglar";
+        for (int f = 0; f < 58; ++f) {
+            frames(1);
+            ASSERT_FALSE(active("Panel_failPrompt")) << "frame " << f;
+            ASSERT_EQ(text("TimerLabel"), timer) << "frame " << f;
+        }
+        ASSERT_TRUE(runUntil([&] { return active("Panel_failPrompt"); }, 0.1f));
+        EXPECT_EQ(text("caught_by_lbl"), c.text);
+        EXPECT_FALSE(active("catch_flash"));
+        EXPECT_FALSE(active("catch_mark"));
+        engine.setTimeScale(1.f);
+        seconds(2.f);
+        EXPECT_TRUE(active("Panel_failPrompt/reload_btn"));
+        EXPECT_EQ(text("TimerLabel"), timer) << "the countdown rewrites the seconds left";
+    }
+}
+
 // ---- one freeze, several holders
 
 TEST_F(LevelFlow, ClosingTheControlPromptDuringTheIntroLeavesTheWorldFrozenUntilTheCoverLifts) {
@@ -537,7 +602,7 @@ TEST_F(LevelFlow, ReplayAndHomeButtonsLoadTheirScenes) {
     EXPECT_FALSE(active("startingBlackScreen"));
 
     G::isLevelOver = true;
-    seconds(1.5f);
+    seconds(2.5f);  // the catch beat, then the failure panel
     ASSERT_TRUE(click("home_btn"));
     EXPECT_TRUE(SceneFlags::isMainBtn2);
     EXPECT_FALSE(SceneFlags::isMainBtn);

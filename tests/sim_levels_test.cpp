@@ -2,6 +2,7 @@
 // reports and dumps carry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "platform/run_context.h"
 #include "platform/settings.h"
 #include "platform/shared.h"
+#include "replay_args.h"
 #include "shell/sim_levels.h"
 #include "temp_dir.h"
 
@@ -151,6 +153,35 @@ TEST_F(LevelSimTest, DumpsCarryTheFreezeTheTimeScaleThePanelsPowersTimersAndHaza
     EXPECT_EQ(r["hazards"], later["hazards"]);
 }
 
+// What failed the level, by the shipped replays: one failing replay per hazard kind (every kind of
+// laser), the time-out, and a completed level. Only the time-out empties the timer.
+TEST_F(LevelSimTest, TheReportNamesWhatFailedEachLevel) {
+    const struct {
+        const char* replay;
+        const char* caughtBy;
+    } cases[] = {
+        {"Mode1/fail_cctv.txt", "camera"},        {"Mode1/fail_officer.txt", "guard"},
+        {"Mode1/fail_static_laser.txt", "laser"}, {"Mode1/fail_moving_laser.txt", "laser"},
+        {"Mode1/fail_rotary_laser.txt", "laser"}, {"Mode1/fail_corner_laser.txt", "laser"},
+        {"Mode1/fail_press.txt", "press"},        {"Mode1/fail_noise_ring.txt", "noise"},
+        {"Mode1/fail_turret.txt", "gun"},         {"Mode1/timeout_lvl1.txt", "time"},
+        {"Mode1/mode1_lvl1.txt", "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replay);
+        std::filesystem::remove(store());  // each replay plays on a fresh store
+        ASSERT_EQ(run(test::replayArgs(c.replay)), 0) << err_.str();
+        const auto r = report();
+        const bool failed = std::string(c.caughtBy) != "none";
+        EXPECT_EQ(r["outcome"], failed ? "failed" : "completed");
+        EXPECT_EQ(r["caught_by"], c.caughtBy);
+        EXPECT_EQ(r["levels"][0]["caught_by"], c.caughtBy);
+        if (failed) {
+            EXPECT_EQ(r["timer_label"] == "00", std::string(c.caughtBy) == "time");
+        }
+    }
+}
+
 // Mode 1 level 9 with one of each power in stock: a finger held 8 frames on "more_btn", on each of
 // the six power buttons and on "look_btn" presses each of them and never walks the burglar, and
 // the countdown runs on while the look-around view is open. The points are the buttons' centres on
@@ -259,7 +290,8 @@ TEST_F(LevelSimTest, ASceneRunListsTheLevelsItPlayed) {
     ASSERT_EQ(run({"--scene", "engine", "--input", script}), 0) << err_.str();
     // Tapped after 2 + 60 + 450 frames; the button loads the level 18 frames later.
     EXPECT_EQ(report()["levels"], nlohmann::json::parse(R"([{"mode": 1, "level": 1,
-        "outcome": "running", "stars": 0, "level_score": 0, "start_frame": 530}])"));
+        "outcome": "running", "stars": 0, "level_score": 0, "start_frame": 530,
+        "caught_by": "none"}])"));
     ASSERT_EQ(run({"--scene", "home", "--frames", "2"}), 0) << err_.str();
     EXPECT_EQ(report()["levels"], nlohmann::json::array());
 }

@@ -101,10 +101,10 @@ void CcCam::reactTo(const std::string& tag) {
         if (name == kCameraName) {
             playSfx(sirenSfx);
             playerCaught = true;
-            catchBurglar(CaughtBy::Camera, gameplayscript.get());
+            catchBurglar(CaughtBy::Camera, gameplayscript.get(), &gameObject());
         } else if (name == kFlashlightName) {
             // A flashlight sees nothing under glue (castRay is not run), so its catch always holds.
-            catchBurglar(CaughtBy::Guard, gameplayscript.get());
+            catchBurglar(CaughtBy::Guard, gameplayscript.get(), &gameObject());
             playSfx(sirenSfx);
             playerCaught = true;
         }

@@ -45,7 +45,7 @@ void LaserBeam::castBeam(float reach) {
         line->positions = {from, end};
     }
     const GamePlayScript* gps = gameplayscript.get();
-    if (objectHit && objectHit->compareTag("Player") && catchBurglar(CaughtBy::Laser, gps))
+    if (objectHit && objectHit->compareTag("Player") && catchBurglar(CaughtBy::Laser, gps, shoot))
         playerCaught = true;
 }
 

@@ -154,7 +154,8 @@ void MachineGun::LaunchProjectile() {
     ++cnt;
     GameObject* shoot = gunShootPoint.get();
     const Vec3 at = shoot ? shoot->transform().position() : transform().position();
-    engine().instantiate(bullet, at, transform().rotation());
+    if (GameObject* shot = engine().instantiate(bullet, at, transform().rotation()))
+        if (auto* b = shot->getComponent<Bullet>()) b->gun = &gameObject();
 }
 
 void MachineGun::playSfx(const std::string& clip) {
@@ -196,7 +197,7 @@ void Bullet::onCollisionEnter(Collider& other) {
     const bool levelOn = !worldFrozen() && !GamePlayScript::islevelCompleted;
     if (levelOn && other.gameObject().compareTag("Player") && !MachineGun::isHit) {
         MachineGun::isHit = true;
-        catchBurglar(CaughtBy::Gun, nullptr);
+        catchBurglar(CaughtBy::Gun, nullptr, gun ? gun.get() : &gameObject());
         // Sparks where it struck: a death by gun looks like no other.
         if (auto* sparks = gameObject().getComponent<ParticleBurst>()) sparks->play();
     }

@@ -96,7 +96,8 @@ class MachineGun : public Behaviour, public HazardReadout {
 
 class Bullet : public Behaviour {
   public:
-    float speed = 10.f;  // world units per second
+    float speed = 10.f;   // world units per second
+    Ref<GameObject> gun;  // the turret that fired it, marked when it strikes the burglar
     // A bullet that has hit nothing after this much flight is removed, so strays never pile up.
     static constexpr float kMaxFlight = 10.f;
     static constexpr float kSpentLinger = 3.f;  // a spent bullet is removed this long after

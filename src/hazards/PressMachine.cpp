@@ -80,7 +80,7 @@ void PressMachine::update() {
 void PressMachine::calculateWingsDistance() {
     if (!playerCaught) distanceOfWings = wingsLocalDistance();
     if (distanceOfWings <= kCatchGap && isPlayerBetweenMyWings && isClosing && !playerCaught) {
-        catchBurglar(CaughtBy::Press, nullptr);
+        catchBurglar(CaughtBy::Press, nullptr, &gameObject());
         playerCaught = true;
         halt = true;
         wingHitBurglar();

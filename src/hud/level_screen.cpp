@@ -51,7 +51,7 @@ void LevelScreen::muteMusic(bool mute) {
 }
 
 bool LevelScreen::endPanelUp() const {
-    return isActive(levelComplete_prompt) || isActive(Panel_failPrompt);
+    return isActive(levelComplete_prompt) || isActive(Panel_failPrompt) || isActive(catch_flash);
 }
 
 }  // namespace qb

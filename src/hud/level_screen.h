@@ -1,6 +1,7 @@
 #pragma once
 // The objects of the gameplay scene that several parts of the level screen address: the level's
-// music, the stored-cash chip, the joystick, the dark cover and the two end panels. The level
+// music, the stored-cash chip, the joystick, the dark cover, the two end panels and the alarm flash
+// of a catch. The level
 // controller finds them when the level starts and hands them to the pause menu, the settings and
 // the tutorials.
 #include "platform/components.h"
@@ -13,6 +14,8 @@ class Engine;
 struct LevelScreen {
     Ref<GameObject> Camera1, total_money_bg, rightPad, rightJoy, bg_black, levelComplete_prompt,
         Panel_failPrompt;
+    // The alarm flash of a catch, up for the beat before the failure panel (made at the catch).
+    Ref<GameObject> catch_flash;
 
     // By name; "bg_black" is a child of "UI Root", which may be switched off.
     void find(Engine& e, GameObject& uiRoot);
@@ -25,7 +28,7 @@ struct LevelScreen {
     void showStoredCash();
     void muteMusic(bool mute);
     AudioSource* music();
-    // The completion or the failure panel is up.
+    // The completion or the failure panel is up, or the catch before the failure panel.
     bool endPanelUp() const;
 };
 

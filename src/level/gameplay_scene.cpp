@@ -40,23 +40,35 @@ void buildLevelComplete(Engine& e, GameObject* root, level_controller& lc) {
     lc.nxt_btnAnim = sparkles.next;
 }
 
+// The failure panel: the broken heart, what caught the burglar ("caught_by_lbl", written as the
+// panel comes in), and the replay as the first, widest choice with home beside it. The row leaves
+// room on its right for one more round button.
 void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
-    GameObject* p = panel(e, root, "Panel_failPrompt", Vec2(380.f, 290.f), kDepthPanel);
+    GameObject* p = panel(e, root, "Panel_failPrompt", Vec2(420.f, 320.f), kDepthPanel);
     lc.levelFailAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
     GameObject* heart = makeSprite(
-        e, p, {.name = "Heart", .offset = Vec2(0.f, 54.f), .size = Vec2(100.f), .sprite = "heart"});
+        e, p, {.name = "Heart", .offset = Vec2(0.f, 86.f), .size = Vec2(88.f), .sprite = "heart"});
     addAnimator(heart, AnimClip::PopIn, true, 0.2f);
     makeLabel(e, p,
               {.name = "level_failed_lbl",
-               .offset = Vec2(0.f, -24.f),
-               .size = Vec2(320.f, 40.f),
+               .offset = Vec2(0.f, 20.f),
+               .size = Vec2(340.f, 40.f),
                .text = "Level Failed",
                .fontSize = 32.f,
                .color = palette::kDanger})
         ->getComponent<Label>()
         ->bold = true;
-    iconButton(e, p, "home_btn", Vec2(-56.f, -96.f), "btn_home", root, "home_btn");
-    iconButton(e, p, "reload_btn", Vec2(56.f, -96.f), "btn_reload", root, "reload_btn");
+    makeLabel(e, p,
+              {.name = "caught_by_lbl",
+               .offset = Vec2(0.f, -20.f),
+               .size = Vec2(380.f, 30.f),
+               .color = palette::kText});
+    GameObject* replay = textButton(e, p, "reload_btn", Vec2(-44.f, -94.f), Vec2(180.f, 62.f),
+                                    "Replay", root, "reload_btn", palette::kGood);
+    Label* replayText = replay->getComponent<Label>();
+    replayText->fontSize = 28.f;
+    replayText->bold = true;
+    iconButton(e, p, "home_btn", Vec2(96.f, -94.f), "btn_home", root, "home_btn", 58.f);
 }
 
 void buildMenus(Engine& e, GameObject* root, level_controller& lc) {

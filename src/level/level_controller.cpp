@@ -105,6 +105,7 @@ void level_controller::start() {
     // A new scene: whatever held the world in the last one is gone with it.
     G::releaseWorldAll();
     levelEnded_ = false;
+    failedBy_ = CaughtBy::None;
     screen_.showStoredCash();
     setActive(screen_.total_money_bg, false);
     setAnimatorEnabled(isKeyCollected_img.get(), false);

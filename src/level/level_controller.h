@@ -9,6 +9,7 @@
 
 #include "hud/level_screen.h"
 #include "level/completion_panel.h"
+#include "level/catch_beat.h"
 #include "menus/rate_us.h"
 #include "pause/pause_menu.h"
 #include "pause/settings_menu.h"
@@ -43,6 +44,8 @@ class level_controller : public Behaviour {
     bool levelEnded() const { return levelEnded_; }
     // What the completed level earned (all zero before it completes).
     const LevelResult& levelResult() const { return result_; }
+    // What failed the level (None while it has not failed): the first catch, or the time-out.
+    CaughtBy failedBy() const { return failedBy_; }
 
     void awake() override;
     void start() override;
@@ -98,9 +101,11 @@ class level_controller : public Behaviour {
     RateUsFlow rate_;
     LevelResult result_;  // what the completed level earned, for the completion panel
     CompletionPanel completion_;
+    CatchBeat catchBeat_;
 
     bool levelLoadFailed_ = false;
     bool levelEnded_ = false;  // the failure or the completion has begun; the other never starts
+    CaughtBy failedBy_ = CaughtBy::None;
 };
 
 }  // namespace qb

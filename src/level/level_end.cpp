@@ -1,5 +1,6 @@
-// The end of a level: the failure when the burglar is caught or the time runs out, the completion
-// when he leaves with a key, the end panels with their count-up, and the three end buttons.
+// The end of a level: the failure when the burglar is caught or the time runs out (the catch beat,
+// then the failure panel naming the cause), the completion when he leaves with a key, the end
+// panels with their count-up, and the three end buttons.
 #include <vector>
 
 #include "ads/AdEngine.h"
@@ -42,22 +43,20 @@ void level_controller::checkLevelFailed() {
     }
     if (!G::isLevelOver) catchBurglar(CaughtBy::Time, nullptr);
     levelEnded_ = true;
-    AdEngine::get().UnHide_Ads();
+    failedBy_ = G::caughtBy;
     setActive(Panel_tutorial, false);
     screen_.showJoystick(false);
     setAnimatorEnabled(timer_icon.get(), false);
-    setText(TimerLabel.get(), "00");  // the check cannot fire again
+    // Only the time-out empties the timer: after a catch it keeps the seconds that were left (the
+    // countdown writes them again each second, so "00" would flash up as a false time-out).
+    if (failedBy_ == CaughtBy::Time) setText(TimerLabel.get(), "00");
     screen_.muteMusic(true);
-    setActive(screen_.bg_black, true);
-    setActive(screen_.total_money_bg, true);
-    // The money collected is banked even though the level failed
+    // The money collected is banked even though the level failed, in the frame of the catch.
     G::Total_cash = G::cashPlus(G::currentGamePlayMoney);
     prefStore().setInt(key::Total_cash, G::Total_cash);
-    screen_.showStoredCash();
-    G::holdWorld(kHoldLevelEnd);
     G::isLevelOver = false;
+    catchBeat_.begin(engine(), screen_, &gameObject(), failedBy_, G::catcher, TimerLabel.get());
     startRoutine("levelFailed_cooroutine", levelFailed_cooroutine());
-    playEffect(&SoundController::PlaylevelFail);
     stopRoutine("counter_co");
 }
 
@@ -150,7 +149,16 @@ void level_controller::bankAward() {
 // ---- the end panels
 
 Routine level_controller::levelFailed_cooroutine() {
+    // The beat runs on real time, whatever the clock's scale.
+    while (catchBeat_.show(engine().clock().unscaledTime)) co_await NextFrame{};
+    AdEngine::get().UnHide_Ads();
+    setActive(screen_.bg_black, true);
+    setActive(screen_.total_money_bg, true);
+    screen_.showStoredCash();
+    G::holdWorld(kHoldLevelEnd);
+    playEffect(&SoundController::PlaylevelFail);
     const Ref<GameObject>& panel = screen_.Panel_failPrompt;
+    setText(childOf(panel, "caught_by_lbl"), caughtByText(failedBy_));
     GameObject* heart = childOf(panel, "Heart");
     setActive(panel, true);
     AdEngine::get().fullAd();
@@ -163,9 +171,10 @@ Routine level_controller::levelFailed_cooroutine() {
         if (auto* s = heart->getComponent<Sprite>()) s->sprite = level_fail_close;
     co_await WaitSeconds{0.2f};
     if (GameObject* lbl = childOf(panel, "level_failed_lbl")) lbl->setActive(true);
-    if (GameObject* home = childOf(panel, "home_btn")) home->setActive(true);
     co_await WaitSeconds{0.1f};
+    // Replay and home come in together, replay the first choice.
     if (GameObject* reload = childOf(panel, "reload_btn")) reload->setActive(true);
+    if (GameObject* home = childOf(panel, "home_btn")) home->setActive(true);
 }
 
 Routine level_controller::level_complete_coroutine() {

@@ -217,17 +217,18 @@ void PlayerManager::onTriggerEnter(Collider& other) {
                 playEffect(&SoundController::PlaywheelOpen);
             }
     } else if (tag == "pressWing") {
-        catchBurglar(CaughtBy::Press, gps);
-        if (PressMachine* press = pressOfDetector(other)) press->wingHitBurglar();
+        PressMachine* press = pressOfDetector(other);
+        catchBurglar(CaughtBy::Press, gps, press ? &press->gameObject() : &obj);
+        if (press) press->wingHitBurglar();
     } else if (tag == "staticLaser") {
-        catchBurglar(CaughtBy::Laser, gps);
+        catchBurglar(CaughtBy::Laser, gps, &obj);
     } else if (tag == "circleDetector") {
         // A burglar standing still in the touch scheme makes no noise.
         const bool heard = !BurglarState::playerIsSilent || GamePlayScript::isJoystick;
-        if (heard && catchBurglar(CaughtBy::Noise, gps))
+        if (heard && catchBurglar(CaughtBy::Noise, gps, &obj))
             if (auto* ring = obj.getComponent<NoiseDetector>()) ring->heardBurglar();
     } else if (tag == "police") {
-        catchBurglar(CaughtBy::Guard, gps);
+        catchBurglar(CaughtBy::Guard, gps, &obj);
     } else if (tag == "innerPressWingDetector") {
         if (auto* press = pressOfDetector(other)) press->isPlayerBetweenMyWings = true;
     } else if (tag == "outerPressWingDetector") {

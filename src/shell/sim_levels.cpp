@@ -49,6 +49,8 @@ struct LevelPlay {
     long startFrame = 0;  // the frames run before the level's scene had its first frame
     long endFrame = -1;   // the frame in which the end panel came up
     long doneFrame = -1;  // the frame in which the end panel had finished
+
+    std::string caughtBy = "none";  // what failed it, from the frame of the catch
 };
 
 struct LevelRun {
@@ -284,8 +286,9 @@ void addGameState(Engine& e, nlohmann::json& j) {
 }
 
 nlohmann::json playJson(const LevelPlay& p) {
-    return {{"mode", p.mode},   {"level", p.level},       {"outcome", p.outcome},
-            {"stars", p.stars}, {"level_score", p.score}, {"start_frame", p.startFrame}};
+    return {{"mode", p.mode},         {"level", p.level},       {"outcome", p.outcome},
+            {"stars", p.stars},       {"level_score", p.score}, {"start_frame", p.startFrame},
+            {"caught_by", p.caughtBy}};
 }
 
 void addLevelState(const LevelRun& run, Engine& e, nlohmann::json& j) {
@@ -296,6 +299,7 @@ void addLevelState(const LevelRun& run, Engine& e, nlohmann::json& j) {
     j["outcome"] = play.outcome;
     j["stars"] = play.stars;
     j["level_score"] = play.score;
+    j["caught_by"] = play.caughtBy;
     j["money"] = GamePlayScript::currentGamePlayMoney.get();
     j["target"] = GamePlayScript::level_target.get();
     j["timer_label"] = labelText(e, "TimerLabel");
@@ -341,6 +345,7 @@ bool followLevel(LevelRun& run, SimRun& sim) {
     if (inLevel) {
         play.stars = play.outcome == "completed" ? lc->current_levelStars : 0;
         play.score = lc->level_money_achieved;
+        play.caughtBy = caughtByName(lc->failedBy());
     }
     if (play.outcome == "running") return sim.frame / kFramesPerSecond >= run.maxSeconds;
     // Let the end panel finish (the award is banked at the end of the count-up), with a bound.

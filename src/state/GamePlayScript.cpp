@@ -75,6 +75,7 @@ void loadFloat(const std::string& key, float& field, float def) {
 void GamePlayScript::start() {
     isLevelOver = false;
     caughtBy = CaughtBy::None;
+    catcher = Catcher{};
     isMoreBtnActive = false;
     isTutCollide = false;
     isTutMoneyCollider = false;

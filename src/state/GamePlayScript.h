@@ -47,6 +47,8 @@ class GamePlayScript : public Behaviour {
     static inline Shared<bool> isLevelOver{false};
     // What caught the burglar first in this level (catchBurglar writes it).
     static inline Shared<CaughtBy> caughtBy{CaughtBy::None};
+    // What caught him then, and where it stood (catchBurglar writes it with the cause).
+    static inline Shared<Catcher> catcher;
     static inline Shared<bool> islevelCompleted{false};
     // The world freeze: true while anything holds the world still. Written only through
     // holdWorld and releaseWorld, which keep it in step with its holders.

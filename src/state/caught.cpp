@@ -13,6 +13,7 @@ namespace {
 struct Cause {
     CaughtBy cause;
     const char* name;
+    const char* text;  // on the failure panel
     // The running power that saves the burglar from this cause, or none.
     bool GamePlayScript::*savedBy;
     // The death sound of the scene's sound player; the camera's siren and the press's slam come
@@ -21,16 +22,17 @@ struct Cause {
 };
 
 constexpr Cause kCauses[] = {
-    {CaughtBy::None, "none", nullptr, nullptr},
-    {CaughtBy::Camera, "camera", nullptr, nullptr},
-    {CaughtBy::Guard, "guard", &GamePlayScript::isGluePowerValueStart,
+    {CaughtBy::None, "none", "", nullptr, nullptr},
+    {CaughtBy::Camera, "camera", "Seen by a camera", nullptr, nullptr},
+    {CaughtBy::Guard, "guard", "Spotted by a guard", &GamePlayScript::isGluePowerValueStart,
      &SoundController::PlaydeathPolice},
-    {CaughtBy::Laser, "laser", &GamePlayScript::isShieldPowerValueStart,
+    {CaughtBy::Laser, "laser", "Touched a laser", &GamePlayScript::isShieldPowerValueStart,
      &SoundController::PlaydeathLaser},
-    {CaughtBy::Press, "press", nullptr, nullptr},
-    {CaughtBy::Noise, "noise", &GamePlayScript::isNoisePowerValueStart, nullptr},
-    {CaughtBy::Gun, "gun", nullptr, &SoundController::PlaydeathGun},
-    {CaughtBy::Time, "time", nullptr, nullptr},
+    {CaughtBy::Press, "press", "Crushed by a press", nullptr, nullptr},
+    {CaughtBy::Noise, "noise", "Heard by a noise detector", &GamePlayScript::isNoisePowerValueStart,
+     nullptr},
+    {CaughtBy::Gun, "gun", "Shot by a turret", nullptr, &SoundController::PlaydeathGun},
+    {CaughtBy::Time, "time", "Out of time", nullptr, nullptr},
 };
 
 // The table is read by the cause's number.
@@ -51,12 +53,19 @@ const char* caughtByName(CaughtBy cause) {
     return causeOf(cause).name;
 }
 
-bool catchBurglar(CaughtBy cause, const GamePlayScript* powers) {
+const char* caughtByText(CaughtBy cause) {
+    return causeOf(cause).text;
+}
+
+bool catchBurglar(CaughtBy cause, const GamePlayScript* powers, GameObject* by) {
     const Cause& c = causeOf(cause);
     if (c.savedBy && powers && powers->*c.savedBy) return false;
     if (c.deathSound) playEffect(c.deathSound);
     GamePlayScript::isLevelOver = true;
-    if (GamePlayScript::caughtBy == CaughtBy::None) GamePlayScript::caughtBy = cause;
+    if (GamePlayScript::caughtBy == CaughtBy::None) {
+        GamePlayScript::caughtBy = cause;
+        GamePlayScript::catcher = Catcher{by, by ? by->transform().position() : Vec3(0.f)};
+    }
     return true;
 }
 

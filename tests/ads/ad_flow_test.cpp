@@ -15,6 +15,7 @@
 #include "ads/ad_networks.h"
 #include "ads/ads.h"
 #include "ads/loadingScript.h"
+#include "level/catch_beat.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/game_services.h"
@@ -103,6 +104,8 @@ class AdFlow : public ::testing::Test {
         engine.loadScene("mode1");
         seconds(3);
         GamePlayScript::isLevelOver = true;
+        // The failure panel, and the interstitial it asks for, come in after the catch beat.
+        seconds(CatchBeat::kSeconds);
         frames(2);
     }
 
