@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "level/level_controller.h"
-#include "levelfile/level_format.h"
 #include "level/level_loader.h"
+#include "levelfile/level_format.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -25,6 +25,7 @@
 #include "platform/ui.h"
 #include "player/PlayerManager.h"
 #include "shell/game.h"
+#include "shell/level_challenge.h"
 #include "state/GamePlayScript.h"
 #include "state/game_constants.h"
 #include "state/saved_keys.h"
@@ -735,12 +736,17 @@ constexpr const char* kUsage =
     "  --skip RULES    leave out rules, comma-separated: reach, money, computers, hud, time,\n"
     "                  replay (the summary says which)\n"
     "Prints a line per broken rule and a summary per level; exit code 1 when a level breaks a\n"
-    "rule, 2 for bad arguments.\n";
+    "rule, 2 for bad arguments. With --challenge it measures how hard the levels are instead\n"
+    "(quobblet-levelcheck --challenge --help).\n";
 
 }  // namespace
 
 int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args = argsIn;
+    if (const auto at = std::find(args.begin(), args.end(), "--challenge"); at != args.end()) {
+        args.erase(at);
+        return levelChallengeMain(args, out, err);
+    }
     auto fail = [&](const std::string& message) {
         err << "quobblet-levelcheck: " << message << "\n" << kUsage;
         return 2;
