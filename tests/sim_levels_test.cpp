@@ -140,7 +140,7 @@ TEST_F(LevelSimTest, DumpsCarryTheFreezeTheTimeScaleThePanelsPowersTimersAndHaza
     EXPECT_EQ(byType["moving_laser"]["state"], "to_end");
     EXPECT_EQ(byType["rotary_laser"]["state"], "turning");
     EXPECT_EQ(byType["rotary_laser_corner"]["name"], "RotaryLaserCorner");
-    EXPECT_FLOAT_EQ(byType["rotary_laser_corner"]["x"].get<float>(), 19.f);
+    EXPECT_FLOAT_EQ(byType["rotary_laser_corner"]["x"].get<float>(), 5.2f);  // over the safe room
     // The turret turned between the dumps.
     for (const auto& h : early["hazards"])
         if (h["type"] == "rotary_laser") {
