@@ -14,7 +14,6 @@
 #include "hud/HUDScript.h"
 #include "level/level_controller.h"
 #include "level/level_loader.h"
-#include "levelfile/level_format.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -573,32 +572,18 @@ int levelChallengeMain(const std::vector<std::string>& argsIn, std::ostream& out
             for (std::string name; std::getline(list, name, ',');)
                 if (!name.empty()) offCurve.push_back(name);
         } else {
-            const int hi = a == "--mode" ? kModeCount : kLevelsPerMode;
-            int n = 0;
-            try {
-                std::size_t used = 0;
-                n = std::stoi(v, &used);
-                if (used != v.size()) n = 0;
-            } catch (const std::exception&) {
-                n = 0;
-            }
-            if (n < 1 || n > hi)
+            if (!parseWholeNumber(v, 1, a == "--mode" ? kModeCount : kLevelsPerMode,
+                                  a == "--mode" ? &mode : &level))
                 return fail("bad value for " + a + ": '" + v + "' (mode 1..3, level 1..18)");
-            (a == "--mode" ? mode : level) = n;
         }
     }
     if (all == (mode != 0)) return fail("give either --all or --mode");
     if (level != 0 && mode == 0) return fail("--level needs --mode");
 
-    std::vector<std::pair<int, int>> wanted;
-    for (int m = 1; m <= kModeCount; ++m)
-        for (int l = 1; l <= kLevelsPerMode; ++l) {
-            if (!all && (m != mode || (level != 0 && l != level))) continue;
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(
-                    levelFilePath(level_controller::levelResourcePath(m, l)), ec))
-                wanted.emplace_back(m, l);
-        }
+    std::vector<std::pair<int, int>> wanted = shippedLevels();
+    std::erase_if(wanted, [&](const std::pair<int, int>& ml) {
+        return !all && (ml.first != mode || (level != 0 && ml.second != level));
+    });
     if (wanted.empty()) return fail("no level maps to measure in " + levelsDir());
 
     SetLogEcho(false);

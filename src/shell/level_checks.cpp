@@ -695,8 +695,6 @@ LevelCheckReport checkLevel(int mode, int level, const std::string& replaysDir) 
     return report;
 }
 
-namespace {
-
 // Every level map in the levels folder named as the game asks for it.
 std::vector<std::pair<int, int>> shippedLevels() {
     std::vector<std::pair<int, int>> out;
@@ -710,7 +708,7 @@ std::vector<std::pair<int, int>> shippedLevels() {
     return out;
 }
 
-bool parseNumber(const std::string& text, int lo, int hi, int* out) {
+bool parseWholeNumber(const std::string& text, int lo, int hi, int* out) {
     try {
         std::size_t used = 0;
         const int v = std::stoi(text, &used);
@@ -721,6 +719,8 @@ bool parseNumber(const std::string& text, int lo, int hi, int* out) {
         return false;
     }
 }
+
+namespace {
 
 // The load rule cannot be left out: nothing else can be checked on a map that does not load.
 constexpr std::string_view kSkippableRules[] = {"reach", "money", "computers",
@@ -786,8 +786,8 @@ int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, st
                                 rule + "'");
                 skipped.push_back(rule);
             }
-        } else if (!parseNumber(v, 1, a == "--mode" ? kModeCount : kLevelsPerMode,
-                                a == "--mode" ? &mode : &level)) {
+        } else if (!parseWholeNumber(v, 1, a == "--mode" ? kModeCount : kLevelsPerMode,
+                                     a == "--mode" ? &mode : &level)) {
             return fail("bad value for " + a + ": '" + v + "' (mode 1..3, level 1..18)");
         }
     }
