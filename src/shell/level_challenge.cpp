@@ -20,7 +20,6 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/script.h"
-#include "platform/settings.h"
 #include "platform/sim.h"
 #include "shell/level_checks.h"
 #include "shell/sim_ads.h"
@@ -534,19 +533,11 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-int levelChallengeMain(const std::vector<std::string>& argsIn, std::ostream& out,
-                       std::ostream& err) {
-    std::vector<std::string> args = argsIn;
+int levelChallengeMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     auto fail = [&](const std::string& message) {
         err << "quobblet-levelcheck: " << message << "\n" << kUsage;
         return 2;
     };
-    SettingsArgs settingsArgs = extractSettingsArgs(args);
-    if (!settingsArgs.ok) return fail("a settings option lacks its value");
-    if (!settingsArgs.userFile.empty() && !GameSettings().loadUser(settingsArgs.userFile, true))
-        return fail("cannot read the settings file " + settingsArgs.userFile);
-    GameSettings().applyOverrides(settingsArgs.overrides);
-
     bool all = false, withMargin = true, curve = false;
     int mode = 0, level = 0;
     std::string replaysDir = defaultReplaysDir();

@@ -71,7 +71,8 @@ std::vector<std::string> curveFindings(const std::vector<LevelChallenge>& levels
 // A mode's levels as a Markdown table, one row per level.
 void printChallengeTable(const std::vector<LevelChallenge>& levels, int mode, std::ostream& out);
 
-// quobblet-levelcheck --challenge: the arguments after the program name, without --challenge.
+// quobblet-levelcheck --challenge: the arguments after the program name, without --challenge and
+// with the settings options (--set, --settings) already taken and applied.
 int levelChallengeMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace qb

@@ -743,10 +743,6 @@ constexpr const char* kUsage =
 
 int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args = argsIn;
-    if (const auto at = std::find(args.begin(), args.end(), "--challenge"); at != args.end()) {
-        args.erase(at);
-        return levelChallengeMain(args, out, err);
-    }
     auto fail = [&](const std::string& message) {
         err << "quobblet-levelcheck: " << message << "\n" << kUsage;
         return 2;
@@ -756,6 +752,10 @@ int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, st
     if (!settingsArgs.userFile.empty() && !GameSettings().loadUser(settingsArgs.userFile, true))
         return fail("cannot read the settings file " + settingsArgs.userFile);
     GameSettings().applyOverrides(settingsArgs.overrides);
+    if (const auto at = std::find(args.begin(), args.end(), "--challenge"); at != args.end()) {
+        args.erase(at);
+        return levelChallengeMain(args, out, err);
+    }
 
     bool all = false;
     int mode = 0, level = 0;
