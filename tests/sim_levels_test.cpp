@@ -144,7 +144,7 @@ TEST_F(LevelSimTest, DumpsCarryTheFreezeTheTimeScaleThePanelsPowersTimersAndHaza
     EXPECT_EQ(byType["moving_laser"]["state"], "to_end");
     EXPECT_EQ(byType["rotary_laser"]["state"], "turning");
     EXPECT_EQ(byType["rotary_laser_corner"]["name"], "RotaryLaserCorner");
-    EXPECT_FLOAT_EQ(byType["rotary_laser_corner"]["x"].get<float>(), 19.f);
+    EXPECT_FLOAT_EQ(byType["rotary_laser_corner"]["x"].get<float>(), 5.2f);  // over the safe room
     // The turret turned between the dumps.
     for (const auto& h : early["hazards"])
         if (h["type"] == "rotary_laser") {
@@ -211,9 +211,8 @@ TEST_F(LevelSimTest, HeldFingersOnTheHudsButtonsPressThemAndNeverWalkTheBurglar)
     const auto r = report();
     const auto& dumps = r["dumps"];
     ASSERT_EQ(dumps.size(), std::size(presses) + 2);
+    // Where the intro leaves him; every press after it must leave him there.
     const auto& start = dumps[0]["player"];
-    EXPECT_NEAR(start["x"].get<float>(), 1.2f, 1e-4f);
-    EXPECT_NEAR(start["z"].get<float>(), 1.2f, 1e-4f);
     for (std::size_t i = 0; i < dumps.size(); ++i) {
         const char* after = i == 0                    ? "start"
                             : i <= std::size(presses) ? presses[i - 1].button

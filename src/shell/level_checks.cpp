@@ -27,6 +27,7 @@
 #include "platform/ui.h"
 #include "player/PlayerManager.h"
 #include "shell/game.h"
+#include "shell/level_challenge.h"
 #include "state/GamePlayScript.h"
 #include "state/game_constants.h"
 #include "state/level_tables.h"
@@ -742,8 +743,6 @@ LevelCheckReport checkLevel(int mode, int level, const std::string& replaysDir) 
     return report;
 }
 
-namespace {
-
 // Every level map in the levels folder named as the game asks for it.
 std::vector<std::pair<int, int>> shippedLevels() {
     std::vector<std::pair<int, int>> out;
@@ -756,7 +755,7 @@ std::vector<std::pair<int, int>> shippedLevels() {
     return out;
 }
 
-bool parseNumber(const std::string& text, int lo, int hi, int* out) {
+bool parseWholeNumber(const std::string& text, int lo, int hi, int* out) {
     try {
         std::size_t used = 0;
         const int v = std::stoi(text, &used);
@@ -767,6 +766,8 @@ bool parseNumber(const std::string& text, int lo, int hi, int* out) {
         return false;
     }
 }
+
+namespace {
 
 // The load rule cannot be left out: nothing else can be checked on a map that does not load.
 constexpr std::string_view kSkippableRules[] = {"reach", "money", "computers",
@@ -782,7 +783,8 @@ constexpr const char* kUsage =
     "  --skip RULES    leave out rules, comma-separated: reach, money, computers, hud, time,\n"
     "                  replay (the summary says which)\n"
     "Prints a line per broken rule and a summary per level; exit code 1 when a level breaks a\n"
-    "rule, 2 for bad arguments.\n";
+    "rule, 2 for bad arguments. With --challenge it measures how hard the levels are instead\n"
+    "(quobblet-levelcheck --challenge --help).\n";
 
 }  // namespace
 
@@ -797,6 +799,10 @@ int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, st
     if (!settingsArgs.userFile.empty() && !gameSettings().loadUser(settingsArgs.userFile, true))
         return fail("cannot read the settings file " + settingsArgs.userFile);
     gameSettings().applyOverrides(settingsArgs.overrides);
+    if (const auto at = std::find(args.begin(), args.end(), "--challenge"); at != args.end()) {
+        args.erase(at);
+        return levelChallengeMain(args, out, err);
+    }
 
     bool all = false;
     int mode = 0, level = 0;
@@ -827,8 +833,8 @@ int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, st
                                 rule + "'");
                 skipped.push_back(rule);
             }
-        } else if (!parseNumber(v, 1, a == "--mode" ? kModeCount : kLevelsPerMode,
-                                a == "--mode" ? &mode : &level)) {
+        } else if (!parseWholeNumber(v, 1, a == "--mode" ? kModeCount : kLevelsPerMode,
+                                     a == "--mode" ? &mode : &level)) {
             return fail("bad value for " + a + ": '" + v + "' (mode 1..3, level 1..18)");
         }
     }

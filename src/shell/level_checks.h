@@ -16,6 +16,7 @@
 //   load       the map loads as a level to play
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qb {
@@ -59,6 +60,10 @@ inline constexpr float kWalkShareOfTimeLimit = 0.6f;
 LevelCheckReport checkLevel(int mode, int level, const std::string& replaysDir);
 // replays/ in the asset root (platform/asset_root.h).
 std::string defaultReplaysDir();
+// Every Mode<m>/mode<m>_lvl<l>.tmj of the levels folder, as (mode, level) in order.
+std::vector<std::pair<int, int>> shippedLevels();
+// A whole number from lo to hi that is all of `text`; false (and *out untouched) otherwise.
+bool parseWholeNumber(const std::string& text, int lo, int hi, int* out);
 
 // The command line of quobblet-levelcheck (arguments after the program name). Exit code 0 when
 // every level checked passes, 1 when one breaks a rule, 2 for bad arguments.
