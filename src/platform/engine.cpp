@@ -638,6 +638,9 @@ void Engine::runTicks() {
 }
 
 void Engine::step(float unscaledDt) {
+    // The engine that steps is the current one for its frame, also when it is stepped from inside
+    // another engine's frame (a ghost world beside the player's level).
+    engineStack().push_back(this);
     clock_.frameCount++;
     clock_.unscaledDeltaTime = unscaledDt;
     clock_.deltaTime = unscaledDt * clock_.timeScale;
@@ -662,6 +665,14 @@ void Engine::step(float unscaledDt) {
     }
     // Everything the frame saved goes to disk in one transaction, before the next frame starts.
     commitPrefs();
+    auto& stack = engineStack();
+    stack.erase(std::find(stack.rbegin(), stack.rend(), this).base() - 1);
+}
+
+void Engine::copyRegistrations(const Engine& from) {
+    scenes_ = from.scenes_;
+    prefabs_ = from.prefabs_;
+    loader_ = from.loader_;
 }
 
 }  // namespace qb

@@ -101,6 +101,9 @@ class Engine {
     // Loads at once (for start-up and tests).
     void loadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return sceneName_; }
+    // The scenes, the prefabs and the resource loader of another engine, for a second world of
+    // the same game.
+    void copyRegistrations(const Engine& from);
 
     // ---- resources
     using PrefabBuilder = std::function<GameObject*(Engine&)>;

@@ -19,6 +19,9 @@
 #include <memory>
 #include <typeindex>
 
+#include "platform/prefs.h"
+#include "platform/shared.h"
+
 namespace qb {
 
 class RunPart {
@@ -46,5 +49,35 @@ T& runPart() {
 // store stay: they are what the program chose for the run (a --prefs file, --set values), so a
 // program or test opens its store and applies its settings once the reset is done or keeps them.
 void resetRun();
+
+// What a second world of the game keeps of its own while it runs beside the player's (a ghost
+// replay): a preference store in memory, and its own values of the shared fields, which start at
+// their start values. While a Scope is open, prefStore() and commitPrefs() are that store's and
+// the shared fields hold the world's values; closing it puts the process's own back, so nothing
+// the world saves or sets reaches the player's progress or the player's level.
+class OwnWorldState {
+  public:
+    OwnWorldState();
+    OwnWorldState(const OwnWorldState&) = delete;
+    OwnWorldState& operator=(const OwnWorldState&) = delete;
+    ~OwnWorldState();
+    PrefStore& store() { return store_; }
+
+    class Scope {
+      public:
+        explicit Scope(OwnWorldState& state);
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        ~Scope();
+
+      private:
+        OwnWorldState& state_;
+        PrefStore* outer_;
+    };
+
+  private:
+    PrefStore store_;
+    SharedValues shared_;
+};
 
 }  // namespace qb
