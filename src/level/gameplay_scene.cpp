@@ -9,6 +9,7 @@
 #include "hud/hud_widgets.h"
 #include "level/level_controller.h"
 #include "level/scenes.h"
+#include "level/show_me_the_way.h"
 #include "menus/load_levels.h"
 #include "menus/rate_us.h"
 #include "objects/visual_effects.h"
@@ -70,7 +71,7 @@ void buildLevelComplete(Engine& e, GameObject* root, level_controller& lc) {
 }
 
 void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
-    GameObject* p = panel(e, root, "Panel_failPrompt", Vec2(380.f, 290.f), kDepthPanel);
+    GameObject* p = panel(e, root, "Panel_failPrompt", Vec2(380.f, 350.f), kDepthPanel);
     lc.levelFailAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
     GameObject* heart =
         makeSprite(e, p, "Heart", anchor::kCentre, Vec2(0.f, 54.f), Vec2(100.f), "heart");
@@ -81,6 +82,22 @@ void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
         ->bold = true;
     iconButton(e, p, "home_btn", Vec2(-56.f, -96.f), "btn_home", root, "home_btn");
     iconButton(e, p, "reload_btn", Vec2(56.f, -96.f), "btn_reload", root, "reload_btn");
+    // Offered after the second failure of the level in a row.
+    textButton(e, p, "ghost_btn", Vec2(0.f, -150.f), Vec2(250.f, 44.f), "Show me the way", root,
+               "show_me_the_way_btn", palette::kGood);
+}
+
+// The bar over the ghost world while the ghost walks the route: what it is, and the way out.
+GameObject* buildGhostBar(Engine& e, GameObject* root) {
+    GameObject* bar = makeSprite(e, root, "Panel_ghost", anchor::kTop, Vec2(0.f, -34.f),
+                                 Vec2(620.f, 56.f), "panel", palette::kPanel);
+    setDepth(bar, kDepthModal);
+    makeLabel(e, bar, "ghost_lbl", anchor::kCentre, Vec2(-90.f, 0.f), Vec2(400.f, 40.f),
+              "Show me the way: the ghost walks the 3-star route", 18.f, palette::kText);
+    textButton(e, bar, "ghost_stop_btn", Vec2(235.f, 0.f), Vec2(130.f, 42.f), "Play now", root,
+               "ghost_stop_btn", palette::kGood);
+    bar->setActive(false);
+    return bar;
 }
 
 void buildMenus(Engine& e, GameObject* root, level_controller& lc) {
@@ -193,6 +210,7 @@ void registerGameplayScene(Engine& engine) {
         hud->setEnabled(false);
         root->addComponent<PowerLooks>();
         root->addComponent<SaveNotice>();
+        auto* ghost = root->addComponent<ShowMeTheWay>();
 
         lc->powers_anim = buildHud(e, root, camera);
         buildPowers(e, root, *hud);
@@ -209,6 +227,7 @@ void registerGameplayScene(Engine& engine) {
         buildSelectControl(e, root);
         buildDragView(e, root, camera);
         buildLevelError(e, root);
+        ghost->Panel_ghost = buildGhostBar(e, root);
     });
 }
 

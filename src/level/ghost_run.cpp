@@ -34,6 +34,7 @@ GhostWorld::GhostWorld(const Engine& player, int mode, int level, GhostRoute rou
     OwnWorldState::Scope inside(own_);
     for (const PrefItem& item : route.prefs) writePref(own_.store(), item);
     world_ = std::make_unique<Engine>();
+    const Engine::CurrentScope acting(*world_);
     world_->copyRegistrations(player);
     world_->random().seed(1);  // the runner's seed, which the replays are proven with
     chooseLevel(mode, level);
@@ -42,6 +43,7 @@ GhostWorld::GhostWorld(const Engine& player, int mode, int level, GhostRoute rou
 
 GhostWorld::~GhostWorld() {
     OwnWorldState::Scope inside(own_);
+    const Engine::CurrentScope acting(*world_);
     world_.reset();
 }
 

@@ -58,11 +58,24 @@ class Engine {
   public:
     Engine();
     ~Engine();
-    // The engine that is running (the one made last and not yet gone). Behaviours reach it through
+    // The engine that is running (the one acting in a frame or a CurrentScope, else the one made
+    // last and not yet gone). Behaviours reach it through
     // their own engine(); free code that has no object at hand uses this.
     static Engine& current();
     // Whether an engine exists, for free code that may run outside one (tests of a service).
     static bool hasCurrent();
+    // Makes an engine the current one for a block, whichever was made last: every step() runs in
+    // one, and so does work done on a second world from inside another's frame.
+    class CurrentScope {
+      public:
+        explicit CurrentScope(Engine& e);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+      private:
+        Engine* e_;
+    };
 
     // ---- frame
     void step(float unscaledDt);
@@ -104,6 +117,10 @@ class Engine {
     // The scenes, the prefabs and the resource loader of another engine, for a second world of
     // the same game.
     void copyRegistrations(const Engine& from);
+    // A second world the front end draws in place of this one's, under this one's UI (a ghost
+    // replay the game steps itself); null draws this world.
+    void showWorld(Engine* world) { shownWorld_ = world; }
+    Engine* shownWorld() const { return shownWorld_; }
 
     // ---- resources
     using PrefabBuilder = std::function<GameObject*(Engine&)>;
@@ -237,6 +254,7 @@ class Engine {
     std::string sceneName_;
     std::string pendingScene_;
     bool inDestroy_ = false;
+    Engine* shownWorld_ = nullptr;
 };
 
 }  // namespace qb

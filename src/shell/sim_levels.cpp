@@ -13,6 +13,7 @@
 #include "hazards/hazard_readout.h"
 #include "hud/HUDScript.h"
 #include "level/level_controller.h"
+#include "level/show_me_the_way.h"
 #include "levelfile/level_format.h"
 #include "menus/feedback_mail.h"
 #include "menus/load_levels.h"
@@ -348,6 +349,12 @@ SimExtension levelSimExtension() {
         nlohmann::json levels = nlohmann::json::array();
         for (const LevelPlay& p : state->played) levels.push_back(playJson(p));
         report["levels"] = std::move(levels);
+        // Only runs that met the ghost's offer say so, so every other report stays as it was.
+        if (ShowMeTheWay::ghostRuns > 0 || ShowMeTheWay::failsInARow >= 2)
+            report["ghost"] = {{"fails_in_a_row", ShowMeTheWay::failsInARow.get()},
+                               {"runs", ShowMeTheWay::ghostRuns.get()},
+                               {"finished", ShowMeTheWay::lastGhostFinished.get()},
+                               {"stars", ShowMeTheWay::lastGhostStars.get()}};
         if (state->mode != 0) {
             addLevelState(*state, sim.engine, report);
         } else {
