@@ -29,19 +29,18 @@ class GhostOffer : public ::testing::Test {
         s.close();
         return path;
     }
-    // Level 1 of mode 1 left to run out of time twice, then `after`; the run's report.
-    nlohmann::json failTwiceThen(const std::string& networks, const std::string& after) {
+    // A level played with the script's steps and the video outcomes given; the run's report.
+    nlohmann::json play(int mode, int level, const std::string& steps,
+                        const std::string& networks) {
         const std::string script = dir_.file("script-" + std::to_string(++runs_) + ".txt");
-        std::ofstream(script)
-            << "screen 800 480\nwait_seconds 50\ntap Panel_failPrompt/reload_btn\n"
-               "wait_seconds 50\n"
-            << after << "wait_seconds 45\n";
+        std::ofstream(script) << "screen 800 480\n" << steps;
         const std::string networksFile = dir_.file("networks-" + std::to_string(runs_) + ".txt");
         std::ofstream(networksFile) << networks;
-        const std::string cmd =
-            std::string(QB_SIM) + " --mode 1 --level 1 --max-seconds 300 --after-end 150 --input " +
-            script + " --prefs " + store() + " --set ads.server=" + server_.url() +
-            " --set ads.networks_script=" + networksFile + " 2>/dev/null";
+        const std::string cmd = std::string(QB_SIM) + " --mode " + std::to_string(mode) +
+                                " --level " + std::to_string(level) +
+                                " --max-seconds 300 --after-end 150 --input " + script +
+                                " --prefs " + store() + " --set ads.server=" + server_.url() +
+                                " --set ads.networks_script=" + networksFile + " 2>/dev/null";
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;
         char buf[4096];
@@ -54,6 +53,13 @@ class GhostOffer : public ::testing::Test {
             return nlohmann::json::object();
         }
     }
+    // Level 1 of mode 1 left to run out of time twice, then `after`.
+    nlohmann::json failTwiceThen(const std::string& networks, const std::string& after) {
+        return play(1, 1,
+                    "wait_seconds 50\ntap Panel_failPrompt/reload_btn\nwait_seconds 50\n" + after +
+                        "wait_seconds 45\n",
+                    networks);
+    }
 
     TempDir dir_;
     AdServer server_{adReplies("", "", "6")};
@@ -65,11 +71,11 @@ TEST_F(GhostOffer, AWatchedVideoShowsTheWayAndTheStoreStaysAsItWas) {
     const nlohmann::json plain = failTwiceThen(watched, "");
     const nlohmann::json ghost =
         failTwiceThen(watched, "tap Panel_failPrompt/ghost_btn\nwait_seconds 50\n");
-    EXPECT_EQ(plain["ghost"]["fails_in_a_row"], 2) << plain["ghost"].dump();
-    EXPECT_EQ(plain["ghost"]["runs"], 0);
-    EXPECT_EQ(ghost["ghost"]["runs"], 1) << ghost["ghost"].dump();
-    EXPECT_EQ(ghost["ghost"]["finished"], true);
-    EXPECT_EQ(ghost["ghost"]["stars"], 3);
+    EXPECT_EQ(plain.at("ghost")["fails_in_a_row"], 2) << plain.at("ghost").dump();
+    EXPECT_EQ(plain.at("ghost")["runs"], 0);
+    EXPECT_EQ(ghost.at("ghost")["runs"], 1) << ghost.at("ghost").dump();
+    EXPECT_EQ(ghost.at("ghost")["finished"], true);
+    EXPECT_EQ(ghost.at("ghost")["stars"], 3);
     EXPECT_EQ(ghost["prefs"], plain["prefs"]);
     // The player's level started afresh once the ghost was done.
     EXPECT_EQ(ghost["levels"].back()["outcome"], "running") << ghost["levels"].dump();
@@ -83,24 +89,23 @@ TEST_F(GhostOffer, ARefusedVideoGivesNoGhostAndChangesNothing) {
         const nlohmann::json plain = failTwiceThen(networks, "");
         const nlohmann::json refused =
             failTwiceThen(networks, "tap Panel_failPrompt/ghost_btn\nwait_seconds 20\n");
-        EXPECT_EQ(refused["ghost"]["runs"], 0) << networks << refused["ghost"].dump();
+        EXPECT_EQ(refused.at("ghost")["runs"], 0) << networks << refused.at("ghost").dump();
         EXPECT_EQ(refused["prefs"], plain["prefs"]) << networks;
     }
 }
 
-TEST_F(GhostOffer, OneFailureDoesNotOfferIt) {
-    const std::string script = dir_.file("once.txt");
-    std::ofstream(script) << "screen 800 480\nwait_seconds 50\n";
-    const std::string cmd = std::string(QB_SIM) + " --mode 1 --level 1 --input " + script +
-                            " --prefs " + store() + " --after-end 3 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-    EXPECT_EQ(p ? pclose(p) : -1, 0);
-    const nlohmann::json report = nlohmann::json::parse(out, nullptr, false);
-    EXPECT_FALSE(report.contains("ghost")) << out;
-    EXPECT_TRUE(report["panels"].dump().find("ghost") == std::string::npos) << report["panels"];
+TEST_F(GhostOffer, OneFailureDoesNotOfferItButThePausePanelDoes) {
+    const nlohmann::json once = play(1, 1, "wait_seconds 50\n", "");
+    EXPECT_FALSE(once.contains("ghost"));
+    EXPECT_EQ(once["panels"], nlohmann::json::array({"Panel_failPrompt"}));
+    const nlohmann::json paused =
+        play(2, 4,
+             "wait_seconds 4\ntap pause_btn\nwait_seconds 1\ntap Panel_pausePrompt/ghost_btn\n"
+             "wait_seconds 50\n",
+             "6 video fill after=1 watch=2\n");
+    EXPECT_EQ(paused.at("ghost")["runs"], 1) << paused.at("ghost").dump();
+    EXPECT_EQ(paused.at("ghost")["stars"], 3);
+    EXPECT_EQ(paused["levels"].size(), 2u) << paused["levels"].dump();
 }
 
 }  // namespace
