@@ -75,6 +75,7 @@ TEST_P(GhostRoutes, WalkTheRouteToThreeStarsAndLeaveThePlayerAsHeWas) {
     GameObject* playerBurglar = player_.findWithTag("Player");
     ASSERT_NE(playerBurglar, nullptr);
     const Vec3 playerAt = playerBurglar->transform().position();
+    const Color playerLook = playerBurglar->getComponent<MeshRenderer>()->material.color;
 
     std::string error;
     auto route = loadGhostRoute(mode, level, &error);
@@ -92,14 +93,13 @@ TEST_P(GhostRoutes, WalkTheRouteToThreeStarsAndLeaveThePlayerAsHeWas) {
         // The ghost's burglar is drawn see-through, the player's is not.
         GameObject* ghostBurglar = ghost.world().findWithTag("Player");
         ASSERT_NE(ghostBurglar, nullptr);
-        bool tinted = false;
+        bool tinted = false, ringed = false;
         for (MeshRenderer* r : ghostBurglar->getComponents<MeshRenderer>())
             tinted = tinted || r->material.color.a < 1.f;
-        for (int i = 0; i < ghostBurglar->transform().childCount(); ++i)
-            for (MeshRenderer* r :
-                 ghostBurglar->transform().child(i)->gameObject().getComponents<MeshRenderer>())
-                tinted = tinted || r->material.color.a < 1.f;
+        for (LineRenderer* l : ghostBurglar->getComponents<LineRenderer>())
+            ringed = ringed || l->enabled();
         EXPECT_TRUE(tinted);
+        EXPECT_TRUE(ringed);
     }
     player_.step(kFrame);
     EXPECT_TRUE(storeBytes() == before) << "the player's store file changed";
@@ -114,6 +114,7 @@ TEST_P(GhostRoutes, WalkTheRouteToThreeStarsAndLeaveThePlayerAsHeWas) {
     EXPECT_NE(player_.find(kFailPanel), nullptr);
     EXPECT_GT(player_.clock().time, playerTime);
     EXPECT_EQ(playerBurglar->transform().position(), playerAt);
+    EXPECT_EQ(playerBurglar->getComponent<MeshRenderer>()->material.color, playerLook);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMode, GhostRoutes,

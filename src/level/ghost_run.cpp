@@ -63,20 +63,20 @@ int GhostWorld::stars() {
     return level_ <= static_cast<int>(table.size()) ? table[level_ - 1] : 0;
 }
 
-// The level content comes with the scene's first frame; the burglar is tinted once it is there.
+// Every frame, after the world's own looks (the powers fade and outline the burglar) had their say:
+// the ghost is pale blue, see-through and ringed with his pale outline.
 void GhostWorld::lookLikeAGhost() {
-    if (tinted_) return;
     GameObject* burglar = world_->findWithTag("Player");
     if (!burglar) return;
-    auto tint = [](auto& self, Transform& t) -> void {
-        for (MeshRenderer* r : t.gameObject().getComponents<MeshRenderer>()) {
-            r->material.color = Color(kGhostTint[0], kGhostTint[1], kGhostTint[2], kGhostTint[3]);
-            r->material.transparent = true;
-        }
-        for (int i = 0; i < t.childCount(); ++i) self(self, *t.child(i));
-    };
-    tint(tint, burglar->transform());
-    tinted_ = true;
+    const Color tint{kGhostTint[0], kGhostTint[1], kGhostTint[2], kGhostTint[3]};
+    for (MeshRenderer* r : burglar->getComponents<MeshRenderer>()) {
+        r->material.color = tint;
+        r->material.transparent = true;
+    }
+    for (LineRenderer* l : burglar->getComponents<LineRenderer>()) {
+        l->startColor = l->endColor = Color{tint.r, tint.g, tint.b, 0.9f};
+        l->setEnabled(true);
+    }
 }
 
 }  // namespace qb

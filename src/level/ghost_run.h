@@ -29,7 +29,7 @@ struct GhostRoute {
 std::optional<GhostRoute> loadGhostRoute(int mode, int level, std::string* error);
 
 // The tint of the ghost's burglar: pale blue and see-through.
-inline constexpr float kGhostTint[4] = {0.55f, 0.8f, 1.f, 0.45f};
+inline constexpr float kGhostTint[4] = {0.6f, 0.85f, 1.f, 0.55f};
 
 class GhostWorld {
   public:
@@ -60,7 +60,6 @@ class GhostWorld {
     ScriptPlayer script_;
     int mode_, level_;
     bool over_ = false;
-    bool tinted_ = false;
 };
 
 }  // namespace qb

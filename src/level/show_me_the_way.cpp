@@ -89,6 +89,7 @@ void ShowMeTheWay::ghost_stop_btn() {
     if (!ghost_) return;
     lastGhostStars = ghost_->stars();
     lastGhostFinished = ghost_->over() && ghost_->error().empty();
+    if (!ghost_->error().empty()) logLine("ghost: the route stopped: " + ghost_->error());
     engine().showWorld(nullptr);
     ghost_.reset();
     gameObject().sendMessage("reload_btn");
