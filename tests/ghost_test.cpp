@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "level/ghost_run.h"
 #include "menus/load_levels.h"
@@ -119,6 +120,29 @@ TEST_P(GhostRoutes, WalkTheRouteToThreeStarsAndLeaveThePlayerAsHeWas) {
 
 INSTANTIATE_TEST_SUITE_P(EachMode, GhostRoutes,
                          ::testing::Values(std::pair{1, 3}, std::pair{2, 4}, std::pair{3, 5}));
+
+// Every shipped level's route, walked on the player's screen: the phone's wide screen and a 4:3
+// one frame the ghost world differently from the 800 x 480 the replays were made on.
+class EveryRoute : public Ghost,
+                   public ::testing::WithParamInterface<std::tuple<int, int, Vec2>> {};
+
+TEST_P(EveryRoute, EndsAtThreeStarsOnThePlayersScreen) {
+    const auto [mode, level, screen] = GetParam();
+    player_.input().setScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    std::string error;
+    auto route = loadGhostRoute(mode, level, &error);
+    ASSERT_TRUE(route) << error;
+    GhostWorld ghost(player_, mode, level, std::move(*route));
+    for (int i = 0; i < 60 * 600 && !ghost.over(); ++i) ghost.step(kFrame);
+    EXPECT_EQ(ghost.error(), "");
+    EXPECT_EQ(ghost.stars(), 3);
+    EXPECT_EQ(ghost.world().input().screenWidth(), static_cast<int>(screen.x));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, EveryRoute,
+    ::testing::Combine(::testing::Range(1, kModeCount + 1), ::testing::Range(1, kLevelsPerMode + 1),
+                       ::testing::Values(Vec2(2400.f, 1080.f), Vec2(1024.f, 768.f))));
 
 }  // namespace
 }  // namespace qb

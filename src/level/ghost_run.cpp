@@ -30,7 +30,7 @@ std::optional<GhostRoute> loadGhostRoute(int mode, int level, std::string* error
 }
 
 GhostWorld::GhostWorld(const Engine& player, int mode, int level, GhostRoute route)
-    : script_(std::move(route.steps), route.file), mode_(mode), level_(level) {
+    : player_(player), script_(std::move(route.steps), route.file), mode_(mode), level_(level) {
     OwnWorldState::Scope inside(own_);
     for (const PrefItem& item : route.prefs) writePref(own_.store(), item);
     world_ = std::make_unique<Engine>();
@@ -51,6 +51,10 @@ void GhostWorld::step(float dt) {
     if (over_) return;
     OwnWorldState::Scope inside(own_);
     script_.beforeFrame(*world_);
+    // The ghost world is drawn on the player's screen, so it is framed for its shape; the routes
+    // steer by world points and tap by name, which every screen shape reads alike.
+    const Input& screen = player_.input();
+    world_->input().setScreenSize(screen.screenWidth(), screen.screenHeight());
     world_->step(dt);
     lookLikeAGhost();
     // The level's end is read from its panels: the flags of a catch are cleared once it is seen.

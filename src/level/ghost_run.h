@@ -40,7 +40,8 @@ class GhostWorld {
     GhostWorld(const GhostWorld&) = delete;
     GhostWorld& operator=(const GhostWorld&) = delete;
 
-    // One frame: the route's steps due now, then the world's frame, inside the ghost's own state.
+    // One frame: the route's steps due now, then the world's frame on the player's screen, inside
+    // the ghost's own state.
     // Nothing once the ghost is over.
     void step(float dt);
     // The level ended in the ghost world, or the route could not go on.
@@ -55,6 +56,7 @@ class GhostWorld {
   private:
     void lookLikeAGhost();
 
+    const Engine& player_;
     OwnWorldState own_;
     std::unique_ptr<Engine> world_;
     ScriptPlayer script_;

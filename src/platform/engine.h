@@ -152,6 +152,7 @@ class Engine {
     // ---- services
     Physics& physics() { return *physics_; }
     Input& input() { return input_; }
+    const Input& input() const { return input_; }
     Ui& ui() { return ui_; }
     Random& random() { return random_; }
 
