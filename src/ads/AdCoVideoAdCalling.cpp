@@ -52,7 +52,7 @@ void AdCoVideoAdCalling::update() {
         homeCoinsLbl = engine().find(scene == "mode1" ? "total_money_bg/total_money" : "coin_lbl");
     is_reward_btn = true;  // the engine always offers the buttons
     showButtons(is_reward_btn);
-    if (AdEngine::startappReward) {
+    if (AdEngine::startappReward && !AdEngine::ghostVideo) {
         AdEngine::startappReward = false;
         onRewardRecieved();
     }
@@ -75,6 +75,7 @@ void AdCoVideoAdCalling::showButtons(bool show) {
 
 void AdCoVideoAdCalling::onVideoAddCalling() {
     logLine("video ad calling");
+    AdEngine::ghostVideo = false;
     AdEngine::get().videoAd();
 }
 

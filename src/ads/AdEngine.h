@@ -62,8 +62,9 @@ class AdEngine : public Behaviour {
     static AdNotification& OnInterLoadingAd();
     static AdNotification& OnInterAdLoaded();
     static inline Shared<bool> is_ADC_Configured{false};
-    static inline Shared<bool> startappReward{false};   // a reward is due and not yet granted
-    static inline Shared<bool> startappfullad{false};   // a StartApp interstitial is loaded
+    static inline Shared<bool> startappReward{false};  // a reward is due and not yet granted
+    static inline Shared<bool> ghostVideo{false};      // the video asked for pays a ghost, not cash
+    static inline Shared<bool> startappfullad{false};  // a StartApp interstitial is loaded
     static inline Shared<bool> startappvideoad{false};  // a StartApp video is loaded
 
     ~AdEngine() override;

@@ -1,5 +1,7 @@
 #include "desktop/drawing.h"
 
+#include "platform/engine.h"
+
 namespace qb {
 
 Drawing::Drawing(const Pictures& pictures, const PictureCache* cache, const std::string& fontPath)
@@ -12,7 +14,7 @@ bool Drawing::init() {
 }
 
 void Drawing::draw(Engine& engine, float w, float h, Vec2 scale) {
-    world.draw(engine, w, h);
+    world.draw(engine.shownWorld() ? *engine.shownWorld() : engine, w, h);
     ui.draw(engine, w, h, scale);
     text.endFrame();
 }

@@ -19,7 +19,8 @@ struct Drawing {
     Drawing& operator=(const Drawing&) = delete;
     // Builds the shaders; false when one does not (the log says which).
     bool init();
-    // Draws a frame of the engine's screen w x h into a framebuffer `scale` times as large.
+    // Draws a frame of the engine's screen w x h into a framebuffer `scale` times as large: its
+    // world (or the world it shows in its place) and its UI.
     void draw(Engine& engine, float w, float h, Vec2 scale);
 
     Textures textures;

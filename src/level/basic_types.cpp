@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "levelfile/level_build.h"
 #include "hazards/danger_look.h"
 #include "level/tutorial_camera.h"
+#include "levelfile/level_build.h"
 #include "levelfile/level_format.h"
 #include "objects/AnimatedAtlas.h"
 #include "objects/ClosedDoorChangeToOpen.h"

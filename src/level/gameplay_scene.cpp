@@ -10,6 +10,7 @@
 #include "hud/intro_card.h"
 #include "level/level_controller.h"
 #include "level/scenes.h"
+#include "level/show_me_the_way.h"
 #include "menus/load_levels.h"
 #include "menus/rate_us.h"
 #include "objects/visual_effects.h"
@@ -44,7 +45,7 @@ void buildLevelComplete(Engine& e, GameObject* root, level_controller& lc) {
 // panel comes in), and the replay as the first, widest choice with home beside it. The row leaves
 // room on its right for one more round button.
 void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
-    GameObject* p = panel(e, root, "Panel_failPrompt", Vec2(420.f, 320.f), kDepthPanel);
+    GameObject* p = panel(e, root, "Panel_failPrompt", Vec2(420.f, 370.f), kDepthPanel);
     lc.levelFailAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
     GameObject* heart = makeSprite(
         e, p, {.name = "Heart", .offset = Vec2(0.f, 86.f), .size = Vec2(88.f), .sprite = "heart"});
@@ -69,6 +70,32 @@ void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
     replayText->fontSize = 28.f;
     replayText->bold = true;
     iconButton(e, p, "home_btn", Vec2(96.f, -94.f), "btn_home", root, "home_btn", 58.f);
+    // Offered after the second failure of the level in a row.
+    textButton(e, p, "ghost_btn", Vec2(0.f, -150.f), Vec2(250.f, 44.f), "Show me the way", root,
+               "show_me_the_way_btn", palette::kGood);
+}
+
+// The bar over the ghost world while the ghost walks the route: what it is, and the way out.
+GameObject* buildGhostBar(Engine& e, GameObject* root) {
+    GameObject* bar = makeSprite(e, root,
+                                 {.name = "Panel_ghost",
+                                  .anchor = anchor::kTop,
+                                  .offset = Vec2(0.f, -34.f),
+                                  .size = Vec2(620.f, 56.f),
+                                  .sprite = "panel",
+                                  .color = palette::kPanel});
+    setDepth(bar, kDepthModal);
+    makeLabel(e, bar,
+              {.name = "ghost_lbl",
+               .offset = Vec2(-90.f, 0.f),
+               .size = Vec2(400.f, 40.f),
+               .text = "Show me the way: the ghost walks the 3-star route",
+               .fontSize = 18.f,
+               .color = palette::kText});
+    textButton(e, bar, "ghost_stop_btn", Vec2(235.f, 0.f), Vec2(130.f, 42.f), "Play now", root,
+               "ghost_stop_btn", palette::kGood);
+    bar->setActive(false);
+    return bar;
 }
 
 void buildMenus(Engine& e, GameObject* root, level_controller& lc) {
@@ -198,6 +225,7 @@ void registerGameplayScene(Engine& engine) {
         hud->setEnabled(false);
         root->addComponent<PowerLooks>();
         root->addComponent<SaveNotice>();
+        auto* ghost = root->addComponent<ShowMeTheWay>();
 
         lc->powers_anim = buildHud(e, root, camera);
         buildPowers(e, root, *hud);
@@ -215,6 +243,7 @@ void registerGameplayScene(Engine& engine) {
         buildSelectControl(e, root);
         buildDragView(e, root, camera);
         buildLevelError(e, root);
+        ghost->Panel_ghost = buildGhostBar(e, root);
     });
 }
 

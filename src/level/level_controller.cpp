@@ -133,7 +133,7 @@ void level_controller::resetEndPanels() {
         if (GameObject* s = childOf(complete, "star" + std::to_string(n) + "/star"))
             s->setActive(false);
     setActive(complete, false);
-    for (const char* name : {"Heart", "level_failed_lbl", "reload_btn", "home_btn"})
+    for (const char* name : {"Heart", "level_failed_lbl", "reload_btn", "home_btn", "ghost_btn"})
         if (GameObject* c = childOf(screen_.Panel_failPrompt, name)) c->setActive(false);
     setActive(screen_.Panel_failPrompt, false);
 }

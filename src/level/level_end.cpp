@@ -5,6 +5,7 @@
 
 #include "ads/AdEngine.h"
 #include "level/level_controller.h"
+#include "level/show_me_the_way.h"
 #include "menus/GPGSIds.h"
 #include "menus/load_levels.h"
 #include "platform/engine.h"
@@ -44,6 +45,7 @@ void level_controller::checkLevelFailed() {
     if (!G::isLevelOver) catchBurglar(CaughtBy::Time, nullptr);
     levelEnded_ = true;
     failedBy_ = G::caughtBy;
+    ShowMeTheWay::noteFailed(load_levels::current_mode, load_levels::currentLevel);
     setActive(Panel_tutorial, false);
     screen_.showJoystick(false);
     setAnimatorEnabled(timer_icon.get(), false);
@@ -68,6 +70,7 @@ void level_controller::checkLevelCompleted() {
         return;
     }
     levelEnded_ = true;
+    ShowMeTheWay::noteCompleted();
     AdEngine::get().UnHide_Ads();
     setAnimatorEnabled(timer_icon.get(), false);
     screen_.muteMusic(true);
@@ -175,6 +178,10 @@ Routine level_controller::levelFailed_cooroutine() {
     // Replay and home come in together, replay the first choice.
     if (GameObject* reload = childOf(panel, "reload_btn")) reload->setActive(true);
     if (GameObject* home = childOf(panel, "home_btn")) home->setActive(true);
+    if (ShowMeTheWay::offered(load_levels::current_mode, load_levels::currentLevel)) {
+        co_await WaitSeconds{0.1f};
+        if (GameObject* ghost = childOf(panel, "ghost_btn")) ghost->setActive(true);
+    }
 }
 
 Routine level_controller::level_complete_coroutine() {

@@ -209,4 +209,14 @@ Routine load_levels::btnAnim(int mode, int index) {
     engine().loadScene(kGameplayScene);
 }
 
+bool chooseLevel(int mode, int level) {
+    if (mode < 1 || mode > kModeCount || level < 1 || level > kLevelsPerMode) return false;
+    load_levels::loadTables();
+    load_levels::current_mode = mode;
+    load_levels::currentLevel = level;
+    load_levels::isLevelBtnPressed_mode1 = true;
+    Ui::BtnName = std::to_string(level);  // level buttons are named by their number
+    return true;
+}
+
 }  // namespace qb

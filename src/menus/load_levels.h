@@ -74,4 +74,10 @@ class load_levels : public Behaviour {
     bool achievementsWaiting_ = false;
 };
 
+// Chooses a level as a tap on its level button does: the saved unlock and star tables are read
+// (defaults written when absent), the mode and level set, and the button's name recorded as the
+// last click. Loading "mode1" then starts it. False, changing nothing, for a mode outside 1..3 or a
+// level outside 1..18.
+bool chooseLevel(int mode, int level);
+
 }  // namespace qb

@@ -12,7 +12,7 @@ namespace qb {
 using namespace style;
 
 Ref<Animator> buildPausePrompt(Engine& e, GameObject* root) {
-    GameObject* p = panel(e, root, "Panel_pausePrompt", Vec2(360.f, 280.f), kDepthPanel);
+    GameObject* p = panel(e, root, "Panel_pausePrompt", Vec2(360.f, 330.f), kDepthPanel);
     Ref<Animator> anim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
     title(e, p, "title", "Paused", -32.f);
     textButton(e, p, "resume_btn", Vec2(0.f, 40.f), Vec2(220.f, 64.f), "Resume", root, "resume_btn",
@@ -21,6 +21,8 @@ Ref<Animator> buildPausePrompt(Engine& e, GameObject* root) {
     iconButton(e, p, "reload_btn", Vec2(-36.f, -70.f), "btn_reload", root, "reload_btn");
     iconButton(e, p, "setting_btn", Vec2(36.f, -70.f), "btn_settings", root, "setting_btn");
     iconButton(e, p, "store_btn_", Vec2(108.f, -70.f), "btn_shop", root, "store_btn_");
+    textButton(e, p, "ghost_btn", Vec2(0.f, -130.f), Vec2(250.f, 44.f), "Show me the way", root,
+               "show_me_the_way_btn", palette::kGood);
     return anim;
 }
 

@@ -15,6 +15,12 @@ std::vector<Engine*>& engineStack() {
     static std::vector<Engine*> stack;
     return stack;
 }
+// The engines in a frame of their own or in a CurrentScope, the innermost last: while one acts,
+// it is the current engine, also when it was made before another that still lives.
+std::vector<Engine*>& actingStack() {
+    static std::vector<Engine*> stack;
+    return stack;
+}
 // Timed waits compare summed float frame times; this keeps 60 frames of 1/60 s equal to one second.
 constexpr double kTimeEpsilon = 1e-6;
 
@@ -70,10 +76,13 @@ Engine::~Engine() {
     routinesOf_.clear();
     auto& stack = engineStack();
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+    auto& acting = actingStack();
+    acting.erase(std::remove(acting.begin(), acting.end(), this), acting.end());
 }
 
 Engine& Engine::current() {
-    return *engineStack().back();
+    const auto& acting = actingStack();
+    return acting.empty() ? *engineStack().back() : *acting.back();
 }
 
 bool Engine::hasCurrent() {
@@ -638,6 +647,7 @@ void Engine::runTicks() {
 }
 
 void Engine::step(float unscaledDt) {
+    const CurrentScope stepping(*this);
     clock_.frameCount++;
     clock_.unscaledDeltaTime = unscaledDt;
     clock_.deltaTime = unscaledDt * clock_.timeScale;
@@ -662,6 +672,23 @@ void Engine::step(float unscaledDt) {
     }
     // Everything the frame saved goes to disk in one transaction, before the next frame starts.
     commitPrefs();
+}
+
+Engine::CurrentScope::CurrentScope(Engine& e) : e_(&e) {
+    actingStack().push_back(&e);
+}
+
+// The engine may be gone by now (a scope around its destruction); it took itself off then.
+Engine::CurrentScope::~CurrentScope() {
+    auto& acting = actingStack();
+    if (auto it = std::find(acting.rbegin(), acting.rend(), e_); it != acting.rend())
+        acting.erase(it.base() - 1);
+}
+
+void Engine::copyRegistrations(const Engine& from) {
+    scenes_ = from.scenes_;
+    prefabs_ = from.prefabs_;
+    loader_ = from.loader_;
 }
 
 }  // namespace qb

@@ -58,11 +58,24 @@ class Engine {
   public:
     Engine();
     ~Engine();
-    // The engine that is running (the one made last and not yet gone). Behaviours reach it through
+    // The engine that is running (the one acting in a frame or a CurrentScope, else the one made
+    // last and not yet gone). Behaviours reach it through
     // their own engine(); free code that has no object at hand uses this.
     static Engine& current();
     // Whether an engine exists, for free code that may run outside one (tests of a service).
     static bool hasCurrent();
+    // Makes an engine the current one for a block, whichever was made last: every step() runs in
+    // one, and so does work done on a second world from inside another's frame.
+    class CurrentScope {
+      public:
+        explicit CurrentScope(Engine& e);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+      private:
+        Engine* e_;
+    };
 
     // ---- frame
     void step(float unscaledDt);
@@ -101,6 +114,13 @@ class Engine {
     // Loads at once (for start-up and tests).
     void loadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return sceneName_; }
+    // The scenes, the prefabs and the resource loader of another engine, for a second world of
+    // the same game.
+    void copyRegistrations(const Engine& from);
+    // A second world the front end draws in place of this one's, under this one's UI (a ghost
+    // replay the game steps itself); null draws this world.
+    void showWorld(Engine* world) { shownWorld_ = world; }
+    Engine* shownWorld() const { return shownWorld_; }
 
     // ---- resources
     using PrefabBuilder = std::function<GameObject*(Engine&)>;
@@ -132,6 +152,7 @@ class Engine {
     // ---- services
     Physics& physics() { return *physics_; }
     Input& input() { return input_; }
+    const Input& input() const { return input_; }
     Ui& ui() { return ui_; }
     Random& random() { return random_; }
 
@@ -234,6 +255,7 @@ class Engine {
     std::string sceneName_;
     std::string pendingScene_;
     bool inDestroy_ = false;
+    Engine* shownWorld_ = nullptr;
 };
 
 }  // namespace qb

@@ -179,12 +179,16 @@ bool PrefStore::open(const std::string& path) {
     return ok;
 }
 
+bool PrefStore::openInMemory() {
+    return open(kInMemoryStore);
+}
+
 bool PrefStore::openStore(const std::string& path) {
     close();
     path_ = path;
     const fs::path parent = fs::path(path).parent_path();
     std::error_code ec;
-    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (!parent.empty() && path != kInMemoryStore) fs::create_directories(parent, ec);
     if (ec) {
         logLine("prefs: cannot create the folder " + parent.string() + " for " + path + ": " +
                 ec.message());
@@ -241,9 +245,11 @@ PrefStore::OpenResult PrefStore::openConnection(Access access, std::string& reas
         return OpenResult::Failed;
     };
 
-    const std::string uri = sqliteFileUri(path_, access == Access::ReadOnly    ? "mode=ro"
-                                                 : access == Access::Immutable ? "immutable=1"
-                                                                               : "");
+    const std::string uri = path_ == kInMemoryStore
+                                ? std::string("file::memory:")
+                                : sqliteFileUri(path_, access == Access::ReadOnly    ? "mode=ro"
+                                                       : access == Access::Immutable ? "immutable=1"
+                                                                                     : "");
     const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     if (const int rc = sqlite3_open_v2(uri.c_str(), &db_, flags | SQLITE_OPEN_URI, nullptr);
         rc != SQLITE_OK)
@@ -295,7 +301,8 @@ PrefStore::OpenResult PrefStore::openConnection(Access access, std::string& reas
         std::string(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) == "wal";
     sqlite3_finalize(mode);
     if (rc != SQLITE_ROW) return classify(rc);
-    if (!wal) logLine("prefs: " + path_ + " cannot use the WAL journal; writes stay durable");
+    if (!wal && path_ != kInMemoryStore)
+        logLine("prefs: " + path_ + " cannot use the WAL journal; writes stay durable");
 
     rc = sqlite3_exec(db_,
                       "PRAGMA synchronous=FULL;"

@@ -46,6 +46,8 @@ namespace qb {
 // opened to read: its values read as stored, saveFailing() is true from the start, and writes
 // are kept in memory only. Refusals and other failures (no permission to read, locked) make
 // open() return false; reads then give absent values or what was written since, and commits fail.
+inline constexpr char kInMemoryStore[] = ":memory:";  // the path of a store in memory
+
 class PrefStore {
   public:
     PrefStore();
@@ -56,6 +58,8 @@ class PrefStore {
     // Opens (creating the file and its missing parent folders) the store at path, closing any
     // store that was open before.
     bool open(const std::string& path);
+    // Opens a store that lives in memory only and is gone when it closes.
+    bool openInMemory();
     void close();
     bool isOpen() const { return db_ != nullptr; }
     // The path of the last open(), even when it failed.

@@ -47,6 +47,7 @@ struct RunContext {
     std::optional<Settings> settings;
     PrefStore prefs;
     bool prefsOpened = false;
+    PrefStore* worldStore = nullptr;  // the store of an OwnWorldState scope that is open
     std::map<std::string, float> clipLengths;
     HandOffQueue queue;
     ReplyPacer pacer;
@@ -165,12 +166,35 @@ Settings& gameSettings() {
 
 PrefStore& prefStore() {
     RunContext& c = context();
+    if (c.worldStore) return *c.worldStore;
     if (!c.prefsOpened) setPrefsPath(defaultPrefsPath());
     return c.prefs;
 }
 
 void commitPrefs() {
-    if (RunContext& c = context(); c.prefsOpened) c.prefs.commit();
+    RunContext& c = context();
+    if (c.worldStore)
+        c.worldStore->commit();
+    else if (c.prefsOpened)
+        c.prefs.commit();
+}
+
+// ---- a second world's own state
+
+OwnWorldState::OwnWorldState() {
+    store_.openInMemory();
+}
+
+OwnWorldState::~OwnWorldState() = default;
+
+OwnWorldState::Scope::Scope(OwnWorldState& state)
+    : state_(state), outer_(std::exchange(context().worldStore, &state.store_)) {
+    state_.shared_.exchange();
+}
+
+OwnWorldState::Scope::~Scope() {
+    state_.shared_.exchange();
+    context().worldStore = outer_;
 }
 
 bool setPrefsPath(const std::string& path) {

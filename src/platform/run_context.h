@@ -20,6 +20,9 @@
 #include <memory>
 #include <typeindex>
 
+#include "platform/prefs.h"
+#include "platform/shared.h"
+
 namespace qb {
 
 class RunPart {
@@ -48,5 +51,35 @@ T& runPart() {
 // --prefs file, --set values, SDL's files), so a program or test opens its store and applies its
 // settings once the reset is done or keeps them.
 void resetRun();
+
+// What a second world of the game keeps of its own while it runs beside the player's (a ghost
+// replay): a preference store in memory, and its own values of the shared fields, which start at
+// their start values. While a Scope is open, prefStore() and commitPrefs() are that store's and
+// the shared fields hold the world's values; closing it puts the process's own back, so nothing
+// the world saves or sets reaches the player's progress or the player's level.
+class OwnWorldState {
+  public:
+    OwnWorldState();
+    OwnWorldState(const OwnWorldState&) = delete;
+    OwnWorldState& operator=(const OwnWorldState&) = delete;
+    ~OwnWorldState();
+    PrefStore& store() { return store_; }
+
+    class Scope {
+      public:
+        explicit Scope(OwnWorldState& state);
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        ~Scope();
+
+      private:
+        OwnWorldState& state_;
+        PrefStore* outer_;
+    };
+
+  private:
+    PrefStore store_;
+    SharedValues shared_;
+};
 
 }  // namespace qb

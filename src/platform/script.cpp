@@ -278,11 +278,22 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
     return steps;
 }
 
-std::optional<std::vector<ScriptStep>> loadScript(const std::string& path, std::string* error) {
+std::optional<std::vector<ScriptStep>> loadScript(const std::string& path, std::string* error,
+                                                  std::vector<std::string>* runLine) {
     const FileRead read = readWholeFile(path, kInputScriptFile);
     if (!read) {
         if (error) *error = read.error;
         return std::nullopt;
+    }
+    if (runLine) {
+        runLine->clear();
+        std::istringstream lines(read.bytes);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("# run:", 0) != 0) continue;
+            std::istringstream words(line.substr(6));
+            for (std::string w; words >> w;) runLine->push_back(w);
+            break;
+        }
     }
     return parseScript(read.bytes, path, error);
 }

@@ -50,8 +50,11 @@ struct ScriptStep {
 // "<fileName>:<line>: <problem>".
 std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
                                                    const std::string& fileName, std::string* error);
-// Reads and parses a file; a file that cannot be read is an error as well.
-std::optional<std::vector<ScriptStep>> loadScript(const std::string& path, std::string* error);
+// Reads and parses a file; a file that cannot be read is an error as well. With `runLine`, also
+// gives the words of the script's "# run:" line (how the run it was made for was started; none
+// when it has no such line).
+std::optional<std::vector<ScriptStep>> loadScript(const std::string& path, std::string* error,
+                                                  std::vector<std::string>* runLine = nullptr);
 
 // The text of a `type` step as the script writes it: "\s" for a blank at either end, "\#" for
 // '#', "\\" for '\'. Line breaks and other control characters are not text; they are left out.

@@ -29,6 +29,12 @@ void resetSharedState() {
     for (SharedField* f : registry()) f->reset();
 }
 
+void SharedValues::exchange() {
+    std::vector<SharedField*>& fields = registry();
+    kept_.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) fields[i]->exchange(kept_[i]);
+}
+
 namespace detail {
 std::size_t sharedFieldCount() {
     return registry().size();

@@ -9,6 +9,7 @@
 // and use it like the plain value (reads, assignment, ++, +=, [] and range-for on tables, -> on
 // pointers and class values). Where a template needs the plain type (std::max, string +), write
 // `.get()`. A plain mutable static data member in a header fails the state tests.
+#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace qb {
 
@@ -27,6 +29,9 @@ class SharedField {
     virtual bool atStart() const = 0;
     // Gives the field some value other than its start value (the reset check uses it).
     virtual void disturb() = 0;
+    // Trades the field's value for the one `kept` holds; an empty `kept` takes the value and
+    // leaves the field at its start value.
+    virtual void exchange(std::any& kept) = 0;
     // "file:line" of the field's declaration, for messages.
     std::string where() const;
 
@@ -44,6 +49,16 @@ class SharedField {
 // Puts every shared field back to the value it had when the program started. Tests, the headless
 // runner and the benchmarks call it before building a world.
 void resetSharedState();
+
+// A second set of values of every shared field, for a world that runs beside the game's own: it
+// starts at the start values, and each exchange() trades it for the values the fields hold.
+class SharedValues {
+  public:
+    void exchange();
+
+  private:
+    std::vector<std::any> kept_;
+};
 
 // Calls `visit(field)` for every registered field, in registration order.
 template <class F>
@@ -147,6 +162,13 @@ class Shared final : public SharedField {
     void reset() override { value_ = start_; }
     bool atStart() const override { return value_ == start_; }
     void disturb() override { value_ = detail::otherThan(start_); }
+    void exchange(std::any& kept) override {
+        if (!kept.has_value()) {
+            kept = std::exchange(value_, start_);
+            return;
+        }
+        std::swap(value_, std::any_cast<T&>(kept));
+    }
 
   private:
     T value_;

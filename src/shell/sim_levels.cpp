@@ -13,6 +13,7 @@
 #include "hazards/hazard_readout.h"
 #include "hud/HUDScript.h"
 #include "level/level_controller.h"
+#include "level/show_me_the_way.h"
 #include "levelfile/level_format.h"
 #include "menus/feedback_mail.h"
 #include "menus/load_levels.h"
@@ -33,13 +34,6 @@ namespace {
 constexpr double kFramesPerSecond = 60.0;
 // An end panel that never finishes its sequence still ends the level after this long.
 constexpr long kEndSequenceBoundFrames = 60 * 10;
-
-using PrefValue = std::variant<int, float, bool, std::vector<bool>, std::vector<int>>;
-
-struct PrefItem {
-    SavedKey key;
-    PrefValue value;
-};
 
 // One level played in the run, from its scene's start to its end panel (or the run's end).
 struct LevelPlay {
@@ -64,116 +58,6 @@ struct LevelRun {
     std::vector<LevelPlay> played;   // the last one is the level being followed
     Ref<GameObject> levelRoot;       // "UI Root" of the scene of the level being followed
 };
-
-template <class T>
-bool parseNumber(const std::string& text, T* out) {
-    T v{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    if constexpr (std::is_floating_point_v<T>)
-        if (!std::isfinite(v)) return false;
-    *out = v;
-    return true;
-}
-
-bool parseFlag(const std::string& text, bool* out) {
-    if (text == "1" || text == "true") return *out = true, true;
-    if (text == "0" || text == "false") return *out = false, true;
-    return false;
-}
-
-// A comma list ("1,0,1") of items parse reads.
-template <class T, class Parse>
-std::optional<std::vector<T>> parseList(const std::string& text, Parse parse) {
-    std::vector<T> out;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', from);
-        T v{};
-        if (!parse(text.substr(from, comma - from), &v)) return std::nullopt;
-        out.push_back(v);
-        if (comma == std::string::npos) return out;
-        from = comma + 1;
-    }
-}
-
-// "KEY=VALUE" of a saved key, the value read as the key's kind: a whole number, a number, a flag
-// (1, 0, true, false), or an array as a comma list or in its stored text.
-std::optional<PrefItem> parsePref(const std::string& item, std::string* error) {
-    const std::size_t eq = item.find('=');
-    const std::string name = item.substr(0, eq);
-    const SavedKey* key = nullptr;
-    for (const SavedKey& k : savedKeys())
-        if (name == k.name) key = &k;
-    if (eq == std::string::npos || !key) {
-        *error = eq == std::string::npos
-                     ? "--pref needs KEY=VALUE, got '" + item + "'"
-                     : "--pref: unknown saved key '" + name + "' (docs/headless.md lists them)";
-        return std::nullopt;
-    }
-    const std::string text = item.substr(eq + 1);
-    PrefItem out{*key, 0};
-    bool ok = false;
-    const char* want = "";
-    switch (key->kind) {
-        case SavedKind::Int: {
-            int v = 0;
-            ok = parseNumber(text, &v);
-            out.value = v;
-            want = "a whole number";
-            break;
-        }
-        case SavedKind::Float: {
-            float v = 0;
-            ok = parseNumber(text, &v);
-            out.value = v;
-            want = "a number";
-            break;
-        }
-        case SavedKind::Flag: {
-            bool v = false;
-            ok = parseFlag(text, &v);
-            out.value = v;
-            want = "1, 0, true or false";
-            break;
-        }
-        case SavedKind::FlagArray: {
-            auto v = parseList<bool>(text, parseFlag);
-            if (!v) v = decodeFlagArray(text, nullptr);
-            ok = v && !v->empty();
-            if (ok) out.value = *v;
-            want = "flags as a comma list (1,0,1) or a stored flag array";
-            break;
-        }
-        case SavedKind::IntArray: {
-            auto v = parseList<int>(text, parseNumber<int>);
-            if (!v) v = decodeIntArray(text, nullptr);
-            ok = v && !v->empty();
-            if (ok) out.value = *v;
-            want = "whole numbers as a comma list (3,2,0) or a stored integer array";
-            break;
-        }
-    }
-    if (!ok) {
-        *error = "--pref " + name + " takes " + want + ", got '" + text + "'";
-        return std::nullopt;
-    }
-    return out;
-}
-
-bool writePref(PrefStore& p, const PrefItem& item) {
-    const std::string name = item.key.name;
-    return std::visit(
-        [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, int>) return p.setInt(name, v);
-            if constexpr (std::is_same_v<T, float>) return p.setFloat(name, v);
-            if constexpr (std::is_same_v<T, bool>) return p.setFlag(name, v);
-            if constexpr (std::is_same_v<T, std::vector<bool>>) return p.setFlagArray(name, v);
-            if constexpr (std::is_same_v<T, std::vector<int>>) return p.setIntArray(name, v);
-        },
-        item.value);
-}
 
 bool parseInt(const std::string& text, int lo, int hi, int* out) {
     int v = 0;
@@ -470,6 +354,12 @@ SimExtension levelSimExtension() {
         nlohmann::json levels = nlohmann::json::array();
         for (const LevelPlay& p : state->played) levels.push_back(playJson(p));
         report["levels"] = std::move(levels);
+        // Only runs that met the ghost's offer say so, so every other report stays as it was.
+        if (ShowMeTheWay::ghostRuns > 0 || ShowMeTheWay::failsInARow >= 2)
+            report["ghost"] = {{"fails_in_a_row", ShowMeTheWay::failsInARow.get()},
+                               {"runs", ShowMeTheWay::ghostRuns.get()},
+                               {"finished", ShowMeTheWay::lastGhostFinished.get()},
+                               {"stars", ShowMeTheWay::lastGhostStars.get()}};
         if (state->mode != 0) {
             addLevelState(*state, sim.engine, report);
         } else {

@@ -3,7 +3,12 @@
 // (key::Total_cash holds "Total_cash") and its row in savedKeys(), which tools and the run report
 // use to list saved progress. A new saved value is one more line here.
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "state/game_constants.h"
@@ -45,6 +50,8 @@
 
 namespace qb {
 
+class PrefStore;
+
 enum class SavedKind { Int, Float, Flag, FlagArray, IntArray };
 
 struct SavedKey {
@@ -65,5 +72,31 @@ inline constexpr std::array<const char*, kModeCount> levelStars{NoOfStars_1, NoO
 }  // namespace key
 
 const std::vector<SavedKey>& savedKeys();
+
+// A saved value given as text, "KEY=VALUE" (the runner's --pref and a replay's "# run:" line).
+using PrefValue = std::variant<int, float, bool, std::vector<bool>, std::vector<int>>;
+struct PrefItem {
+    SavedKey key;
+    PrefValue value;
+};
+
+// The whole of `text` as a number; false for anything else (and for an infinite float).
+template <class T>
+bool parseNumber(const std::string& text, T* out) {
+    T v{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+// "KEY=VALUE" of a saved key, the value read as the key's kind: a whole number, a number, a flag
+// (1, 0, true, false), or an array as a comma list or in its stored text. Nullopt with *error
+// for an unknown key or a value of the wrong kind.
+std::optional<PrefItem> parsePref(const std::string& item, std::string* error);
+// Writes the value into the store; false when the store does not take it.
+bool writePref(PrefStore& p, const PrefItem& item);
 
 }  // namespace qb
