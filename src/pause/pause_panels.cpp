@@ -12,16 +12,17 @@ namespace qb {
 using namespace style;
 
 Ref<Animator> buildPausePrompt(Engine& e, GameObject* root) {
-    GameObject* p = panel(e, root, "Panel_pausePrompt", Vec2(360.f, 330.f), kDepthPanel);
+    // As tall as fits below the cash and reward-video button over it.
+    GameObject* p = panel(e, root, "Panel_pausePrompt", Vec2(360.f, 296.f), kDepthPanel);
     Ref<Animator> anim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
     title(e, p, "title", "Paused", -32.f);
-    textButton(e, p, "resume_btn", Vec2(0.f, 40.f), Vec2(220.f, 64.f), "Resume", root, "resume_btn",
+    textButton(e, p, "resume_btn", Vec2(0.f, 44.f), Vec2(220.f, 64.f), "Resume", root, "resume_btn",
                palette::kGood);
-    iconButton(e, p, "home_btn", Vec2(-108.f, -70.f), "btn_home", root, "home_btn");
-    iconButton(e, p, "reload_btn", Vec2(-36.f, -70.f), "btn_reload", root, "reload_btn");
-    iconButton(e, p, "setting_btn", Vec2(36.f, -70.f), "btn_settings", root, "setting_btn");
-    iconButton(e, p, "store_btn_", Vec2(108.f, -70.f), "btn_shop", root, "store_btn_");
-    textButton(e, p, "ghost_btn", Vec2(0.f, -130.f), Vec2(250.f, 44.f), "Show me the way", root,
+    iconButton(e, p, "home_btn", Vec2(-108.f, -58.f), "btn_home", root, "home_btn");
+    iconButton(e, p, "reload_btn", Vec2(-36.f, -58.f), "btn_reload", root, "reload_btn");
+    iconButton(e, p, "setting_btn", Vec2(36.f, -58.f), "btn_settings", root, "setting_btn");
+    iconButton(e, p, "store_btn_", Vec2(108.f, -58.f), "btn_shop", root, "store_btn_");
+    textButton(e, p, "ghost_btn", Vec2(0.f, -118.f), Vec2(250.f, 40.f), "Show me the way", root,
                "show_me_the_way_btn", palette::kGood);
     return anim;
 }
