@@ -7,15 +7,15 @@
 namespace qb {
 
 namespace {
-// The object and its Widget, from the placement every spec starts with.
-template <class Spec>
-GameObject* placed(Engine& engine, GameObject* parent, const Spec& spec, Vec2 size) {
-    GameObject* obj = engine.createObject(spec.name, parent);
+// The object and its Widget, from the placement every set of fields starts with.
+template <class Fields>
+GameObject* placed(Engine& engine, GameObject* parent, const Fields& fields, Vec2 size) {
+    GameObject* obj = engine.createObject(fields.name, parent);
     // The layer comes first: a hit box added later must never become a physics body.
     obj->setLayer(kUiLayer);
     auto* w = obj->addComponent<Widget>();
-    w->anchor = spec.anchor;
-    w->offset = spec.offset;
+    w->anchor = fields.anchor;
+    w->offset = fields.offset;
     w->size = size;
     return obj;
 }
@@ -34,19 +34,19 @@ void addLabel(GameObject* obj, const std::string& text, float fontSize, Color co
 }
 }  // namespace
 
-GameObject* makeWidget(Engine& engine, GameObject* parent, const WidgetSpec& spec) {
-    return placed(engine, parent, spec, spec.size);
+GameObject* makeWidget(Engine& engine, GameObject* parent, const WidgetFields& fields) {
+    return placed(engine, parent, fields, fields.size);
 }
 
-GameObject* makeSprite(Engine& engine, GameObject* parent, const SpriteSpec& spec) {
-    GameObject* obj = placed(engine, parent, spec, spec.size);
-    addSprite(obj, spec.sprite, spec.color);
+GameObject* makeSprite(Engine& engine, GameObject* parent, const SpriteFields& fields) {
+    GameObject* obj = placed(engine, parent, fields, fields.size);
+    addSprite(obj, fields.sprite, fields.color);
     return obj;
 }
 
-GameObject* makeLabel(Engine& engine, GameObject* parent, const LabelSpec& spec) {
-    GameObject* obj = placed(engine, parent, spec, spec.size);
-    addLabel(obj, spec.text, spec.fontSize, spec.color);
+GameObject* makeLabel(Engine& engine, GameObject* parent, const LabelFields& fields) {
+    GameObject* obj = placed(engine, parent, fields, fields.size);
+    addLabel(obj, fields.text, fields.fontSize, fields.color);
     return obj;
 }
 
@@ -54,33 +54,35 @@ void makeHitBox(GameObject* widget) {
     if (!widget->getComponent<BoxCollider>()) widget->addComponent<BoxCollider>();
 }
 
-GameObject* makeButton(Engine& engine, GameObject* parent, const ButtonSpec& spec) {
-    GameObject* obj = placed(engine, parent, spec, spec.size);
-    addSprite(obj, spec.sprite, Color{});
+GameObject* makeButton(Engine& engine, GameObject* parent, const ButtonFields& fields) {
+    GameObject* obj = placed(engine, parent, fields, fields.size);
+    addSprite(obj, fields.sprite, Color{});
     auto* b = obj->addComponent<Button>();
-    b->target = spec.target;
-    b->method = spec.method;
+    b->target = fields.target;
+    b->method = fields.method;
     makeHitBox(obj);
-    if (!spec.text.empty()) addLabel(obj, spec.text, 24.f, Color{});
+    if (!fields.text.empty()) addLabel(obj, fields.text, 24.f, Color{});
     return obj;
 }
 
-GameObject* makeSlider(Engine& engine, GameObject* parent, const SliderSpec& spec) {
-    GameObject* obj = placed(engine, parent, spec, spec.size);
+GameObject* makeSlider(Engine& engine, GameObject* parent, const SliderFields& fields) {
+    GameObject* obj = placed(engine, parent, fields, fields.size);
     addSprite(obj, "slider", Color{});
     auto* s = obj->addComponent<Slider>();
-    s->value = spec.value;
-    s->target = spec.target;
-    s->method = spec.method;
+    s->value = fields.value;
+    s->target = fields.target;
+    s->method = fields.method;
     makeHitBox(obj);
     return obj;
 }
 
-GameObject* makeTouchJoystick(Engine& engine, GameObject* parent, const TouchJoystickSpec& spec) {
-    GameObject* pad = placed(engine, parent, spec, Vec2(spec.side));
-    addSprite(pad, spec.padSprite, Color{});
+GameObject* makeTouchJoystick(Engine& engine, GameObject* parent,
+                              const TouchJoystickFields& fields) {
+    GameObject* pad = placed(engine, parent, fields, Vec2(fields.side));
+    addSprite(pad, fields.padSprite, Color{});
     GameObject* knob = makeSprite(
-        engine, pad, {.name = "knob", .size = Vec2(spec.side * 0.45f), .sprite = spec.knobSprite});
+        engine, pad,
+        {.name = "knob", .size = Vec2(fields.side * 0.45f), .sprite = fields.knobSprite});
     pad->addComponent<TouchJoystick>()->knob = knob;
     return pad;
 }

@@ -26,23 +26,23 @@ inline constexpr Vec2 kBottomRight{1.f, 0.f};
 }  // namespace anchor
 
 // What to build, by named fields: `makeLabel(e, parent, {.name = "title", .anchor = anchor::kTop,
-// .offset = Vec2(0.f, -9.f), .size = Vec2(280.f, 16.f), .text = "HACKING"})`. Every spec starts
+// .offset = Vec2(0.f, -9.f), .size = Vec2(280.f, 16.f), .text = "HACKING"})`. Every set starts
 // with the placement (name, anchor, offset, size; see Widget); what a caller leaves out is what it
 // usually does not set: the anchor is the centre, the offset zero, and the rest default as the
-// components they fill do unless a spec says otherwise. Every field has an initializer, so leaving
+// components they fill do unless a set says otherwise. Every field has an initializer, so leaving
 // one out never warns.
 
 // A bare widget (a panel or a group to place children in).
-struct WidgetSpec {
+struct WidgetFields {
     std::string name{};
     Vec2 anchor = anchor::kCentre;
     Vec2 offset{0.f};
     Vec2 size{100.f, 40.f};
 };
-GameObject* makeWidget(Engine& engine, GameObject* parent, const WidgetSpec& spec);
+GameObject* makeWidget(Engine& engine, GameObject* parent, const WidgetFields& fields);
 
 // A picture.
-struct SpriteSpec {
+struct SpriteFields {
     std::string name{};
     Vec2 anchor = anchor::kCentre;
     Vec2 offset{0.f};
@@ -50,10 +50,10 @@ struct SpriteSpec {
     std::string sprite{};
     Color color{};
 };
-GameObject* makeSprite(Engine& engine, GameObject* parent, const SpriteSpec& spec);
+GameObject* makeSprite(Engine& engine, GameObject* parent, const SpriteFields& fields);
 
 // A text; `size` is the box the text is aligned in.
-struct LabelSpec {
+struct LabelFields {
     std::string name{};
     Vec2 anchor = anchor::kCentre;
     Vec2 offset{0.f};
@@ -62,12 +62,12 @@ struct LabelSpec {
     float fontSize = 24.f;
     Color color{};
 };
-GameObject* makeLabel(Engine& engine, GameObject* parent, const LabelSpec& spec);
+GameObject* makeLabel(Engine& engine, GameObject* parent, const LabelFields& fields);
 
 // A button: Widget, Sprite, Button and its hit box (an enabled BoxCollider), and a Label (24 px,
 // white) when `text` is not empty. A click calls `method` on `target` (the button's own object
 // when null); an empty method only sets Ui::BtnName.
-struct ButtonSpec {
+struct ButtonFields {
     std::string name{};
     Vec2 anchor = anchor::kCentre;
     Vec2 offset{0.f};
@@ -77,11 +77,11 @@ struct ButtonSpec {
     std::string sprite = "button";
     std::string text{};
 };
-GameObject* makeButton(Engine& engine, GameObject* parent, const ButtonSpec& spec);
+GameObject* makeButton(Engine& engine, GameObject* parent, const ButtonFields& fields);
 
 // A horizontal slider at `value` (0..1) with its hit box; each change calls `method` on `target`
 // (own object when null).
-struct SliderSpec {
+struct SliderFields {
     std::string name{};
     Vec2 anchor = anchor::kCentre;
     Vec2 offset{0.f};
@@ -90,10 +90,10 @@ struct SliderSpec {
     GameObject* target = nullptr;
     std::string method{};
 };
-GameObject* makeSlider(Engine& engine, GameObject* parent, const SliderSpec& spec);
+GameObject* makeSlider(Engine& engine, GameObject* parent, const SliderFields& fields);
 
 // The on-screen joystick: a square pad of side `side` with a TouchJoystick and a child "knob".
-struct TouchJoystickSpec {
+struct TouchJoystickFields {
     std::string name{};
     Vec2 anchor = anchor::kCentre;
     Vec2 offset{0.f};
@@ -101,7 +101,8 @@ struct TouchJoystickSpec {
     std::string padSprite = "pad";
     std::string knobSprite = "knob";
 };
-GameObject* makeTouchJoystick(Engine& engine, GameObject* parent, const TouchJoystickSpec& spec);
+GameObject* makeTouchJoystick(Engine& engine, GameObject* parent,
+                              const TouchJoystickFields& fields);
 
 // Makes a widget take hits (an enabled BoxCollider), so a panel's backdrop keeps taps from the
 // buttons it covers.

@@ -14,7 +14,7 @@ namespace {
 
 using namespace style;
 
-struct CardSpec {
+struct CardFields {
     const char* name;
     Vec2 offset;  // from the centre of the screen
     float width;
@@ -31,8 +31,8 @@ constexpr const char* kGotIt = "Got it";
 
 // Power cards stand right of the powers menu and below the power bars, so the button they ask for
 // stays free; the movement card stands clear of the joystick.
-const std::vector<CardSpec>& cards() {
-    static const std::vector<CardSpec> kCards = {
+const std::vector<CardFields>& cards() {
+    static const std::vector<CardFields> kCards = {
         {"tut_welcome",
          {0.f, 40.f},
          480.f,
@@ -159,7 +159,7 @@ const std::vector<CardSpec>& cards() {
 constexpr float kLineHeight = 26.f;
 constexpr float kPointerSide = 56.f;
 
-GameObject* buildCard(Engine& e, GameObject* parent, GameObject* root, const CardSpec& c) {
+GameObject* buildCard(Engine& e, GameObject* parent, GameObject* root, const CardFields& c) {
     const bool hasButton = c.button != nullptr;
     const float height =
         70.f + kLineHeight * static_cast<float>(c.lines.size()) + (hasButton ? 62.f : 10.f);
@@ -205,7 +205,7 @@ GameObject* buildCard(Engine& e, GameObject* parent, GameObject* root, const Car
 }  // namespace
 
 void buildTutorialCards(Engine& e, GameObject* panelTutorial, GameObject* root) {
-    for (const CardSpec& c : cards()) buildCard(e, panelTutorial, root, c);
+    for (const CardFields& c : cards()) buildCard(e, panelTutorial, root, c);
 }
 
 void pointCardAt(GameObject* card, float screenX, float screenY, float halfW, float halfH,

@@ -85,7 +85,7 @@ void expectPlaced(GameObject* o, GameObject* parent, const std::string& name, Ve
     EXPECT_EQ(w->size, size);
 }
 
-TEST(UiBuilders, SpecsLeftEmptyBuildCentredObjectsWithTheComponentsDefaults) {
+TEST(UiBuilders, FieldsLeftEmptyBuildCentredObjectsWithTheComponentsDefaults) {
     Engine e;
     const Vec2 box{100.f, 40.f};
     expectPlaced(makeWidget(e, nullptr, {.name = "w"}), nullptr, "w", anchor::kCentre, Vec2(0.f),
@@ -126,7 +126,7 @@ TEST(UiBuilders, SpecsLeftEmptyBuildCentredObjectsWithTheComponentsDefaults) {
     EXPECT_EQ(knob->getComponent<Sprite>()->sprite, "knob");
 }
 
-TEST(UiBuilders, EveryFieldOfASpecReachesItsComponent) {
+TEST(UiBuilders, EveryFieldOfASetReachesItsComponent) {
     Engine e;
     GameObject* root = makeWidget(
         e, nullptr,
