@@ -266,17 +266,7 @@ void buildSettings(Engine& e, GameObject* root, home& h) {
     GameObject* p = panel(e, root, "settingPrompt", Vec2(460.f, 320.f), kDepthModal);
     h.setting_anim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
     title(e, p, "title", "Settings", -28.f);
-    switchRow(e, p, "Sound", 60.f, "sound_img", "Off", "mute_btn", "On", "sound_btn", root);
-    switchRow(e, p, "Controls", 0.f, "control_img", "Stick", "joystick_btn", "Touch", "touch_btn",
-              root);
-    text(e, p, "lbl_music", Vec2(-120.f, -60.f), Vec2(120.f, 30.f), "Music", 22.f);
-    makeSlider(e, p,
-               {.name = "music_slider",
-                .offset = Vec2(74.f, -60.f),
-                .size = Vec2(230.f, 24.f),
-                .value = GamePlayScript::savedMusicVolume(),
-                .target = root,
-                .method = "music_slider_btn"});
+    settingsRows(e, p, root, "joystick_btn", "touch_btn", GamePlayScript::savedMusicVolume());
     iconButton(e, p, "setting_cross_btn", Vec2(0.f, -122.f), "btn_close", root, "setting_cross_btn",
                52.f);
 }

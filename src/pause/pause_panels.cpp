@@ -32,18 +32,8 @@ Ref<Animator> buildSettings(Engine& e, GameObject* root) {
     GameObject* p = panel(e, root, "settingPrompt", Vec2(460.f, 296.f), kDepthModal);
     Ref<Animator> anim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
     title(e, p, "title", "Settings", -28.f);
-    // The switches' horizontal scale shows the state: sound off and joystick at +1.
-    switchRow(e, p, "Sound", 60.f, "sound_img", "Off", "mute_btn", "On", "sound_btn", root);
-    switchRow(e, p, "Controls", 0.f, "control_img", "Stick", "joystick_btn_setting", "Touch",
-              "touch_btn_setting", root);
-    text(e, p, "lbl_music", Vec2(-120.f, -60.f), Vec2(120.f, 30.f), "Music", 22.f);
-    makeSlider(e, p,
-               {.name = "music_slider",
-                .offset = Vec2(74.f, -60.f),
-                .size = Vec2(230.f, 24.f),
-                .value = GamePlayScript::savedMusicVolume(),
-                .target = root,
-                .method = "music_slider_btn"});
+    settingsRows(e, p, root, "joystick_btn_setting", "touch_btn_setting",
+                 GamePlayScript::savedMusicVolume());
     iconButton(e, p, "setting_cross_btn", Vec2(0.f, -114.f), "btn_close", root, "setting_cross_btn",
                52.f);
     return anim;

@@ -101,4 +101,21 @@ void switchRow(Engine& e, GameObject* parent, const std::string& label, float y,
     }
 }
 
+void settingsRows(Engine& e, GameObject* panel, GameObject* target,
+                  const std::string& joystickMethod, const std::string& touchMethod,
+                  float musicVolume) {
+    // The switches' horizontal scale shows the state: sound off and joystick at +1.
+    switchRow(e, panel, "Sound", 60.f, "sound_img", "Off", "mute_btn", "On", "sound_btn", target);
+    switchRow(e, panel, "Controls", 0.f, "control_img", "Stick", joystickMethod, "Touch",
+              touchMethod, target);
+    text(e, panel, "lbl_music", Vec2(-120.f, -60.f), Vec2(120.f, 30.f), "Music", 22.f);
+    makeSlider(e, panel,
+               {.name = "music_slider",
+                .offset = Vec2(74.f, -60.f),
+                .size = Vec2(230.f, 24.f),
+                .value = musicVolume,
+                .target = target,
+                .method = "music_slider_btn"});
+}
+
 }  // namespace qb::style

@@ -68,5 +68,10 @@ void switchRow(Engine& e, GameObject* parent, const std::string& label, float y,
                const std::string& imgName, const std::string& leftText,
                const std::string& leftMethod, const std::string& rightText,
                const std::string& rightMethod, GameObject* target);
+// The rows every settings panel has: sound, controls (its buttons calling `joystickMethod` and
+// `touchMethod`) and the music slider at `musicVolume`, all calling methods on `target`.
+void settingsRows(Engine& e, GameObject* panel, GameObject* target,
+                  const std::string& joystickMethod, const std::string& touchMethod,
+                  float musicVolume);
 
 }  // namespace qb::style
