@@ -145,6 +145,31 @@ std::uint64_t nextRevision() {
     return ++last;
 }
 
+// SQLite's own check of the whole file: SQLITE_OK with its verdict ("ok" for a sound file).
+int integrityVerdict(sqlite3* db, std::string* verdict) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (!verdict->empty()) *verdict += "; ";
+        *verdict += text ? text : "";
+    }
+    sqlite3_finalize(check);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Asks for the write-ahead journal: SQLITE_OK, with whether the file took it.
+int askForWal(sqlite3* db, bool* wal) {
+    sqlite3_stmt* mode = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(mode);
+    *wal = rc == SQLITE_ROW &&
+           std::string(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) == "wal";
+    sqlite3_finalize(mode);
+    return rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
 }  // namespace
 
 PrefStore::PrefStore() : revision_(nextRevision()) {}
@@ -265,17 +290,9 @@ PrefStore::OpenResult PrefStore::openConnection(Access access, std::string& reas
     sqlite3_busy_timeout(db_, 2000);
     sqlite3_extended_result_codes(db_, 1);
 
-    sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
-    if (rc != SQLITE_OK) return classify(rc);
     std::string verdict;
-    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        if (!verdict.empty()) verdict += "; ";
-        verdict += text ? text : "";
-    }
-    sqlite3_finalize(check);
-    if (rc != SQLITE_DONE) return classify(rc);
+    int rc = integrityVerdict(db_, &verdict);
+    if (rc != SQLITE_OK) return classify(rc);
     if (verdict != "ok") {
         reason = "integrity check: " + verdict.substr(0, 200);
         return OpenResult::Damaged;
@@ -293,14 +310,9 @@ PrefStore::OpenResult PrefStore::openConnection(Access access, std::string& reas
         return rc == SQLITE_OK ? OpenResult::Ok : classify(rc);
     }
 
-    sqlite3_stmt* mode = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(mode);
-    const bool wal =
-        rc == SQLITE_ROW &&
-        std::string(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) == "wal";
-    sqlite3_finalize(mode);
-    if (rc != SQLITE_ROW) return classify(rc);
+    bool wal = false;
+    rc = askForWal(db_, &wal);
+    if (rc != SQLITE_OK) return classify(rc);
     if (!wal && path_ != kInMemoryStore)
         logLine("prefs: " + path_ + " cannot use the WAL journal; writes stay durable");
 

@@ -244,97 +244,141 @@ bool followLevel(LevelRun& run, SimRun& sim) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kLevelUsage =
+    "  --mode M         play a level of mode M (1..3), entered as from the level page\n"
+    "  --level L        the level (1..18)\n"
+    "  --max-seconds S  end a level run after S seconds even if the level goes on (600)\n"
+    "  --after-end S    go on S seconds after a level's end panel has finished, following\n"
+    "                   the levels its buttons start (default: end with the end panel)\n"
+    "  --pref KEY=V     write a saved value before the run (repeatable)\n"
+    "  --seed-each-level  start the random generator again from the seed in each level,\n"
+    "                   as a run of that level alone does\n";
+
+// How many of args[i...] the level run takes (0: not its option), -1 with *error.
+int parseLevelArg(LevelRun& run, const std::vector<std::string>& args, std::size_t i,
+                  std::string* error) {
+    const std::string& a = args[i];
+    if (a == "--seed-each-level") {
+        run.seedEachLevel = true;
+        return 1;
+    }
+    if (a != "--mode" && a != "--level" && a != "--max-seconds" && a != "--after-end" &&
+        a != "--pref")
+        return 0;
+    if (i + 1 >= args.size()) {
+        *error = a + " needs a value";
+        return -1;
+    }
+    const std::string& v = args[i + 1];
+    if (a == "--pref") {
+        std::optional<PrefItem> item = parsePref(v, error);
+        if (!item) return -1;
+        run.prefs.push_back(std::move(*item));
+        return 2;
+    }
+    bool ok;
+    std::string want;
+    if (a == "--mode") {
+        ok = parseInt(v, 1, kModeCount, &run.mode);
+        want = "1 to " + std::to_string(kModeCount);
+    } else if (a == "--level") {
+        ok = parseInt(v, 1, kLevelsPerMode, &run.level);
+        want = "1 to " + std::to_string(kLevelsPerMode);
+    } else {
+        double s = 0;
+        ok = parseNumber(v, &s) && s <= kMaxSimSeconds;
+        want = a == "--max-seconds" ? "more than 0 seconds, at most a day (86400)"
+                                    : "0 to 86400 seconds (a day)";
+        if (a == "--max-seconds") {
+            ok = ok && s > 0;
+            run.maxSeconds = s;
+            run.maxGiven = true;
+        } else {
+            ok = ok && s >= 0;
+            run.afterEnd = s;
+        }
+    }
+    if (!ok) {
+        *error = "bad value for " + a + ": '" + v + "' (" + want + ")";
+        return -1;
+    }
+    return 2;
+}
+
+bool setUpLevelRun(LevelRun& run, SimRun& sim, std::string* error) {
+    registerGame(sim.engine);
+    run.seed = sim.options.seed;
+    for (const PrefItem& item : run.prefs) {
+        // A store that cannot be written keeps the value for this run, and the run ends by
+        // saying the progress was not saved.
+        if (!writePref(prefStore(), item) && !prefStore().saveFailing()) {
+            *error = std::string("--pref ") + item.key.name + ": the store does not take it";
+            return false;
+        }
+    }
+    setUpLocalGameServices();
+    if ((run.mode == 0) != (run.level == 0)) {
+        *error = "--mode and --level go together";
+        return false;
+    }
+    if (run.mode == 0) {
+        if (run.maxGiven || run.afterEnd) {
+            *error = std::string(run.maxGiven ? "--max-seconds" : "--after-end") +
+                     " needs --mode and --level";
+            return false;
+        }
+        return true;
+    }
+    chooseLevel(run.mode, run.level);  // both checked by the argument parser
+    sim.options.scene = kGameplayScene;
+    if (!sim.options.frames && !sim.options.seconds) sim.options.seconds = run.maxSeconds;
+    return true;
+}
+
+// A level run's own state, or for a scene run the level the menus last chose.
+void addChosenLevel(LevelRun& run, SimRun& sim, nlohmann::json& out) {
+    if (run.mode != 0) {
+        addLevelState(run, sim.engine, out);
+    } else {
+        out["mode"] = load_levels::current_mode.get();
+        out["level"] = load_levels::currentLevel.get();
+    }
+}
+
+void addLevelReport(LevelRun& run, SimRun& sim, nlohmann::json& report) {
+    // A mail sent in the last moments is given its time; one still out then says so.
+    waitForFeedbackMails(
+        std::chrono::milliseconds(gameSettings().getInt("sim.mail_wait_ms", 10000)));
+    report["feedback_mail"] = {{"sent", FeedbackMails::sent.get()},
+                               {"not_sent", FeedbackMails::notSent.get()},
+                               {"pending", FeedbackMails::pending.get()}};
+    addGameState(sim.engine, report);
+    report["game_services"] = localServicesReport();
+    nlohmann::json levels = nlohmann::json::array();
+    for (const LevelPlay& p : run.played) levels.push_back(playJson(p));
+    report["levels"] = std::move(levels);
+    // Only runs that met the ghost's offer say so, so every other report stays as it was.
+    if (ShowMeTheWay::ghostRuns > 0 || ShowMeTheWay::failsInARow >= 2)
+        report["ghost"] = {{"fails_in_a_row", ShowMeTheWay::failsInARow.get()},
+                           {"runs", ShowMeTheWay::ghostRuns.get()},
+                           {"finished", ShowMeTheWay::lastGhostFinished.get()},
+                           {"stars", ShowMeTheWay::lastGhostStars.get()}};
+    addChosenLevel(run, sim, report);
+    report["prefs"] = savedPrefs();
+}
+
+}  // namespace
+
 SimExtension levelSimExtension() {
     auto state = std::make_shared<LevelRun>();
     SimExtension ext;
-    ext.usage =
-        "  --mode M         play a level of mode M (1..3), entered as from the level page\n"
-        "  --level L        the level (1..18)\n"
-        "  --max-seconds S  end a level run after S seconds even if the level goes on (600)\n"
-        "  --after-end S    go on S seconds after a level's end panel has finished, following\n"
-        "                   the levels its buttons start (default: end with the end panel)\n"
-        "  --pref KEY=V     write a saved value before the run (repeatable)\n"
-        "  --seed-each-level  start the random generator again from the seed in each level,\n"
-        "                   as a run of that level alone does\n";
+    ext.usage = kLevelUsage;
     ext.parseArg = [state](const std::vector<std::string>& args, std::size_t i,
-                           std::string* error) {
-        const std::string& a = args[i];
-        if (a == "--seed-each-level") {
-            state->seedEachLevel = true;
-            return 1;
-        }
-        if (a != "--mode" && a != "--level" && a != "--max-seconds" && a != "--after-end" &&
-            a != "--pref")
-            return 0;
-        if (i + 1 >= args.size()) {
-            *error = a + " needs a value";
-            return -1;
-        }
-        const std::string& v = args[i + 1];
-        LevelRun& run = *state;
-        if (a == "--pref") {
-            std::optional<PrefItem> item = parsePref(v, error);
-            if (!item) return -1;
-            run.prefs.push_back(std::move(*item));
-            return 2;
-        }
-        bool ok;
-        std::string want;
-        if (a == "--mode") {
-            ok = parseInt(v, 1, kModeCount, &run.mode);
-            want = "1 to " + std::to_string(kModeCount);
-        } else if (a == "--level") {
-            ok = parseInt(v, 1, kLevelsPerMode, &run.level);
-            want = "1 to " + std::to_string(kLevelsPerMode);
-        } else {
-            double s = 0;
-            ok = parseNumber(v, &s) && s <= kMaxSimSeconds;
-            want = a == "--max-seconds" ? "more than 0 seconds, at most a day (86400)"
-                                        : "0 to 86400 seconds (a day)";
-            if (a == "--max-seconds") {
-                ok = ok && s > 0;
-                run.maxSeconds = s;
-                run.maxGiven = true;
-            } else {
-                ok = ok && s >= 0;
-                run.afterEnd = s;
-            }
-        }
-        if (!ok) {
-            *error = "bad value for " + a + ": '" + v + "' (" + want + ")";
-            return -1;
-        }
-        return 2;
-    };
+                           std::string* error) { return parseLevelArg(*state, args, i, error); };
     ext.setUp = [state](SimRun& sim, std::string* error) {
-        registerGame(sim.engine);
-        LevelRun& run = *state;
-        run.seed = sim.options.seed;
-        for (const PrefItem& item : run.prefs) {
-            // A store that cannot be written keeps the value for this run, and the run ends by
-            // saying the progress was not saved.
-            if (!writePref(prefStore(), item) && !prefStore().saveFailing()) {
-                *error = std::string("--pref ") + item.key.name + ": the store does not take it";
-                return false;
-            }
-        }
-        setUpLocalGameServices();
-        if ((run.mode == 0) != (run.level == 0)) {
-            *error = "--mode and --level go together";
-            return false;
-        }
-        if (run.mode == 0) {
-            if (run.maxGiven || run.afterEnd) {
-                *error = std::string(run.maxGiven ? "--max-seconds" : "--after-end") +
-                         " needs --mode and --level";
-                return false;
-            }
-            return true;
-        }
-        chooseLevel(run.mode, run.level);  // both checked by the argument parser
-        sim.options.scene = kGameplayScene;
-        if (!sim.options.frames && !sim.options.seconds) sim.options.seconds = run.maxSeconds;
-        return true;
+        return setUpLevelRun(*state, sim, error);
     };
     // Scene runs follow the levels their menus start too, for the report; only a level run ends
     // with them.
@@ -343,39 +387,11 @@ SimExtension levelSimExtension() {
         return state->mode != 0 && over;
     };
     ext.addToReport = [state](SimRun& sim, nlohmann::json& report) {
-        // A mail sent in the last moments is given its time; one still out then says so.
-        waitForFeedbackMails(
-            std::chrono::milliseconds(gameSettings().getInt("sim.mail_wait_ms", 10000)));
-        report["feedback_mail"] = {{"sent", FeedbackMails::sent.get()},
-                                   {"not_sent", FeedbackMails::notSent.get()},
-                                   {"pending", FeedbackMails::pending.get()}};
-        addGameState(sim.engine, report);
-        report["game_services"] = localServicesReport();
-        nlohmann::json levels = nlohmann::json::array();
-        for (const LevelPlay& p : state->played) levels.push_back(playJson(p));
-        report["levels"] = std::move(levels);
-        // Only runs that met the ghost's offer say so, so every other report stays as it was.
-        if (ShowMeTheWay::ghostRuns > 0 || ShowMeTheWay::failsInARow >= 2)
-            report["ghost"] = {{"fails_in_a_row", ShowMeTheWay::failsInARow.get()},
-                               {"runs", ShowMeTheWay::ghostRuns.get()},
-                               {"finished", ShowMeTheWay::lastGhostFinished.get()},
-                               {"stars", ShowMeTheWay::lastGhostStars.get()}};
-        if (state->mode != 0) {
-            addLevelState(*state, sim.engine, report);
-        } else {
-            report["mode"] = load_levels::current_mode.get();
-            report["level"] = load_levels::currentLevel.get();
-        }
-        report["prefs"] = savedPrefs();
+        addLevelReport(*state, sim, report);
     };
     ext.addToDump = [state](SimRun& sim, nlohmann::json& dump) {
         addGameState(sim.engine, dump);
-        if (state->mode != 0) {
-            addLevelState(*state, sim.engine, dump);
-        } else {
-            dump["mode"] = load_levels::current_mode.get();
-            dump["level"] = load_levels::currentLevel.get();
-        }
+        addChosenLevel(*state, sim, dump);
     };
     return ext;
 }
