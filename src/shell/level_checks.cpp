@@ -8,10 +8,8 @@
 #include <limits>
 #include <optional>
 #include <ostream>
-#include <queue>
 #include <set>
 #include <sstream>
-#include <string_view>
 
 #include "level/level_controller.h"
 #include "levelfile/level_format.h"
@@ -26,6 +24,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "player/PlayerManager.h"
+#include "shell/floor_walk.h"
 #include "shell/game.h"
 #include "shell/level_challenge.h"
 #include "state/GamePlayScript.h"
@@ -38,10 +37,6 @@ namespace qb {
 namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-// Grid cells of the path search, in world units: fine enough for a doorway a little wider than
-// the burglar. A map so large that it would take more than kMaxCells gets coarser cells.
-constexpr float kCell = 0.1f;
-constexpr float kMaxCells = 2e6f;
 // The most frames the gameplay scene runs before its HUD is read: the level content is made on
 // the first frame and the intro cover lifts after about 2.5 seconds.
 constexpr int kFramesToPlay = 60 * 10;
@@ -52,164 +47,6 @@ std::string number(double v, int decimals = 1) {
     s.precision(decimals);
     s << v;
     return s.str();
-}
-
-// ---- floor geometry
-
-// A collider's rectangle on the floor plane.
-struct FloorBox {
-    Vec2 centre{0.f}, axisX{1.f, 0.f}, axisZ{0.f, 1.f}, half{0.f};
-
-    float distanceTo(Vec2 p) const {
-        const Vec2 d = p - centre;
-        const Vec2 local(glm::dot(d, axisX), glm::dot(d, axisZ));
-        return glm::length(glm::max(glm::abs(local) - half, Vec2(0.f)));
-    }
-    // Half the size of the world-aligned box around it.
-    Vec2 extent() const { return glm::abs(axisX) * half.x + glm::abs(axisZ) * half.y; }
-};
-
-FloorBox floorBoxOf(const BoxCollider& c) {
-    const Transform& t = c.transform();
-    const Vec3 scale = t.lossyScale();
-    const Quat q = t.rotation();
-    const Vec3 centre = t.position() + q * (c.center * scale);
-    const Vec3 ax = q * kRight, az = q * kForward;
-    FloorBox b;
-    b.centre = Vec2(centre.x, centre.z);
-    b.axisX = glm::normalize(Vec2(ax.x, ax.z));
-    b.axisZ = glm::normalize(Vec2(az.x, az.z));
-    b.half = glm::abs(Vec2(c.size.x * scale.x, c.size.z * scale.z)) * 0.5f;
-    return b;
-}
-
-// The rectangles of the box colliders of a built object and its children; solid ones only
-// unless `withTriggers`.
-std::vector<FloorBox> floorBoxes(GameObject* g, bool withTriggers) {
-    std::vector<FloorBox> out;
-    if (!g) return out;
-    std::function<void(Transform&)> walk = [&](Transform& t) {
-        for (BoxCollider* c : t.gameObject().getComponents<BoxCollider>())
-            if (c->enabled() && (withTriggers || !c->isTrigger)) out.push_back(floorBoxOf(*c));
-        for (int i = 0; i < t.childCount(); ++i) walk(*t.child(i));
-    };
-    walk(g->transform());
-    return out;
-}
-
-// ---- the path search
-
-// The floor as cells a burglar's centre may stand on. A cell is blocked when the burglar's circle
-// around its centre would overlap a wall.
-class FloorGrid {
-  public:
-    FloorGrid(Vec2 lo, Vec2 hi) : origin_(lo) {
-        const Vec2 span = glm::max(hi - lo, Vec2(kCell));
-        cell_ = std::max(kCell, std::sqrt(span.x * span.y / kMaxCells));
-        nx_ = std::max(1, static_cast<int>(std::ceil(span.x / cell_)));
-        nz_ = std::max(1, static_cast<int>(std::ceil(span.y / cell_)));
-        blocked_.assign(static_cast<std::size_t>(nx_) * nz_, 0);
-    }
-
-    Vec2 centre(int cell) const {
-        return origin_ + Vec2((cell % nx_ + 0.5f) * cell_, (cell / nx_ + 0.5f) * cell_);
-    }
-    bool free(int cell) const { return !blocked_[cell]; }
-    std::size_t size() const { return blocked_.size(); }
-
-    void block(const FloorBox& b, float radius) {
-        forCellsNear(b, radius, [&](int cell) {
-            if (b.distanceTo(centre(cell)) < radius) blocked_[cell] = 1;
-        });
-    }
-
-    // The cell under a point, or -1 off the grid.
-    int cellAt(Vec2 p) const {
-        const int i = static_cast<int>(std::floor((p.x - origin_.x) / cell_));
-        const int k = static_cast<int>(std::floor((p.y - origin_.y) / cell_));
-        return (i < 0 || k < 0 || i >= nx_ || k >= nz_) ? -1 : k * nx_ + i;
-    }
-
-    // The free cells from which a burglar of `radius` touches the rectangle.
-    std::vector<int> touching(const FloorBox& b, float radius) const {
-        std::vector<int> out;
-        forCellsNear(b, radius + cell_, [&](int cell) {
-            if (free(cell) && b.distanceTo(centre(cell)) <= radius + cell_) out.push_back(cell);
-        });
-        return out;
-    }
-
-    // Walking distance from the nearest source to every cell (infinity where none leads). Moves go
-    // to the 16 cells around (straight, diagonal and knight's moves) through free cells only,
-    // which keeps a path within 3% of the straight line.
-    std::vector<float> distances(const std::vector<int>& sources) const {
-        struct Move {
-            int di, dk;
-            float length;
-            int via[2][2];  // cells the move sweeps past, relative to the start
-        };
-        std::vector<Move> moves;
-        for (int si : {-1, 1})
-            for (int sk : {-1, 1}) {
-                moves.push_back({si, 0, cell_, {{si, 0}, {si, 0}}});
-                moves.push_back({0, sk, cell_, {{0, sk}, {0, sk}}});
-                moves.push_back({si, sk, cell_ * std::sqrt(2.f), {{si, 0}, {0, sk}}});
-                moves.push_back({2 * si, sk, cell_ * std::sqrt(5.f), {{si, 0}, {si, sk}}});
-                moves.push_back({si, 2 * sk, cell_ * std::sqrt(5.f), {{0, sk}, {si, sk}}});
-            }
-        std::vector<float> dist(size(), kInfinity);
-        using Entry = std::pair<float, int>;
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-        for (int s : sources)
-            if (s >= 0 && free(s)) {
-                dist[s] = 0.f;
-                open.emplace(0.f, s);
-            }
-        auto freeAt = [&](int i, int k) {
-            return i >= 0 && k >= 0 && i < nx_ && k < nz_ && free(k * nx_ + i);
-        };
-        while (!open.empty()) {
-            const auto [d, cell] = open.top();
-            open.pop();
-            if (d > dist[cell]) continue;
-            const int i = cell % nx_, k = cell / nx_;
-            for (const Move& m : moves) {
-                if (!freeAt(i + m.di, k + m.dk) || !freeAt(i + m.via[0][0], k + m.via[0][1]) ||
-                    !freeAt(i + m.via[1][0], k + m.via[1][1]))
-                    continue;
-                const int next = (k + m.dk) * nx_ + i + m.di;
-                if (d + m.length < dist[next]) {
-                    dist[next] = d + m.length;
-                    open.emplace(dist[next], next);
-                }
-            }
-        }
-        return dist;
-    }
-
-  private:
-    template <class F>
-    void forCellsNear(const FloorBox& b, float margin, F&& f) const {
-        const Vec2 lo = b.centre - b.extent() - Vec2(margin),
-                   hi = b.centre + b.extent() + Vec2(margin);
-        const int i0 = std::max(0, static_cast<int>(std::floor((lo.x - origin_.x) / cell_)));
-        const int k0 = std::max(0, static_cast<int>(std::floor((lo.y - origin_.y) / cell_)));
-        const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((hi.x - origin_.x) / cell_)));
-        const int k1 = std::min(nz_ - 1, static_cast<int>(std::floor((hi.y - origin_.y) / cell_)));
-        for (int k = k0; k <= k1; ++k)
-            for (int i = i0; i <= i1; ++i) f(k * nx_ + i);
-    }
-
-    Vec2 origin_;
-    float cell_ = kCell;
-    int nx_ = 1, nz_ = 1;
-    std::vector<std::uint8_t> blocked_;
-};
-
-float nearest(const std::vector<float>& dist, const std::vector<int>& cells) {
-    float best = kInfinity;
-    for (int c : cells) best = std::min(best, dist[c]);
-    return best;
 }
 
 // Something the burglar walks to: a key, a money pile or the exit.
@@ -230,83 +67,6 @@ std::vector<int> touchingAny(const FloorGrid& grid, const Target& t, float radiu
         out.insert(out.end(), cells.begin(), cells.end());
     }
     return out;
-}
-
-// The shortest walk from the start through every pickup to the exit. `leg(from, to, keyHeld)`
-// gives a leg's length, `from` -1 for the start and `to` -1 for the exit; the doors open once a
-// key is among the visited. Exact by subsets up to kExactPickups, else the best order found by
-// nearest-next and reversals of parts of it.
-constexpr int kExactPickups = 16;
-
-float shortestWalk(const std::vector<Target>& pickups,
-                   const std::function<float(int, int, bool)>& leg, bool* exact) {
-    const int n = static_cast<int>(pickups.size());
-    if (n <= kExactPickups) {
-        *exact = true;
-        std::uint32_t keyMask = 0;
-        for (int i = 0; i < n; ++i)
-            if (pickups[i].isKey) keyMask |= 1u << i;
-        const std::uint32_t full = (1u << n) - 1;
-        std::vector<float> best(static_cast<std::size_t>(full + 1) * n, kInfinity);
-        for (int j = 0; j < n; ++j) best[(1u << j) * n + j] = leg(-1, j, false);
-        for (std::uint32_t mask = 1; mask <= full; ++mask)
-            for (int last = 0; last < n; ++last) {
-                const float here = best[mask * n + last];
-                if (!(mask & (1u << last)) || here == kInfinity) continue;
-                const bool keyHeld = (mask & keyMask) != 0;
-                for (int j = 0; j < n; ++j) {
-                    if (mask & (1u << j)) continue;
-                    float& to = best[(mask | (1u << j)) * n + j];
-                    to = std::min(to, here + leg(last, j, keyHeld));
-                }
-            }
-        float walk = kInfinity;
-        for (int last = 0; last < n; ++last)
-            walk = std::min(walk, best[full * n + last] + leg(last, -1, true));
-        return walk;
-    }
-    *exact = false;
-    auto cost = [&](const std::vector<int>& order) {
-        float sum = 0.f;
-        int at = -1;
-        bool keyHeld = false;
-        for (int j : order) {
-            sum += leg(at, j, keyHeld);
-            keyHeld = keyHeld || pickups[j].isKey;
-            at = j;
-        }
-        return sum + leg(at, -1, keyHeld);
-    };
-    std::vector<int> order;
-    std::vector<bool> taken(n, false);
-    int at = -1;
-    bool keyHeld = false;
-    for (int step = 0; step < n; ++step) {
-        int pick = -1;
-        float pickLeg = kInfinity;
-        for (int j = 0; j < n; ++j)
-            if (!taken[j] && leg(at, j, keyHeld) < pickLeg) pickLeg = leg(at, j, keyHeld), pick = j;
-        if (pick < 0) return kInfinity;
-        taken[pick] = true;
-        order.push_back(pick);
-        keyHeld = keyHeld || pickups[pick].isKey;
-        at = pick;
-    }
-    float walk = cost(order);
-    for (bool better = true; better;) {
-        better = false;
-        for (int a = 0; a < n; ++a)
-            for (int b = a + 1; b < n; ++b) {
-                std::reverse(order.begin() + a, order.begin() + b + 1);
-                if (const float c = cost(order); c < walk - 1e-4f) {
-                    walk = c;
-                    better = true;
-                } else {
-                    std::reverse(order.begin() + a, order.begin() + b + 1);
-                }
-            }
-    }
-    return walk;
 }
 
 // ---- the checks
@@ -566,8 +326,10 @@ struct Checker {
                     if (at >= 0) legAt(from, to, keyHeld) = field[at];
                 }
             }
+        std::vector<bool> keys;
+        for (const Target& t : pickups) keys.push_back(t.isKey);
         report.walkUnits = shortestWalk(
-            pickups, [&](int from, int to, bool keyHeld) { return legAt(from, to, keyHeld); },
+            keys, [&](int from, int to, bool keyHeld) { return legAt(from, to, keyHeld); },
             &report.walkExact);
         if (report.walkUnits == kInfinity || report.seconds <= 0) {
             report.walkUnits = 0;
@@ -753,116 +515,6 @@ std::vector<std::pair<int, int>> shippedLevels() {
                 out.emplace_back(m, l);
         }
     return out;
-}
-
-bool parseWholeNumber(const std::string& text, int lo, int hi, int* out) {
-    try {
-        std::size_t used = 0;
-        const int v = std::stoi(text, &used);
-        if (used != text.size() || v < lo || v > hi) return false;
-        *out = v;
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-namespace {
-
-// The load rule cannot be left out: nothing else can be checked on a map that does not load.
-constexpr std::string_view kSkippableRules[] = {"reach", "money", "computers",
-                                                "hud",   "time",  "replay"};
-
-constexpr const char* kUsage =
-    "usage: quobblet-levelcheck (--all | --mode M --level L) [--replays DIR] [--skip RULES]\n"
-    "                           [--set assets.levels=DIR] [--settings FILE]\n"
-    "  --all           check every level map of the levels folder (Mode<m>/mode<m>_lvl<l>.tmj)\n"
-    "  --mode M        the mode of the one level to check (1..3)\n"
-    "  --level L       its level (1..18)\n"
-    "  --replays DIR   the folder of the replays (default: the repository's assets/replays)\n"
-    "  --skip RULES    leave out rules, comma-separated: reach, money, computers, hud, time,\n"
-    "                  replay (the summary says which)\n"
-    "Prints a line per broken rule and a summary per level; exit code 1 when a level breaks a\n"
-    "rule, 2 for bad arguments. With --challenge it measures how hard the levels are instead\n"
-    "(quobblet-levelcheck --challenge --help).\n";
-
-}  // namespace
-
-int levelCheckMain(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> args = argsIn;
-    auto fail = [&](const std::string& message) {
-        err << "quobblet-levelcheck: " << message << "\n" << kUsage;
-        return 2;
-    };
-    SettingsArgs settingsArgs = extractSettingsArgs(args);
-    if (!settingsArgs.ok) return fail("a settings option lacks its value");
-    if (!settingsArgs.userFile.empty() && !gameSettings().loadUser(settingsArgs.userFile, true))
-        return fail("cannot read the settings file " + settingsArgs.userFile);
-    gameSettings().applyOverrides(settingsArgs.overrides);
-    if (const auto at = std::find(args.begin(), args.end(), "--challenge"); at != args.end()) {
-        args.erase(at);
-        return levelChallengeMain(args, out, err);
-    }
-
-    bool all = false;
-    int mode = 0, level = 0;
-    std::string replaysDir = defaultReplaysDir();
-    std::vector<std::string> skipped;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            out << kUsage;
-            return 0;
-        }
-        if (a == "--all") {
-            all = true;
-            continue;
-        }
-        if (a != "--mode" && a != "--level" && a != "--replays" && a != "--skip")
-            return fail("unknown option " + a);
-        if (i + 1 >= args.size()) return fail(a + " needs a value");
-        const std::string& v = args[++i];
-        if (a == "--replays") {
-            replaysDir = v;
-        } else if (a == "--skip") {
-            std::stringstream list(v);
-            for (std::string rule; std::getline(list, rule, ',');) {
-                if (std::find(std::begin(kSkippableRules), std::end(kSkippableRules), rule) ==
-                    std::end(kSkippableRules))
-                    return fail("--skip takes reach, money, computers, hud, time or replay, not '" +
-                                rule + "'");
-                skipped.push_back(rule);
-            }
-        } else if (!parseWholeNumber(v, 1, a == "--mode" ? kModeCount : kLevelsPerMode,
-                                     a == "--mode" ? &mode : &level)) {
-            return fail("bad value for " + a + ": '" + v + "' (mode 1..3, level 1..18)");
-        }
-    }
-    if (all == (mode != 0 || level != 0)) return fail("give either --all or --mode and --level");
-    if (!all && (mode == 0 || level == 0)) return fail("--mode and --level go together");
-
-    std::vector<std::pair<int, int>> levels =
-        all ? shippedLevels() : std::vector<std::pair<int, int>>{{mode, level}};
-    if (levels.empty()) return fail("no level maps in " + levelsDir());
-
-    TempPrefStore store;
-    if (std::string error; !store.open(&error)) return fail(error);
-    setLogEcho(false);
-    bool passed = true;
-    for (const auto& [m, l] : levels) {
-        LevelCheckReport report = checkLevel(m, l, replaysDir);
-        std::erase_if(report.findings, [&](const LevelCheckFinding& f) {
-            return std::find(skipped.begin(), skipped.end(), f.rule) != skipped.end();
-        });
-        for (const std::string& line : report.lines()) out << line << "\n";
-        out << report.summary();
-        for (std::size_t i = 0; i < skipped.size(); ++i)
-            out << (i == 0 ? " (not checked: " : ", ") << skipped[i];
-        out << (skipped.empty() ? "\n" : ")\n");
-        passed = passed && report.passed();
-    }
-    setLogEcho(true);
-    return passed ? 0 : 1;
 }
 
 }  // namespace qb
