@@ -110,6 +110,9 @@ PropSpec objectRefProp(std::string name);
 // A number as the load errors write it ("2.5", "1e+06").
 std::string levelNumberText(double v);
 
+// Throws the LevelError for a property of the wrong kind: "property 'x' is a string, not an int".
+[[noreturn]] void wrongPropertyKind(const std::string& prop, const PropValue& v,
+                                    const char* wanted);
 // Checks custom properties against a table: every one declared, of its kind and within its
 // values; the absent ones get their defaults. Throws LevelError naming the property.
 std::map<std::string, PropValue> checkProperties(const std::vector<PropSpec>& table,
