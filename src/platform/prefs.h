@@ -146,6 +146,10 @@ class PrefStore {
     mutable std::unordered_map<std::string, Row> rows_;
 };
 
+// A record whose count asks for more flags than this is taken as damaged rather than padded, so a
+// broken entry cannot make a reader allocate gigabytes.
+inline constexpr std::int32_t kMaxFlagCount = 1 << 16;
+
 // The stored text of array entries, as described above. A decoder gives nullopt, with *problem
 // ("holds a record of type 1", ...) when given, for text that is not such a record.
 std::string encodeFlagArray(const std::vector<bool>& flags);
