@@ -5,6 +5,8 @@
 #include <string>
 #include <tuple>
 
+#include "ads/AdEngine.h"
+#include "ads/ads.h"
 #include "level/ghost_run.h"
 #include "menus/load_levels.h"
 #include "platform/components.h"
@@ -68,8 +70,13 @@ class GhostRoutes : public Ghost, public ::testing::WithParamInterface<std::pair
 
 TEST_P(GhostRoutes, WalkTheRouteToThreeStarsAndLeaveThePlayerAsHeWas) {
     const auto [mode, level] = GetParam();
+    installAds(player_);
     playerInLevel(mode, level);
     playerFailed();
+    // The ghost's own level end must show the player no ad and write nothing to his ad log.
+    AdEngine& playerAds = AdEngine::get();
+    const int fullAds = playerAds.fullAdCalls, videos = playerAds.videoAdCalls;
+    const std::vector<std::string> adLog = adEvents();
     const std::string before = storeBytes();
     const int cash = GamePlayScript::Total_cash;
     const double playerTime = player_.clock().time;
@@ -116,6 +123,10 @@ TEST_P(GhostRoutes, WalkTheRouteToThreeStarsAndLeaveThePlayerAsHeWas) {
     EXPECT_GT(player_.clock().time, playerTime);
     EXPECT_EQ(playerBurglar->transform().position(), playerAt);
     EXPECT_EQ(playerBurglar->getComponent<MeshRenderer>()->material.color, playerLook);
+    EXPECT_EQ(&AdEngine::get(), &playerAds);
+    EXPECT_EQ(playerAds.fullAdCalls, fullAds);
+    EXPECT_EQ(playerAds.videoAdCalls, videos);
+    EXPECT_EQ(adEvents(), adLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMode, GhostRoutes,
