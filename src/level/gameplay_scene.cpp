@@ -23,6 +23,8 @@
 #include "state/GamePlayScript.h"
 #include "state/SoundController.h"
 #include "state/game_constants.h"
+#include "state/ghost_price.h"
+#include "state/ghost_price.h"
 #include "store/store_script.h"
 #include "tutorials/tutorial_cards.h"
 #include "ui/ui_style.h"
@@ -71,7 +73,7 @@ void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
     replayText->bold = true;
     iconButton(e, p, "home_btn", Vec2(96.f, -94.f), "btn_home", root, "home_btn", 58.f);
     // Offered after the second failure of the level in a row.
-    textButton(e, p, "ghost_btn", Vec2(0.f, -150.f), Vec2(250.f, 44.f), "Show me the way", root,
+    textButton(e, p, "ghost_btn", Vec2(0.f, -150.f), Vec2(250.f, 44.f), ghostOfferText(), root,
                "show_me_the_way_btn", palette::kGood);
 }
 

@@ -6,6 +6,10 @@
 #include "menus/load_levels.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
+#include "state/GamePlayScript.h"
+#include "state/ghost_price.h"
+#include "state/saved_keys.h"
 #include "ui/scene_objects.h"
 
 namespace qb {
@@ -41,6 +45,18 @@ void ShowMeTheWay::awake() {
 
 void ShowMeTheWay::show_me_the_way_btn() {
     if (ghost_) return;
+    // A cash price is paid only once the ghost has started, so a route that cannot be read costs
+    // nothing.
+    if (const int price = ghostCashPrice(); price > 0) {
+        PrefStore& p = prefStore();
+        if (const int cash = p.getInt(key::Total_cash); cash >= price) {
+            if (startGhost()) {
+                GamePlayScript::Total_cash = cash - price;
+                p.setInt(key::Total_cash, GamePlayScript::Total_cash);
+            }
+            return;
+        }
+    }
     asked_ = true;
     AdEngine::ghostVideo = true;
     AdEngine::get().videoAd();
@@ -62,13 +78,13 @@ void ShowMeTheWay::update() {
     if (overFor_ >= kGhostEndSeconds) ghost_stop_btn();
 }
 
-void ShowMeTheWay::startGhost() {
+bool ShowMeTheWay::startGhost() {
     const int mode = load_levels::current_mode, level = load_levels::currentLevel;
     std::string error;
     auto route = loadGhostRoute(mode, level, &error);
     if (!route) {
         logLine("ghost: " + error);
-        return;
+        return false;
     }
     ghost_ = std::make_unique<GhostWorld>(engine(), mode, level, std::move(*route));
     ++ghostRuns;
@@ -83,6 +99,7 @@ void ShowMeTheWay::startGhost() {
             if (&ui.child(i)->gameObject() != bar) ui.child(i)->gameObject().setActive(false);
         bar->setActive(true);
     }
+    return true;
 }
 
 void ShowMeTheWay::ghost_stop_btn() {

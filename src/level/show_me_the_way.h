@@ -1,10 +1,10 @@
 #pragma once
 // "Show me the way": the offer of a ghost for a player stuck on a level, its price (a rewarded
-// video through the ad engine) and the ghost run itself. The failure panel offers it after the
-// second failure of a level in a row, the pause panel at any time. While the ghost walks, the
-// front end draws the ghost world in place of the player's, under the ghost bar with its stop
-// button; leaving (a tap on stop, or a moment after the route's end) starts the player's level
-// afresh.
+// video through the ad engine, or cash where the setting asks it) and the ghost run itself. The
+// failure panel offers it after the second failure of a level in a row, the pause panel at any
+// time. While the ghost walks, the front end draws the ghost world in place of the player's, under
+// the ghost bar with its stop button; leaving (a tap on stop, or a moment after the route's end)
+// starts the player's level afresh.
 #include <memory>
 
 #include "level/ghost_run.h"
@@ -34,14 +34,15 @@ class ShowMeTheWay : public Behaviour {
     void awake() override;
     void update() override;
 
-    // "Show me the way": asks the ad engine for the rewarded video that pays for the ghost.
+    // "Show me the way": pays the cash price and starts the ghost, or asks the ad engine for the
+    // rewarded video that pays for it.
     void show_me_the_way_btn();
     // Leaves the ghost and starts the level afresh.
     void ghost_stop_btn();
     bool watching() const { return ghost_ != nullptr; }
 
   private:
-    void startGhost();
+    bool startGhost();  // false when the route cannot be read
 
     std::unique_ptr<GhostWorld> ghost_;
     bool asked_ = false;

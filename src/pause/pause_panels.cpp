@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 #include "platform/ui_build.h"
 #include "state/GamePlayScript.h"
+#include "state/ghost_price.h"
 #include "ui/ui_style.h"
 
 namespace qb {
@@ -22,7 +23,7 @@ Ref<Animator> buildPausePrompt(Engine& e, GameObject* root) {
     iconButton(e, p, "reload_btn", Vec2(-36.f, -58.f), "btn_reload", root, "reload_btn");
     iconButton(e, p, "setting_btn", Vec2(36.f, -58.f), "btn_settings", root, "setting_btn");
     iconButton(e, p, "store_btn_", Vec2(108.f, -58.f), "btn_shop", root, "store_btn_");
-    textButton(e, p, "ghost_btn", Vec2(0.f, -118.f), Vec2(250.f, 40.f), "Show me the way", root,
+    textButton(e, p, "ghost_btn", Vec2(0.f, -118.f), Vec2(250.f, 40.f), ghostOfferText(), root,
                "show_me_the_way_btn", palette::kGood);
     return anim;
 }

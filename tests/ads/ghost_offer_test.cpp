@@ -26,21 +26,22 @@ class GhostOffer : public ::testing::Test {
         s.setFlag(key::isSelectionPrompt, false);
         for (const char* k : {key::isTutorial, key::isTutorial_level2, key::isTutorial_level3})
             s.setFlag(k, false);
+        s.setInt(key::Total_cash, cash_);
         s.close();
         return path;
     }
     // A level played with the script's steps and the video outcomes given; the run's report.
-    nlohmann::json play(int mode, int level, const std::string& steps,
-                        const std::string& networks) {
+    nlohmann::json play(int mode, int level, const std::string& steps, const std::string& networks,
+                        const std::string& options = "") {
         const std::string script = dir_.file("script-" + std::to_string(++runs_) + ".txt");
         std::ofstream(script) << "screen 800 480\n" << steps;
         const std::string networksFile = dir_.file("networks-" + std::to_string(runs_) + ".txt");
         std::ofstream(networksFile) << networks;
-        const std::string cmd = std::string(QB_SIM) + " --mode " + std::to_string(mode) +
-                                " --level " + std::to_string(level) +
-                                " --max-seconds 300 --after-end 150 --input " + script +
-                                " --prefs " + store() + " --set ads.server=" + server_.url() +
-                                " --set ads.networks_script=" + networksFile + " 2>/dev/null";
+        const std::string cmd =
+            std::string(QB_SIM) + " --mode " + std::to_string(mode) + " --level " +
+            std::to_string(level) + " --max-seconds 300 --after-end 150 --input " + script +
+            " --prefs " + store() + " --set ads.server=" + server_.url() +
+            " --set ads.networks_script=" + networksFile + options + " 2>/dev/null";
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;
         char buf[4096];
@@ -54,13 +55,15 @@ class GhostOffer : public ::testing::Test {
         }
     }
     // Level 1 of mode 1 left to run out of time twice, then `after`.
-    nlohmann::json failTwiceThen(const std::string& networks, const std::string& after) {
+    nlohmann::json failTwiceThen(const std::string& networks, const std::string& after,
+                                 const std::string& options = "") {
         return play(1, 1,
                     "wait_seconds 50\ntap Panel_failPrompt/reload_btn\nwait_seconds 50\n" + after +
                         "wait_seconds 45\n",
-                    networks);
+                    networks, options);
     }
 
+    int cash_ = 0;  // the player's saved cash
     TempDir dir_;
     AdServer server_{adReplies("", "", "6")};
     int runs_ = 0;
@@ -91,6 +94,25 @@ TEST_F(GhostOffer, ARefusedVideoGivesNoGhostAndChangesNothing) {
             failTwiceThen(networks, "tap Panel_failPrompt/ghost_btn\nwait_seconds 20\n");
         EXPECT_EQ(refused.at("ghost")["runs"], 0) << networks << refused.at("ghost").dump();
         EXPECT_EQ(refused["prefs"], plain["prefs"]) << networks;
+    }
+}
+
+// With a cash price the ghost is paid from the saved cash, with no video to be had; a player short
+// of the price is asked for the video instead, and without one he gets no ghost and pays nothing.
+TEST_F(GhostOffer, ACashPriceIsPaidFromTheSavedCashOnlyForAGhost) {
+    const std::string price = " --set ghost.cash_price=300", noVideo = "6 video fail\n";
+    const std::string ask = "tap Panel_failPrompt/ghost_btn\nwait_seconds 50\n";
+    for (const int cash : {1000, 100}) {
+        cash_ = cash;
+        const nlohmann::json plain = failTwiceThen(noVideo, "", price);
+        const nlohmann::json asked = failTwiceThen(noVideo, ask, price);
+        nlohmann::json expected = plain["prefs"];
+        if (cash >= 300) expected["Total_cash"] = cash - 300;
+        EXPECT_EQ(asked.at("ghost")["runs"], cash >= 300 ? 1 : 0) << asked.at("ghost").dump();
+        EXPECT_EQ(asked["prefs"], expected) << cash;
+        if (cash >= 300) {
+            EXPECT_EQ(asked.at("ghost")["stars"], 3);
+        }
     }
 }
 
