@@ -46,7 +46,7 @@ for triple in "${triples[@]}"; do install_for "$(debian_arch "$triple")"; done
 mkdir -p "$work"
 box2d=${BOX2D_SOURCE:-}
 if [ -z "$box2d" ]; then
-  box2d=$(find "$work/src" -maxdepth 1 -type d -name 'box2d-2.4*' 2>/dev/null | head -1)
+  box2d=$(find "$work/src" -maxdepth 1 -type d -name 'box2d-2.4*' 2>/dev/null | head -1 || true)
   if [ -z "$box2d" ]; then
     mkdir -p "$work/src"
     (cd "$work/src" && apt-get source -qq box2d) || {

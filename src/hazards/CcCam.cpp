@@ -149,7 +149,7 @@ void CcCam::showSweepAndMark(bool seeing) {
         const Vec3 eye = transform().position();
         if (reshape) {
             // The outer rays lie 21.8 degrees either side of the watcher's axis.
-            const float side = glm::degrees(std::atan(kLocalRays[1].z));
+            const float side = glm::degrees(steadyAtan(kLocalRays[1].z));
             const float from = startingRotation, to = startingRotation + rotationAngle;
             sweep.shape(engine().physics(), eye, turn, std::min(from, to) - side,
                         std::max(from, to) + side, rayLength);

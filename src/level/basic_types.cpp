@@ -155,7 +155,7 @@ GameObject* buildExit(LevelBuild& b, const LevelObject& o) {
         const Vec3 out = glm::dot(toBurglar, across) > 0.f ? -across : across;
         const float depth = std::min(s.x, s.y);
         // Pictures point up (+z) at yaw 0, and a yaw turns them clockwise seen from above.
-        const float outYaw = glm::degrees(std::atan2(out.x, out.z));
+        const float outYaw = glm::degrees(steadyAtan2(out.x, out.z));
         // The exit itself turns to face out, on the same footprint, so its chevrons point
         // through the wall too.
         g->transform().setLocalEulerAngles(Vec3(0.f, outYaw, 0.f));

@@ -15,6 +15,19 @@ float wrapAngle(float degrees) {
     return a;
 }
 
+float steadyAtan2(float y, float x) {
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+float steadyAtan(float x) {
+    return static_cast<float>(std::atan(static_cast<double>(x)));
+}
+float steadyAsin(float x) {
+    return static_cast<float>(std::asin(static_cast<double>(x)));
+}
+float steadyAcos(float x) {
+    return static_cast<float>(std::acos(static_cast<double>(x)));
+}
+
 Quat quatFromEuler(const Vec3& d) {
     // Roll about z first, then pitch about x, then yaw about y.
     return glm::angleAxis(d.y * kDeg, kUp) * glm::angleAxis(d.x * kDeg, kRight) *
@@ -25,13 +38,13 @@ Vec3 eulerFromQuat(const Quat& q) {
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     auto r = [&](int row, int col) { return m[col][row]; };  // glm is column-major
     const float sx = glm::clamp(-r(1, 2), -1.f, 1.f);
-    const float pitch = std::asin(sx);
+    const float pitch = steadyAsin(sx);
     float yaw, roll;
     if (std::abs(sx) < 0.99999f) {
-        yaw = std::atan2(r(0, 2), r(2, 2));
-        roll = std::atan2(r(1, 0), r(1, 1));
+        yaw = steadyAtan2(r(0, 2), r(2, 2));
+        roll = steadyAtan2(r(1, 0), r(1, 1));
     } else {  // looking straight up or down: fold roll into yaw
-        yaw = std::atan2(-r(2, 0), r(0, 0));
+        yaw = steadyAtan2(-r(2, 0), r(0, 0));
         roll = 0;
     }
     return {wrapAngle(pitch / kDeg), wrapAngle(yaw / kDeg), wrapAngle(roll / kDeg)};
@@ -50,15 +63,29 @@ Quat lookRotation(const Vec3& dir, const Vec3& up) {
     return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
 }
 
+// The shorter way round, straight between rotations too close for the angle between them to be
+// divided by.
 Quat slerp(const Quat& a, const Quat& b, float t) {
-    return glm::normalize(glm::slerp(a, b, glm::clamp(t, 0.f, 1.f)));
+    t = glm::clamp(t, 0.f, 1.f);
+    Quat z = b;
+    float cosTheta = glm::dot(a, b);
+    if (cosTheta < 0.f) {
+        z = -b;
+        cosTheta = -cosTheta;
+    }
+    if (cosTheta > 1.f - glm::epsilon<float>())
+        return glm::normalize(Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t),
+                                   glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t)));
+    const float angle = steadyAcos(cosTheta);
+    return glm::normalize((std::sin((1.f - t) * angle) * a + std::sin(t * angle) * z) /
+                          std::sin(angle));
 }
 
 Quat yawOnly(const Quat& q) {
     // Yaw of the forward axis projected on the floor; robust even when pitched.
     const Vec3 f = q * kForward;
     if (f.x * f.x + f.z * f.z < 1e-10f) return quatFromEuler({0.f, eulerFromQuat(q).y, 0.f});
-    return glm::angleAxis(std::atan2(f.x, f.z), kUp);
+    return glm::angleAxis(steadyAtan2(f.x, f.z), kUp);
 }
 
 }  // namespace qb

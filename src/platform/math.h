@@ -32,6 +32,16 @@ Quat yawOnly(const Quat& q);
 // Angle in 0..360 degrees.
 float wrapAngle(float degrees);
 
+// The inverse trigonometric functions the game state depends on, the same to the bit on every CPU.
+// Maths libraries give float results of these that differ in the last bit between CPUs (and a
+// replay drifts apart from there); their double results lie within a double's last bit of the true
+// value, so one rounding to float gives the same float everywhere. Game code uses these, never
+// the float std:: ones (sin and cos agree everywhere as they are).
+float steadyAtan2(float y, float x);
+float steadyAtan(float x);
+float steadyAsin(float x);
+float steadyAcos(float x);
+
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     bool operator==(const Color&) const = default;

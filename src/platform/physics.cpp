@@ -50,7 +50,7 @@ bool finite(const b2Vec2& v) {
 // above, while Box2D angles run anticlockwise: the angle is the yaw negated.
 float planarAngle(const Quat& q) {
     const Quat yaw = yawOnly(q);
-    return -2.f * std::atan2(yaw.y, yaw.w);
+    return -2.f * steadyAtan2(yaw.y, yaw.w);
 }
 
 struct Pose {
