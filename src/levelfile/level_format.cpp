@@ -241,7 +241,7 @@ struct FileError {
     std::string problem;
 };
 
-// The largest shipped map is some 18 KB; 4 MiB holds thousands of objects drawn in the editor.
+// The largest shipped map is some 19 KB; 4 MiB holds thousands of objects drawn in the editor.
 constexpr FileKind kLevelMapFile{"level map", 4u << 20};
 // Each group layer nests its layers two deep in the JSON; the rest of a map (objects, their
 // properties and class values) needs far fewer than the margin left here.

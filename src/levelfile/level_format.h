@@ -124,7 +124,7 @@ std::map<std::string, PropValue> checkProperties(const std::vector<PropSpec>& ta
 inline constexpr float kMaxMapUnits = 1000.f;
 inline constexpr float kMaxWorldUnits = 2000.f;
 // How much a map may hold: group layers nested this deep, and this many objects in all. The
-// largest shipped level has 56 objects and no groups; a map past either is refused, so a hostile
+// largest shipped level has 60 objects and no groups; a map past either is refused, so a hostile
 // one cannot run the loader out of stack or the physics out of memory and time.
 inline constexpr int kMaxLayerDepth = 32;
 inline constexpr std::size_t kMaxLevelObjects = 5000;
