@@ -422,15 +422,26 @@ int runDesktop(const std::vector<std::string>& args) {
             if (!running) break;
         }
 
-        glViewport(0, 0, dw, dh);
-        const float sw = static_cast<float>(in.screenWidth()),
-                    sh = static_cast<float>(in.screenHeight());
-        drawing->draw(engine, sw, sh, Vec2(dw / sw, dh / sh));
-        startup.mark("draw");
+        // A run taking a series of shots draws only the frames it keeps.
+        const auto shotsNow = [&, at = frames] {
+            return std::any_of(opt.shots.begin(), opt.shots.end(),
+                               [at](const auto& shot) { return shot.first == at; });
+        };
+        const bool drawn = opt.shots.empty() || !running || shotsNow();
+        if (drawn) {
+            glViewport(0, 0, dw, dh);
+            const float sw = static_cast<float>(in.screenWidth()),
+                        sh = static_cast<float>(in.screenHeight());
+            drawing->draw(engine, sw, sh, Vec2(dw / sw, dh / sh));
+            startup.mark("draw");
+        }
+        for (const auto& [frame, file] : opt.shots)
+            if (frame == frames && exitCode == 0 && !saveScreenshot(file, dw, dh, &error))
+                exitCode = failure(error);
         if (!running && exitCode == 0 && !opt.screenshot.empty()) {
             if (!saveScreenshot(opt.screenshot, dw, dh, &error)) exitCode = failure(error);
         }
-        SDL_GL_SwapWindow(sdl.window);
+        if (drawn) SDL_GL_SwapWindow(sdl.window);
         startup.firstFrame();
         if (opt.loseContextAt && frames >= *opt.loseContextAt && running) {
             opt.loseContextAt.reset();
@@ -452,7 +463,7 @@ int runDesktop(const std::vector<std::string>& args) {
         }
     }
     if (recorder && !recorder->save(opt.record, &error)) return failure(error);
-    if (exitCode == 0 && !opt.screenshot.empty() && frames < *opt.frames)
+    if (exitCode == 0 && (!opt.screenshot.empty() || !opt.shots.empty()) && frames < *opt.frames)
         return failure("the window was closed before frame " + std::to_string(*opt.frames) +
                        "; no screenshot taken");
     return exitCode;

@@ -20,6 +20,13 @@ using namespace style;
 
 namespace {
 
+// The HUD's bands round the level's view, in virtual pixels: the top row ends 60 down (the pause
+// button), the "+" button 62 in from the left edge; the right band holds the pause button and,
+// below it, the running powers' bars.
+constexpr float kTopBand = 64.f;
+constexpr float kSideBand = 66.f;
+constexpr float kPowerBarSide = 48.f;
+
 // A power button of the powers menu: its picture, the stock in a corner ("value") and a dark
 // cover over it while the stock is spent ("disable").
 GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name, float y,
@@ -48,25 +55,21 @@ GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name, 
     return b;
 }
 
-// A power's bar: an icon beside a draining fill. Bars take the slots as the powers start.
+// A running power's bar, round so a column of them fits the HUD's right band: the power's icon
+// ringed by its colour, which drains round the ring as the power runs out. Bars take the slots as
+// the powers start.
 GameObject* powerBar(Engine& e, GameObject* holder, const std::string& name,
                      const std::string& icon, Color fillColor) {
-    GameObject* bar =
-        makeSprite(e, holder, {.name = name, .size = Vec2(150.f, 22.f), .sprite = "slider"});
-    makeSprite(e, bar,
-               {.name = "icon",
-                .anchor = anchor::kLeft,
-                .offset = Vec2(-14.f, 0.f),
-                .size = Vec2(28.f),
-                .sprite = icon});
-    GameObject* fill = makeSprite(e, bar,
-                                  {.name = "fill",
-                                   .anchor = anchor::kLeft,
-                                   .offset = Vec2(75.f, 0.f),
-                                   .size = Vec2(142.f, 14.f),
-                                   .sprite = "button",
-                                   .color = fillColor});
-    fill->getComponent<Sprite>()->fill = FillMethod::Horizontal;
+    GameObject* bar = makeSprite(
+        e, holder,
+        {.name = name, .size = Vec2(kPowerBarSide), .sprite = "knob", .color = palette::kInset});
+    GameObject* fill = makeSprite(
+        e, bar,
+        {.name = "fill", .size = Vec2(kPowerBarSide), .sprite = "knob", .color = fillColor});
+    fill->getComponent<Sprite>()->fill = FillMethod::Radial;
+    GameObject* picture =
+        makeSprite(e, bar, {.name = "icon", .size = Vec2(kPowerBarSide - 14.f), .sprite = icon});
+    setDepth(picture, 1);
     return bar;
 }
 
@@ -232,12 +235,10 @@ Ref<Animator> buildHud(Engine& e, GameObject* root, GameObject* camera) {
 }
 
 void fitViewClearOfHud(Engine& e, Camera& view, bool joystick) {
-    // The top row ends 60 virtual pixels down (the pause button); the "+" button 62 in from the
-    // left edge.
-    SafeAreaInsets bands{66.f, 64.f, 66.f, 0.f};
+    SafeAreaInsets bands{kSideBand, kTopBand, kSideBand, 0.f};
     Rect pad;
     const Input& in = e.input();
-    if (joystick && ChangePadSize::padRect("Left Pad", in.screenWidth(), in.screenHeight(), pad))
+    if (joystick && ChangePadSize::padRect("Left Pad", safeScreenRect(in), pad))
         bands.left =
             std::max(bands.left, (pad.x + pad.w - safeScreenRect(in).x) / uiScale(in) + 6.f);
     if (bands == view.viewInsets) return;
@@ -272,20 +273,22 @@ void buildPowers(Engine& e, GameObject* root, HUDScript& hud) {
         y -= 48.f;
     }
 
+    // The slots run down the right band under the pause button, each bar whole inside the band.
     GameObject* bars = makeWidget(e, root,
                                   {.name = "power_bars",
                                    .anchor = anchor::kTopRight,
-                                   .offset = Vec2(-96.f, -84.f),
+                                   .offset = Vec2(-kSideBand * 0.5f, -kTopBand - 32.f),
                                    .size = Vec2(0.f)});
     const char* slotNames[5] = {"first", "second", "third", "forth", "fifth"};
     Ref<GameObject> HUDScript::*slots[5] = {&HUDScript::first, &HUDScript::second,
                                             &HUDScript::third, &HUDScript::forth,
                                             &HUDScript::fifth};
     for (int i = 0; i < 5; ++i) {
-        GameObject* slot = makeWidget(e, bars,
-                                      {.name = slotNames[i],
-                                       .offset = Vec2(0.f, -30.f * static_cast<float>(i)),
-                                       .size = Vec2(150.f, 22.f)});
+        GameObject* slot =
+            makeWidget(e, bars,
+                       {.name = slotNames[i],
+                        .offset = Vec2(0.f, -(kPowerBarSide + 6.f) * static_cast<float>(i)),
+                        .size = Vec2(kPowerBarSide)});
         slot->setTag("empty");
         hud.*slots[i] = slot;
     }

@@ -114,11 +114,11 @@ void buildMenus(Engine& e, GameObject* root, level_controller& lc) {
 }
 
 void buildIntroCover(Engine& e, GameObject* root) {
-    GameObject* cover = makeSprite(e, root,
-                                   {.name = "startingBlackScreen",
-                                    .size = kFullScreen,
-                                    .sprite = "black",
-                                    .color = palette::kCover});
+    GameObject* cover = fillWindow(makeSprite(e, root,
+                                              {.name = "startingBlackScreen",
+                                               .size = kFullScreen,
+                                               .sprite = "black",
+                                               .color = palette::kCover}));
     setDepth(cover, kDepthIntro);
     addAnimator(cover, AnimClip::FadeOut, false, 1.5f);
     buildIntroCard(e, cover, load_levels::current_mode, load_levels::currentLevel);
@@ -129,8 +129,8 @@ void buildIntroCover(Engine& e, GameObject* root) {
 // screen's bottom-right corner and reaches far to the left, so it covers every screen shape and its
 // corner is the screen's.
 void buildDragView(Engine& e, GameObject* root, GameObject* camera) {
-    GameObject* view = makeWidget(
-        e, root, {.name = "Panel_dragView", .anchor = anchor::kBottomRight, .size = kFullScreen});
+    GameObject* view = fillWindow(makeWidget(
+        e, root, {.name = "Panel_dragView", .anchor = anchor::kBottomRight, .size = kFullScreen}));
     view->getComponent<Widget>()->pivot = anchor::kBottomRight;
     setDepth(view, kDepthModal);
     makeHitBox(view);
@@ -229,9 +229,11 @@ void registerGameplayScene(Engine& engine) {
 
         lc->powers_anim = buildHud(e, root, camera);
         buildPowers(e, root, *hud);
-        GameObject* shade = makeSprite(
-            e, root,
-            {.name = "bg_black", .size = kFullScreen, .sprite = "black", .color = palette::kShade});
+        GameObject* shade = fillWindow(makeSprite(e, root,
+                                                  {.name = "bg_black",
+                                                   .size = kFullScreen,
+                                                   .sprite = "black",
+                                                   .color = palette::kShade}));
         setDepth(shade, kDepthShade);
         makeHitBox(shade);
         buildLevelComplete(e, root, *lc);

@@ -24,11 +24,11 @@ constexpr int kDepthLevelPage = 1;
 constexpr int kDepthHomePage = 5;
 
 void buildHomePage(Engine& e, GameObject* root) {
-    GameObject* pg = makeSprite(e, root,
-                                {.name = "home_panel",
-                                 .size = kFullScreen,
-                                 .sprite = "white",
-                                 .color = palette::kBackdrop});
+    GameObject* pg = fillWindow(makeSprite(e, root,
+                                           {.name = "home_panel",
+                                            .size = kFullScreen,
+                                            .sprite = "white",
+                                            .color = palette::kBackdrop}));
     setDepth(pg, kDepthHomePage);
     makeHitBox(pg);
     // A floor of tiles under the figure, the vault wheel behind it.
@@ -161,11 +161,11 @@ void buildHomePage(Engine& e, GameObject* root) {
 }
 
 void buildLevelPage(Engine& e, GameObject* root) {
-    GameObject* pg = makeSprite(e, root,
-                                {.name = "level_panel",
-                                 .size = kFullScreen,
-                                 .sprite = "white",
-                                 .color = palette::kBackdrop});
+    GameObject* pg = fillWindow(makeSprite(e, root,
+                                           {.name = "level_panel",
+                                            .size = kFullScreen,
+                                            .sprite = "white",
+                                            .color = palette::kBackdrop}));
     setDepth(pg, kDepthLevelPage);
     makeHitBox(pg);
     auto* ll = pg->addComponent<load_levels>();
@@ -339,14 +339,15 @@ void registerHomeScene(Engine& engine) {
             box->level_pg = childAt(root, "level_panel");
         }
 
-        GameObject* clouds = makeSprite(e, root,
-                                        {.name = "clouds",
-                                         .size = kFullScreen,
-                                         .sprite = "white",
-                                         .color = Color{0.86f, 0.92f, 1.f, 1.f}});
+        GameObject* clouds = fillWindow(makeSprite(e, root,
+                                                   {.name = "clouds",
+                                                    .size = kFullScreen,
+                                                    .sprite = "white",
+                                                    .color = Color{0.86f, 0.92f, 1.f, 1.f}}));
         setDepth(clouds, kDepthIntro);
         addAnimator(clouds, AnimClip::FadeOut, true, 2.5f);
-        GameObject* blocker = makeWidget(e, root, {.name = "box collider", .size = kFullScreen});
+        GameObject* blocker =
+            fillWindow(makeWidget(e, root, {.name = "box collider", .size = kFullScreen}));
         setDepth(blocker, kDepthError);
         makeHitBox(blocker);
     });

@@ -84,7 +84,7 @@ float uiScale(const Input& in) {
 }
 
 Rect Widget::screenRect() const {
-    return frameOf(*this).rect;
+    return fillsWindow ? wholeScreen(engine()) : frameOf(*this).rect;
 }
 
 Vec2 Widget::pixelScale() const {

@@ -54,8 +54,12 @@ class Widget : public Component {
     // be tapped while it is up (a dialog over a menu). What is drawn above it, its own buttons
     // among them, still can.
     bool modal = false;
+    // A cover (a page's backdrop, a shade, a flash): drawn and hit over the whole window, safe-area
+    // insets included, whatever the screen's shape. Its children are still laid out in the
+    // rectangle its anchor, offset and size give, so what lies on it keeps its place.
+    bool fillsWindow = false;
 
-    // Where the element is on the real screen now.
+    // Where the element is on the real screen now (the whole window for a cover).
     Rect screenRect() const;
     // Pixels per virtual pixel of this element's size (screen scale times the scales on the way).
     Vec2 pixelScale() const;
