@@ -34,15 +34,14 @@ SIZES = [("1024x768", 1024, 768, None), ("1280x720", 1280, 720, None),
          ("2400x1080-notch", 2400, 1080, "120,0,0,36")]
 # Level shots skip the controls prompt (it has its own shot) unless a run asks for it.
 PLAYED = ["isSelectionPrompt=0"]
-FRAME = 1 / 60
 
 
 class Run:
     """One start of the game: its arguments, the script it plays and the frames it keeps."""
 
     def __init__(self, args, shots, prefs=(), store=None, script=None):
-        self.args = list(args)
         self.shots = dict(shots)  # frame -> screen name
+        self.args = [*args, "--frames", str(max(self.shots))]
         self.prefs = list(prefs)
         self.store = store
         self.script = script
@@ -92,9 +91,27 @@ def held_script(path, out, hold):
     return out
 
 
-def level_end(build, path, args, after):
-    """The frame a replay's level ends on (the runner stops there), plus `after` seconds."""
-    return sim(build, [*args, "--input", path])["frames"] + round(after / FRAME)
+def settled(path, out, frames):
+    """The script with `frames` of waiting before its first step."""
+    with open(path, encoding="utf-8-sig") as f:
+        text = f.read()
+    text = re.sub(r"(?m)^(screen \d+ \d+\n)", rf"\1wait_frames {frames}\n", text, count=1)
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(text)
+    return out
+
+
+def level_end(build, path, args):
+    """The frame a replay's level ends on: where its end panel comes up (the runner, cut short by
+    --frames, tells whether it has by then)."""
+    lo, hi = 0, sim(build, [*args, "--input", path])["frames"]
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        if sim(build, [*args, "--input", path, "--frames", str(mid)])["outcome"] == "running":
+            lo = mid
+        else:
+            hi = mid
+    return hi
 
 
 def plan(build, tmp):
@@ -105,41 +122,46 @@ def plan(build, tmp):
     sim(build, [*journey_args, "--input", journey], store=progress)
     menus = os.path.join(HERE, "screenshots")
 
-    runs.append(Run(["--frames", "90"], {90: "privacy_notice"}))
-    runs.append(Run(["--scene", "home", "--frames", "40"], {40: "home"}, store=progress))
-    runs.append(Run(["--scene", "home", "--frames", "60"], {60: "settings"}, store=progress,
-                    script=os.path.join(menus, "settings.txt")))
-    runs.append(Run(["--scene", "home", "--frames", "40"], {40: "shop"}, store=progress,
-                    script=os.path.join(menus, "shop.txt")))
-    runs.append(Run(["--scene", "home", "--frames", "100"], {30: "video_loading", 100: "video_sorry"},
-                    store=progress, script=os.path.join(menus, "video.txt")))
-    runs.append(Run(["--scene", "home", "--frames", "560"], {560: "level_page"}, store=progress,
-                    script=os.path.join(menus, "level_page.txt")))
-    runs.append(Run(["--scene", "home", "--frames", "640"], {640: "level_page_locked_mode"},
-                    store=progress, script=os.path.join(menus, "level_page_locked.txt")))
-    runs.append(Run(["--mode", "1", "--level", "4", "--frames", "320"],
+    runs.append(Run([], {90: "privacy_notice"}))
+    # The menus once the achievement the journey earned has shown and gone (its pop-up is the
+    # game services' own, over whatever the game shows).
+    settle = 300
+    home = ["--scene", "home"]
+    runs.append(Run(home, {settle: "home"}, store=progress))
+    for name, script, frames in (("settings", "settings.txt", {20: "settings"}),
+                                 ("shop", "shop.txt", {40: "shop"}),
+                                 ("video", "video.txt", {30: "video_loading", 100: "video_sorry"}),
+                                 ("level_page", "level_page.txt", {560: "level_page"}),
+                                 ("locked", "level_page_locked.txt",
+                                  {640: "level_page_locked_mode"})):
+        runs.append(Run(home, {settle + f: shot for f, shot in frames.items()}, store=progress,
+                        script=settled(os.path.join(menus, script),
+                                       os.path.join(tmp, name + ".txt"), settle)))
+    runs.append(Run(["--mode", "1", "--level", "4"],
                     {60: "intro_card", 200: "hud", 320: "pause"}, prefs=PLAYED,
                     script=os.path.join(menus, "pause.txt")))
-    runs.append(Run(["--mode", "1", "--level", "4", "--frames", "200"],
-                    {200: "controls_prompt"}))
+    runs.append(Run(["--mode", "1", "--level", "9"], {300: "controls_prompt"}))
+    runs.append(Run(["--mode", "1", "--level", "4"], {300: "look_around"}, prefs=PLAYED,
+                    script=os.path.join(menus, "look.txt")))
 
-    # A power running, in the joystick scheme: the bar in the right band and the pad at the left.
+    # A power running, its bar in the right band, in both schemes (the joystick's pad at the left).
     path, _, rest, prefs = replay("Mode1/mode1_lvl10_power.txt")
-    runs.append(Run([*rest, "--frames", "300"], {300: "power_running_joystick"},
+    runs.append(Run(rest, {300: "power_running"}, prefs=prefs + PLAYED, script=path))
+    runs.append(Run(rest, {300: "power_running_joystick"},
                     prefs=prefs + PLAYED + ["isJoystick=1"], script=path))
 
     # The completion panel counting and at rest, and the mode-complete moment.
     path, args, rest, _ = replay("Mode1/mode1_lvl9.txt")
-    end = level_end(build, path, args, 0)
-    runs.append(Run([*rest, "--frames", str(end + 400)],
+    end = level_end(build, path, args)
+    runs.append(Run(rest,
                     {end + 170: "completion_counting", end + 400: "completion_at_rest"},
                     prefs=PLAYED, script=path))
     path, args, rest, _ = replay("Mode1/mode1_lvl18.txt")
-    end = level_end(build, path, args, 0)
-    runs.append(Run([*rest, "--frames", str(end + 480)], {end + 480: "mode_complete"},
+    end = level_end(build, path, args)
+    runs.append(Run(rest, {end + 480: "mode_complete"},
                     prefs=PLAYED, script=path))
 
-    # One level per hazard kind, with the HUD, a second before it catches the burglar (the
+    # One level per hazard kind, with the HUD, a moment before it catches the burglar (the
     # computer: as the hack runs); and the failure panel after the camera's catch.
     hazards = [("camera", "Mode1/fail_cctv.txt"), ("officer", "Mode1/fail_officer.txt"),
                ("laser_door", "Mode1/fail_static_laser.txt"),
@@ -148,18 +170,18 @@ def plan(build, tmp):
                ("noise_ring", "Mode1/fail_noise_ring.txt"), ("turret", "Mode1/fail_turret.txt")]
     for kind, name in hazards:
         path, args, rest, _ = replay(name)
-        end = level_end(build, path, args, 0)
-        shots = {end - 60: "hazard_" + kind}
+        end = level_end(build, path, args)
+        shots = {end - 90: "hazard_" + kind}
         if kind == "camera":
             shots[end + 150] = "failure"
-        runs.append(Run([*rest, "--frames", str(max(shots))], shots, prefs=PLAYED, script=path))
+        runs.append(Run(rest, shots, prefs=PLAYED, script=path))
     path, _, rest, _ = replay("Mode1/mode1_lvl10.txt")
-    runs.append(Run([*rest, "--frames", "450"], {450: "hazard_computer"}, prefs=PLAYED,
+    runs.append(Run(rest, {450: "hazard_computer"}, prefs=PLAYED,
                     script=path))
 
     # One level of each mode, past its intro.
     for mode, level in ((1, 9), (2, 17), (3, 11)):
-        runs.append(Run(["--mode", str(mode), "--level", str(level), "--frames", "200"],
+        runs.append(Run(["--mode", str(mode), "--level", str(level)],
                         {200: f"mode{mode}_level{level}"}, prefs=PLAYED))
 
     # Every tutorial card of mode 1's levels 1 to 3, each held up a second.
@@ -173,7 +195,7 @@ def plan(build, tmp):
             card = d["panels"][1] if len(d.get("panels", [])) > 1 else "none"
             if card.startswith("tut_"):
                 shots[d["frame"]] = f"tutorial{level}_{card}"
-        runs.append(Run([*rest, "--frames", str(max(shots))], shots, prefs=prefs + PLAYED,
+        runs.append(Run(rest, shots, prefs=prefs + PLAYED,
                         script=held))
     return runs
 

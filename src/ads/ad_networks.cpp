@@ -69,9 +69,11 @@ GameObject* adViewRoot(Engine& e, ScriptedAdNetworks* owner) {
                .text = "stand-in ad",
                .fontSize = 20.f,
                .color = kAdText});
+    // In the top-right corner of the safe area, as a full-screen ad's close button is.
     GameObject* close = makeButton(e, panel,
                                    {.name = "ad_close_btn",
-                                    .offset = Vec2(330.f, 200.f),
+                                    .anchor = anchor::kTopRight,
+                                    .offset = Vec2(-70.f, -40.f),
                                     .size = Vec2(60.f, 60.f),
                                     .target = root,
                                     .method = "ad_close",

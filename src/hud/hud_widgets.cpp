@@ -27,13 +27,20 @@ constexpr float kTopBand = 64.f;
 constexpr float kSideBand = 66.f;
 constexpr float kPowerBarSide = 48.f;
 
+constexpr float kPowerButtonSide = 46.f;
+constexpr const char* kPowerButtons[] = {"InvisiblePowerButton", "timePowerButton",
+                                         "FreezePowerButton",    "ShieldPowerButton",
+                                         "GluePowerButton",      "NoisePowerButton"};
+
 // A power button of the powers menu: its picture, the stock in a corner ("value") and a dark
-// cover over it while the stock is spent ("disable").
-GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name, float y,
+// cover over it while the stock is spent ("disable"). `layOutPowers` places it.
+GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name,
                         const std::string& sprite, GameObject* root, const std::string& handler) {
-    GameObject* b = iconButton(e, powers, name, Vec2(0.f, y), sprite, root, handler, 46.f);
+    GameObject* b =
+        iconButton(e, powers, name, Vec2(0.f), sprite, root, handler, kPowerButtonSide);
     GameObject* off =
-        makeSprite(e, b, {.name = "disable", .size = Vec2(46.f), .sprite = "power_disabled"});
+        makeSprite(e, b,
+                   {.name = "disable", .size = Vec2(kPowerButtonSide), .sprite = "power_disabled"});
     setDepth(off, 1);
     GameObject* badge = makeSprite(e, b,
                                    {.name = "badge",
@@ -71,6 +78,24 @@ GameObject* powerBar(Engine& e, GameObject* holder, const std::string& name,
         makeSprite(e, bar, {.name = "icon", .size = Vec2(kPowerBarSide - 14.f), .sprite = icon});
     setDepth(picture, 1);
     return bar;
+}
+
+// The powers menu beside the "+" button: one column of six in the touch scheme; two columns of
+// three in the joystick scheme, so it stays above the pad and inside the band the view leaves
+// it (right of the "+" button, left of the pad's right edge).
+void layOutPowers(GameObject* powers, bool joystick) {
+    auto* frame = powers ? powers->getComponent<Widget>() : nullptr;
+    if (!frame) return;
+    frame->size = joystick ? Vec2(124.f, 160.f) : Vec2(72.f, 300.f);
+    frame->offset = Vec2(joystick ? 130.f : 104.f, 40.f);
+    for (int i = 0; i < 6; ++i) {
+        Transform* t = powers->transform().find(kPowerButtons[i]);
+        auto* w = t ? t->gameObject().getComponent<Widget>() : nullptr;
+        if (!w) continue;
+        const float row = static_cast<float>(joystick ? i / 2 : i);
+        w->offset = joystick ? Vec2(i % 2 == 0 ? -26.f : 26.f, 50.f - 50.f * row)
+                             : Vec2(0.f, 120.f - 48.f * row);
+    }
 }
 
 }  // namespace
@@ -235,6 +260,9 @@ Ref<Animator> buildHud(Engine& e, GameObject* root, GameObject* camera) {
 }
 
 void fitViewClearOfHud(Engine& e, Camera& view, bool joystick) {
+    if (GameObject* root = e.find("UI Root"))
+        if (Transform* powers = root->transform().find("powers"))
+            layOutPowers(&powers->gameObject(), joystick);
     SafeAreaInsets bands{kSideBand, kTopBand, kSideBand, 0.f};
     Rect pad;
     const Input& in = e.input();
@@ -255,23 +283,20 @@ void buildPowers(Engine& e, GameObject* root, HUDScript& hud) {
     GameObject* powers = &root->transform().find("powers")->gameObject();
     struct Button {
         Ref<GameObject> HUDScript::*field;
-        const char* name;
         const char* sprite;
         const char* handler;
     };
     const Button buttons[] = {
-        {&HUDScript::InvisiblePowerButton, "InvisiblePowerButton", "power_invisible",
-         "OnInvisiblePowerClick"},
-        {&HUDScript::timePowerButton, "timePowerButton", "power_time", "OnTimerPowerClick"},
-        {&HUDScript::FreezePowerButton, "FreezePowerButton", "power_freeze", "OnFreezePowerClick"},
-        {&HUDScript::ShieldPowerButton, "ShieldPowerButton", "power_shield", "OnShieldPowerClick"},
-        {&HUDScript::GluePowerButton, "GluePowerButton", "power_glue", "OnGluePowerClick"},
-        {&HUDScript::NoisePowerButton, "NoisePowerButton", "power_noise", "OnNoisePowerClick"}};
-    float y = 120.f;
-    for (const Button& b : buttons) {
-        hud.*b.field = powerButton(e, powers, b.name, y, b.sprite, root, b.handler);
-        y -= 48.f;
-    }
+        {&HUDScript::InvisiblePowerButton, "power_invisible", "OnInvisiblePowerClick"},
+        {&HUDScript::timePowerButton, "power_time", "OnTimerPowerClick"},
+        {&HUDScript::FreezePowerButton, "power_freeze", "OnFreezePowerClick"},
+        {&HUDScript::ShieldPowerButton, "power_shield", "OnShieldPowerClick"},
+        {&HUDScript::GluePowerButton, "power_glue", "OnGluePowerClick"},
+        {&HUDScript::NoisePowerButton, "power_noise", "OnNoisePowerClick"}};
+    for (int i = 0; i < 6; ++i)
+        hud.*buttons[i].field =
+            powerButton(e, powers, kPowerButtons[i], buttons[i].sprite, root, buttons[i].handler);
+    layOutPowers(powers, prefStore().getFlag(key::isJoystick));
 
     // The slots run down the right band under the pause button, each bar whole inside the band.
     GameObject* bars = makeWidget(e, root,

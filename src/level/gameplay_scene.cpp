@@ -43,9 +43,11 @@ void buildLevelComplete(Engine& e, GameObject* root, level_controller& lc) {
 
 // The failure panel: the broken heart, what caught the burglar ("caught_by_lbl", written as the
 // panel comes in), and the replay as the first, widest choice with home beside it. The row leaves
-// room on its right for one more round button.
+// room on its right for one more round button. Like the completion panel it sits below the cash
+// chip at the top of the screen.
 void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
     GameObject* p = panel(e, root, "Panel_failPrompt", Vec2(420.f, 370.f), kDepthPanel);
+    p->getComponent<Widget>()->offset.y = -46.f;
     lc.levelFailAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
     GameObject* heart = makeSprite(
         e, p, {.name = "Heart", .offset = Vec2(0.f, 86.f), .size = Vec2(88.f), .sprite = "heart"});

@@ -135,14 +135,15 @@ void buildHomePage(Engine& e, GameObject* root) {
     // The rewarded video; the ads' reward-video behaviour takes its click. The player's cash sits
     // under it, so what a watched video paid shows at once: "coin_lbl" is the label that
     // behaviour rewrites when the reward is taken.
-    // Both stand clear of the title's right end.
-    textButton(e, pg, "adColonyBtn", Vec2(318.f, 196.f), Vec2(132.f, 44.f), "Video +50", nullptr,
-               "", palette::kGood)
-        ->getComponent<Label>()
-        ->fontSize = 20.f;
+    // Both stand in the top-right corner, clear of the title's right end.
+    GameObject* video = textButton(e, pg, "adColonyBtn", Vec2(-82.f, -44.f), Vec2(132.f, 44.f),
+                                   "Video +50", nullptr, "", palette::kGood);
+    video->getComponent<Widget>()->anchor = anchor::kTopRight;
+    video->getComponent<Label>()->fontSize = 20.f;
     GameObject* cash = makeSprite(e, pg,
                                   {.name = "cash",
-                                   .offset = Vec2(318.f, 146.f),
+                                   .anchor = anchor::kTopRight,
+                                   .offset = Vec2(-82.f, -94.f),
                                    .size = Vec2(124.f, 40.f),
                                    .sprite = "panel",
                                    .color = palette::kPanel});
@@ -170,9 +171,14 @@ void buildLevelPage(Engine& e, GameObject* root) {
     makeHitBox(pg);
     auto* ll = pg->addComponent<load_levels>();
     title(e, pg, "title", "Choose a level", -26.f, palette::kGold);
-    iconButton(e, pg, "levelPg_back_btn", Vec2(-350.f, 200.f), "btn_back", root, "levelPg_back_btn",
-               52.f);
-    iconButton(e, pg, "setting_btn", Vec2(350.f, 200.f), "btn_settings", root, "setting_btn", 52.f);
+    // Back and settings in the top corners.
+    iconButton(e, pg, "levelPg_back_btn", Vec2(50.f, -40.f), "btn_back", root, "levelPg_back_btn",
+               52.f)
+        ->getComponent<Widget>()
+        ->anchor = anchor::kTopLeft;
+    iconButton(e, pg, "setting_btn", Vec2(-50.f, -40.f), "btn_settings", root, "setting_btn", 52.f)
+        ->getComponent<Widget>()
+        ->anchor = anchor::kTopRight;
     for (int m = 1; m <= 3; ++m)
         textButton(e, pg, "mode" + std::to_string(m) + "_tab",
                    Vec2(-150.f + 150.f * (m - 1), 150.f), Vec2(136.f, 44.f),

@@ -55,8 +55,9 @@ class Widget : public Component {
     // among them, still can.
     bool modal = false;
     // A cover (a page's backdrop, a shade, a flash): drawn and hit over the whole window, safe-area
-    // insets included, whatever the screen's shape. Its children are still laid out in the
-    // rectangle its anchor, offset and size give, so what lies on it keeps its place.
+    // insets included, whatever the screen's shape; its anchor, offset and size do not matter.
+    // Its children are laid out as top widgets are, in the safe area, so a page on a cover keeps
+    // its corners and edges at the safe area's on every shape.
     bool fillsWindow = false;
 
     // Where the element is on the real screen now (the whole window for a cover).
