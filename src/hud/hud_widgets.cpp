@@ -32,8 +32,9 @@ constexpr const char* kPowerButtons[] = {"InvisiblePowerButton", "timePowerButto
                                          "FreezePowerButton",    "ShieldPowerButton",
                                          "GluePowerButton",      "NoisePowerButton"};
 
-// A power button of the powers menu: its picture, the stock in a corner ("value") and a dark
-// cover over it while the stock is spent ("disable"). `layOutPowers` places it.
+// A power button of the powers menu: its picture, the stock in a corner ("value", on a badge that
+// stays clear of the next button) and a dark cover over it while the stock is spent ("disable").
+// `layOutPowers` places it.
 GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name,
                         const std::string& sprite, GameObject* root, const std::string& handler) {
     GameObject* b =
@@ -45,14 +46,14 @@ GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name,
     GameObject* badge = makeSprite(e, b,
                                    {.name = "badge",
                                     .anchor = anchor::kBottomRight,
-                                    .offset = Vec2(-4.f, 5.f),
+                                    .offset = Vec2(-8.f, 10.f),
                                     .size = Vec2(22.f),
                                     .sprite = "power_badge"});
     setDepth(badge, 2);
     GameObject* value = makeLabel(e, b,
                                   {.name = "value",
                                    .anchor = anchor::kBottomRight,
-                                   .offset = Vec2(-4.f, 5.f),
+                                   .offset = Vec2(-8.f, 10.f),
                                    .size = Vec2(22.f),
                                    .text = "0",
                                    .fontSize = 14.f,
