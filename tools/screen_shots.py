@@ -20,6 +20,7 @@ import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -114,7 +115,36 @@ def level_end(build, path, args):
     return hi
 
 
-def plan(build, tmp):
+# What the loopback ad server answers and the stand-in networks do: AdColony's video loads in a
+# second and plays three.
+AD_SCENARIO = {"/sdk/banner.aspx": {"body": "4"}, "/sdk/inter.aspx": {"body": "4~1"},
+               "/sdk/reward.aspx": {"body": "4"}, "/android/jsads1.aspx": {"body": ""}}
+AD_NETWORKS = "4 configure after=0.5\n4 banner fill\n4 video fill after=1 watch=3\n4 inter fill\n"
+
+
+def ads_args(tmp, port):
+    networks = os.path.join(tmp, "networks.txt")
+    with open(networks, "w", encoding="utf-8") as f:
+        f.write(AD_NETWORKS)
+    return ["--set", f"ads.server=http://127.0.0.1:{port}", "--set", f"ads.networks_script={networks}"]
+
+
+def start_ad_server(tmp):
+    """The loopback ad server on a free port, stopping by itself after ten minutes at most."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    scenario = os.path.join(tmp, "ads.json")
+    with open(scenario, "w", encoding="utf-8") as f:
+        json.dump(AD_SCENARIO, f)
+    server = subprocess.Popen([sys.executable, os.path.join(HERE, "ad_server.py"), "--scenario",
+                               scenario, "--port", str(port), "--max-seconds", "600"],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    server.stdout.readline()  # "listening on ..." once it is up
+    return server, port
+
+
+def plan(build, tmp, port):
     """Every run of the set, with the frames each keeps."""
     runs = []
     journey, journey_args, _, _ = replay("journey/boot_to_level4.txt")
@@ -130,17 +160,25 @@ def plan(build, tmp):
     runs.append(Run(home, {settle: "home"}, store=progress))
     for name, script, frames in (("settings", "settings.txt", {20: "settings"}),
                                  ("shop", "shop.txt", {40: "shop"}),
-                                 ("video", "video.txt", {30: "video_loading", 100: "video_sorry"}),
+                                 ("video", "video.txt", {30: "video_sorry"}),
                                  ("level_page", "level_page.txt", {560: "level_page"}),
                                  ("locked", "level_page_locked.txt",
                                   {640: "level_page_locked_mode"})):
         runs.append(Run(home, {settle + f: shot for f, shot in frames.items()}, store=progress,
                         script=settled(os.path.join(menus, script),
                                        os.path.join(tmp, name + ".txt"), settle)))
+    # The rewarded video with the loopback ad server and the stand-in networks: its loading
+    # prompt, the stand-in video and the reward.
+    ads = ads_args(tmp, port)
+    runs.append(Run(home + ads, {settle + 30: "video_loading", settle + 120: "video_playing",
+                                 settle + 300: "video_reward"}, store=progress,
+                    script=settled(os.path.join(menus, "video.txt"),
+                                   os.path.join(tmp, "video_ads.txt"), settle)))
     runs.append(Run(["--mode", "1", "--level", "4"],
                     {60: "intro_card", 200: "hud", 320: "pause"}, prefs=PLAYED,
                     script=os.path.join(menus, "pause.txt")))
-    runs.append(Run(["--mode", "1", "--level", "9"], {300: "controls_prompt"}))
+    runs.append(Run(["--mode", "1", "--level", "9"], {300: "controls_prompt"},
+                    prefs=["isSelectionPrompt=1"]))
     runs.append(Run(["--mode", "1", "--level", "4"], {300: "look_around"}, prefs=PLAYED,
                     script=os.path.join(menus, "look.txt")))
 
@@ -237,6 +275,25 @@ def shoot(build, tmp, run, size, out_dir, server):
     return None
 
 
+def shoot_all(args, tmp, port):
+    """Plans the runs, takes them three at a time, prints what became of them; the failures."""
+    runs = plan(args.build, tmp, port)
+    if args.only:
+        runs = [r for r in runs if set(r.shots.values()) & set(args.only)]
+    jobs = [(run, size) for size in SIZES for run in runs]
+    # Each game looks for a free X display from a number of its own, so two never take one.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        done = [pool.submit(shoot, args.build, tmp, run, size, args.out, 170 + 10 * i)
+                for i, (run, size) in enumerate(jobs)]
+        failures = [f.result() for f in done if f.result()]
+    for failure in failures:
+        print(failure, file=sys.stderr)
+    shots = sum(len(r.shots) for r in runs) * len(SIZES)
+    print(f"{shots} screenshots of {len(runs)} runs at {len(SIZES)} sizes in {args.out}"
+          + (f"; {len(failures)} runs failed" if failures else ""))
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0] + " ...")
     parser.add_argument("out", metavar="OUT_DIR", help="made if missing; one folder per size")
@@ -250,23 +307,12 @@ def main():
     for label, *_ in SIZES:
         os.makedirs(os.path.join(args.out, label), exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
-        runs = plan(args.build, tmp)
-        if args.only:
-            runs = [r for r in runs if set(r.shots.values()) & set(args.only)]
-        jobs = [(run, size) for size in SIZES for run in runs]
-        failures = []
-        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            servers = iter(range(170, 170 + 10 * len(jobs), 10))
-            done = [pool.submit(shoot, args.build, tmp, run, size, args.out, next(servers))
-                    for run, size in jobs]
-            for f in done:
-                if f.result():
-                    failures.append(f.result())
-    for failure in failures:
-        print(failure, file=sys.stderr)
-    shots = sum(len(r.shots) for r in runs) * len(SIZES)
-    print(f"{shots} screenshots of {len(runs)} runs at {len(SIZES)} sizes in {args.out}"
-          + (f"; {len(failures)} runs failed" if failures else ""))
+        server, port = start_ad_server(tmp)
+        try:
+            failures = shoot_all(args, tmp, port)
+        finally:
+            server.terminate()
+            server.wait()
     return 1 if failures else 0
 
 
