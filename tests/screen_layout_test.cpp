@@ -1,8 +1,8 @@
-// Every screen shape from 4:3 to 20:9, with and without safe-area insets: each button and label
-// of the home page, the level page and the level's HUD lies inside the safe area, no two buttons
-// of one page or panel overlap, and every layer as wide as any screen covers the whole window. In
-// a level, in both control schemes, with the powers menu open and every power's bar up: nothing
-// the HUD shows lies over the play field, and no two of its parts overlap.
+// Every screen shape from 4:3 to 20:9 (and a phone held upright), with and without safe-area
+// insets: each button and label of the home page, the level page and the level's HUD lies inside
+// the safe area, no two buttons of one page or panel overlap, and every layer as wide as any screen
+// covers the whole window. In a level, in both control schemes, with the powers menu open and every
+// power's bar up: nothing the HUD shows lies over the play field, and no two of its parts overlap.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -44,7 +44,8 @@ bool holds(const Transform* outer, const Transform* inner) {
 struct Screen {
     int w, h;
 };
-const Screen kScreens[] = {{1024, 768}, {800, 480}, {1280, 720}, {1440, 720}, {2400, 1080}};
+const Screen kScreens[] = {{1024, 768}, {800, 480},   {1280, 720},
+                           {1440, 720}, {2400, 1080}, {1080, 2400}};
 // None, a notch on the left with a bar along the bottom, a cut-out at the top with a bar on the
 // right.
 const SafeAreaInsets kInsets[] = {{}, {120.f, 0.f, 0.f, 60.f}, {0.f, 40.f, 90.f, 0.f}};
