@@ -5,14 +5,15 @@ along the bottom (safe-area insets 120,0,0,36): OUT_DIR/<size>/<screen>.png.
 
     tools/screen_shots.py OUT_DIR [--build build] [--jobs 3] [--only NAME ...]
 
-The screens: the boot's privacy notice, home, settings, shop, the video prompts, the level page (and
-on a locked mode), a level's intro card, the controls prompt, the HUD, the HUD with a power running
-and the joystick pad, the pause panel, the completion panel counting and at rest, the mode-complete
+The screens: the boot's privacy notice, home, settings, shop, the rewarded video's prompts (the sorry
+prompt, and against the loopback ad server its loading prompt, the stand-in video and the reward), the
+level page (and on a locked mode), a level's intro card, the controls prompt, the HUD, the
+look-around view, a power running in both control schemes, the pause panel, the completion panel counting and at rest, the mode-complete
 moment after mode 1's level 18, the failure panel, every tutorial card of mode 1's levels 1 to 3, one
 level of each mode and one level per hazard kind. The levels are played by their shipped replays
 (the runner finds the frames where the cards, the end panels and the failures come); the stores
 are made by the runner with what each replay's run line states. Every run draws only the frames it
-keeps (--shot-at), so the set takes a few minutes.
+keeps (--shot-at), so the set takes a minute or two.
 """
 import argparse
 import concurrent.futures
@@ -276,7 +277,7 @@ def shoot(build, tmp, run, size, out_dir, server):
 
 
 def shoot_all(args, tmp, port):
-    """Plans the runs, takes them three at a time, prints what became of them; the failures."""
+    """Plans the runs, takes them --jobs at a time, prints what became of them; the failures."""
     runs = plan(args.build, tmp, port)
     if args.only:
         runs = [r for r in runs if set(r.shots.values()) & set(args.only)]

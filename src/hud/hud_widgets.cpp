@@ -37,11 +37,9 @@ constexpr const char* kPowerButtons[] = {"InvisiblePowerButton", "timePowerButto
 // `layOutPowers` places it.
 GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name,
                         const std::string& sprite, GameObject* root, const std::string& handler) {
-    GameObject* b =
-        iconButton(e, powers, name, Vec2(0.f), sprite, root, handler, kPowerButtonSide);
-    GameObject* off =
-        makeSprite(e, b,
-                   {.name = "disable", .size = Vec2(kPowerButtonSide), .sprite = "power_disabled"});
+    GameObject* b = iconButton(e, powers, name, Vec2(0.f), sprite, root, handler, kPowerButtonSide);
+    GameObject* off = makeSprite(
+        e, b, {.name = "disable", .size = Vec2(kPowerButtonSide), .sprite = "power_disabled"});
     setDepth(off, 1);
     GameObject* badge = makeSprite(e, b,
                                    {.name = "badge",
