@@ -15,26 +15,30 @@ namespace {
 
 struct PadCase {
     const char* name;
-    int w, h;
+    Rect safeArea;
     Rect expected;
 };
 
-TEST(PadRect, ScalesWithTheScreenOnBothAxesInWholePixels) {
+TEST(PadRect, ScalesWithTheSafeAreaOnBothAxesInWholePixels) {
     const PadCase cases[] = {
-        {"Left Pad", 800, 480, {60, 50, 134, 134}},
-        {"Left Pad", 1280, 720, {96, 75, 214, 201}},  // 214.4 and 201 after truncation
-        {"Right Pad", 800, 480, {610, 50, 134, 134}},
-        {"Right Pad", 1280, 720, {976, 75, 214, 201}},
-        {"Left Pad", 2400, 1080, {180, 112, 402, 301}},  // a tall phone: wider than high pads
-        {"Left Pad", 1024, 768, {76, 80, 171, 214}},
+        {"Left Pad", {0, 0, 800, 480}, {60, 50, 134, 134}},
+        {"Left Pad", {0, 0, 1280, 720}, {96, 75, 214, 201}},  // 214.4 and 201 after truncation
+        {"Right Pad", {0, 0, 800, 480}, {610, 50, 134, 134}},
+        {"Right Pad", {0, 0, 1280, 720}, {976, 75, 214, 201}},
+        {"Left Pad", {0, 0, 2400, 1080}, {180, 112, 402, 301}},  // a tall phone: wider than high
+        {"Left Pad", {0, 0, 1024, 768}, {76, 80, 171, 214}},
+        // A notch on the left of 2400 x 1080 and a bar along the bottom: the pad keeps clear.
+        {"Left Pad", {120, 0, 2280, 1080}, {291, 112, 381, 301}},
+        {"Left Pad", {0, 60, 2400, 1020}, {180, 166, 402, 284}},
     };
     for (const PadCase& c : cases) {
         Rect r;
-        ASSERT_TRUE(ChangePadSize::padRect(c.name, c.w, c.h, r)) << c.name;
-        EXPECT_EQ(r, c.expected) << c.name << " on " << c.w << " x " << c.h;
+        ASSERT_TRUE(ChangePadSize::padRect(c.name, c.safeArea, r)) << c.name;
+        EXPECT_EQ(r, c.expected) << c.name << " in " << c.safeArea.x << "," << c.safeArea.y << " "
+                                 << c.safeArea.w << " x " << c.safeArea.h;
     }
     Rect untouched{1, 2, 3, 4};
-    EXPECT_FALSE(ChangePadSize::padRect("Pad", 1280, 720, untouched));
+    EXPECT_FALSE(ChangePadSize::padRect("Pad", {0, 0, 1280, 720}, untouched));
     EXPECT_EQ(untouched, (Rect{1, 2, 3, 4}));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui_build.h"
 #include "state/GamePlayScript.h"
 #include "state/saved_keys.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 namespace {
@@ -105,11 +106,11 @@ GameObject* makeRewardPrompt(Engine& e, GameObject* target) {
     GameObject* root = makeWidget(e, nullptr, {.name = "AdReward", .size = Vec2(800.f, 480.f)});
     root->getComponent<Widget>()->depth = kDepthReward;
     e.dontDestroyOnLoad(root);
-    GameObject* prompt = makeSprite(e, root,
-                                    {.name = "VideoAddCongoPrompt",
-                                     .size = Vec2(2400.f, 480.f),
-                                     .sprite = "black",
-                                     .color = kShade});
+    GameObject* prompt = style::fillWindow(makeSprite(e, root,
+                                                      {.name = "VideoAddCongoPrompt",
+                                                       .size = style::kFullScreen,
+                                                       .sprite = "black",
+                                                       .color = kShade}));
     makeHitBox(prompt);
     GameObject* bg = makeSprite(
         e, prompt,

@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 namespace {
@@ -51,9 +52,9 @@ GameObject* adViewRoot(Engine& e, ScriptedAdNetworks* owner) {
         e, strip,
         {.name = "ad_banner_lbl", .size = Vec2(320.f, 50.f), .fontSize = 20.f, .color = kAdDark});
     strip->setActive(false);
-    GameObject* panel = makeSprite(
+    GameObject* panel = style::fillWindow(makeSprite(
         e, root,
-        {.name = "ad_panel", .size = Vec2(2400.f, 480.f), .sprite = "panel", .color = kAdPanel});
+        {.name = "ad_panel", .size = style::kFullScreen, .sprite = "panel", .color = kAdPanel}));
     makeHitBox(panel);
     makeLabel(e, panel,
               {.name = "ad_panel_lbl",
@@ -68,9 +69,11 @@ GameObject* adViewRoot(Engine& e, ScriptedAdNetworks* owner) {
                .text = "stand-in ad",
                .fontSize = 20.f,
                .color = kAdText});
+    // In the top-right corner of the safe area, as a full-screen ad's close button is.
     GameObject* close = makeButton(e, panel,
                                    {.name = "ad_close_btn",
-                                    .offset = Vec2(330.f, 200.f),
+                                    .anchor = anchor::kTopRight,
+                                    .offset = Vec2(-70.f, -40.f),
                                     .size = Vec2(60.f, 60.f),
                                     .target = root,
                                     .method = "ad_close",

@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 namespace {
@@ -20,8 +21,8 @@ constexpr int kDepthPrompts = 150;
 
 GameObject* promptBox(Engine& e, GameObject* root, const std::string& name,
                       const std::string& text) {
-    GameObject* prompt = makeSprite(
-        e, root, {.name = name, .size = Vec2(2400.f, 480.f), .sprite = "black", .color = kShade});
+    GameObject* prompt = style::fillWindow(makeSprite(
+        e, root, {.name = name, .size = style::kFullScreen, .sprite = "black", .color = kShade}));
     makeHitBox(prompt);  // nothing underneath takes a tap while it is up
     GameObject* box = makeSprite(
         e, prompt, {.name = "box", .size = Vec2(460.f, 190.f), .sprite = "panel", .color = kBox});

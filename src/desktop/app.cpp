@@ -176,6 +176,7 @@ class DesktopGame {
     void steerFromKeys(int dw, int dh);
     void stepFrames(int steps);
     void spendTimeInBackground();
+    void drawFrame(int dw, int dh);
     bool rebuildDrawing();
 
     struct UninstallFiles {
@@ -467,11 +468,33 @@ void DesktopGame::spendTimeInBackground() {
     last_ = SDL_GetPerformanceCounter();
 }
 
+// Draws the frame and takes the screenshots asked for it. A run taking a series of shots draws
+// only the frames it keeps.
+void DesktopGame::drawFrame(int dw, int dh) {
+    const bool shotNow = std::any_of(opt_.shots.begin(), opt_.shots.end(),
+                                     [&](const auto& shot) { return shot.first == frames_; });
+    const bool drawn = opt_.shots.empty() || !running_ || shotNow;
+    if (drawn) {
+        glViewport(0, 0, dw, dh);
+        const Input& in = engine_.input();
+        const float sw = static_cast<float>(in.screenWidth()),
+                    sh = static_cast<float>(in.screenHeight());
+        drawing_->draw(engine_, sw, sh, Vec2(dw / sw, dh / sh));
+        startup_.mark("draw");
+    }
+    for (const auto& [frame, file] : opt_.shots)
+        if (frame == frames_ && exitCode_ == 0 && !saveScreenshot(file, dw, dh, &error_))
+            exitCode_ = failure(error_);
+    if (!running_ && exitCode_ == 0 && !opt_.screenshot.empty()) {
+        if (!saveScreenshot(opt_.screenshot, dw, dh, &error_)) exitCode_ = failure(error_);
+    }
+    if (drawn) SDL_GL_SwapWindow(sdl_->window);
+}
+
 int DesktopGame::loop() {
     effects_ = std::clamp(gameSettings().getFloat("audio.effects_volume", 1.f), 0.f, 1.f);
     last_ = SDL_GetPerformanceCounter();
     ticks_ = static_cast<double>(SDL_GetPerformanceFrequency());
-    const Input& in = engine_.input();
     while (running_) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -495,15 +518,7 @@ int DesktopGame::loop() {
             if (!running_) break;
         }
 
-        glViewport(0, 0, dw, dh);
-        const float sw = static_cast<float>(in.screenWidth()),
-                    sh = static_cast<float>(in.screenHeight());
-        drawing_->draw(engine_, sw, sh, Vec2(dw / sw, dh / sh));
-        startup_.mark("draw");
-        if (!running_ && exitCode_ == 0 && !opt_.screenshot.empty()) {
-            if (!saveScreenshot(opt_.screenshot, dw, dh, &error_)) exitCode_ = failure(error_);
-        }
-        SDL_GL_SwapWindow(sdl_->window);
+        drawFrame(dw, dh);
         startup_.firstFrame();
         if (opt_.loseContextAt && frames_ >= *opt_.loseContextAt && running_) {
             opt_.loseContextAt.reset();
@@ -525,7 +540,8 @@ int DesktopGame::loop() {
         }
     }
     if (recorder_ && !recorder_->save(opt_.record, &error_)) return failure(error_);
-    if (exitCode_ == 0 && !opt_.screenshot.empty() && frames_ < *opt_.frames)
+    if (exitCode_ == 0 && (!opt_.screenshot.empty() || !opt_.shots.empty()) &&
+        frames_ < *opt_.frames)
         return failure("the window was closed before frame " + std::to_string(*opt_.frames) +
                        "; no screenshot taken");
     return exitCode_;

@@ -12,6 +12,8 @@ const char* const kDesktopUsage =
     "  --replay FILE         play an input script instead of live input\n"
     "  --frames N            run N frames at 1/60 s each, as fast as possible, then exit\n"
     "  --screenshot FILE     with --frames: save the last frame as a PNG\n"
+    "  --shot-at N FILE      with --frames: save frame N as a PNG (repeatable; the frames\n"
+    "                        between the shots are not drawn)\n"
     "  --time-startup        print the time from launch to the first frame on stderr\n"
     "  --gles                draw with OpenGL ES 3.0, as a phone does (also display.gles)\n"
     "  --background-at N     after frame N, go to the background for 0.5 s as a phone app does\n"
@@ -46,6 +48,17 @@ std::optional<DesktopOptions> parseDesktopArgs(std::vector<std::string> args, st
         }
         if (a == "--gles") {
             o.gles = true;
+            continue;
+        }
+        if (a == "--shot-at") {
+            long n = 0;
+            if (i + 2 >= args.size()) return fail("--shot-at needs a frame and a file");
+            if (!parseWholeNumber(args[i + 1], 1L, 100000000L, &n))
+                return fail("bad value for --shot-at: '" + args[i + 1] +
+                            "' (a whole number of 1 or more)");
+            if (args[i + 2].empty()) return fail("bad value for --shot-at: '' (a name)");
+            o.shots.emplace_back(n, args[i + 2]);
+            i += 2;
             continue;
         }
         const bool takesValue = a == "--scene" || a == "--seed" || a == "--width" ||
@@ -104,6 +117,11 @@ std::optional<DesktopOptions> parseDesktopArgs(std::vector<std::string> args, st
         }
     }
     if (!o.screenshot.empty() && !o.frames) return fail("--screenshot needs --frames N");
+    if (!o.shots.empty() && !o.frames) return fail("--shot-at needs --frames N");
+    for (const auto& [frame, file] : o.shots)
+        if (frame > *o.frames)
+            return fail("--shot-at " + std::to_string(frame) + " lies after the last frame (" +
+                        std::to_string(*o.frames) + ")");
     if (!o.record.empty() && !o.replay.empty())
         return fail("--record and --replay cannot both be given");
     return o;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input.h"
@@ -22,9 +23,12 @@ struct DesktopOptions {
     std::string replay;          // --replay FILE
     std::string screenshot;      // --screenshot FILE
     std::optional<long> frames;  // --frames N: run N frames, then exit
-    SettingsArgs settings;       // --set, --settings, --prefs
-    bool timeStartup = false;    // --time-startup: print launch-to-first-frame on stderr
-    bool gles = false;           // --gles: draw in an OpenGL ES 3.0 context
+    // --shot-at N FILE (repeatable, with --frames): frame N saved as FILE. The frames no shot
+    // keeps are stepped but not drawn, so one run takes a series of screenshots quickly.
+    std::vector<std::pair<long, std::string>> shots;
+    SettingsArgs settings;     // --set, --settings, --prefs
+    bool timeStartup = false;  // --time-startup: print launch-to-first-frame on stderr
+    bool gles = false;         // --gles: draw in an OpenGL ES 3.0 context
     std::optional<SafeAreaInsets> safeArea;  // --safe-area; else the setting display.safe_area
     // Played after this engine frame, as a phone would do them: --background-at N sends the app to
     // the background for half a second, --lose-context-at N loses the GL context.

@@ -20,25 +20,38 @@ using namespace style;
 
 namespace {
 
-// A power button of the powers menu: its picture, the stock in a corner ("value") and a dark
-// cover over it while the stock is spent ("disable").
-GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name, float y,
+// The HUD's bands round the level's view, in virtual pixels: the top row ends 60 down (the pause
+// button), the "+" button 62 in from the left edge; the right band holds the pause button and,
+// below it, the running powers' bars.
+constexpr float kTopBand = 64.f;
+constexpr float kSideBand = 66.f;
+constexpr float kPowerBarSide = 48.f;
+
+constexpr float kPowerButtonSide = 46.f;
+constexpr const char* kPowerButtons[] = {"InvisiblePowerButton", "timePowerButton",
+                                         "FreezePowerButton",    "ShieldPowerButton",
+                                         "GluePowerButton",      "NoisePowerButton"};
+
+// A power button of the powers menu: its picture, the stock in a corner ("value", on a badge that
+// stays clear of the next button) and a dark cover over it while the stock is spent ("disable").
+// `layOutPowers` places it.
+GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name,
                         const std::string& sprite, GameObject* root, const std::string& handler) {
-    GameObject* b = iconButton(e, powers, name, Vec2(0.f, y), sprite, root, handler, 46.f);
-    GameObject* off =
-        makeSprite(e, b, {.name = "disable", .size = Vec2(46.f), .sprite = "power_disabled"});
+    GameObject* b = iconButton(e, powers, name, Vec2(0.f), sprite, root, handler, kPowerButtonSide);
+    GameObject* off = makeSprite(
+        e, b, {.name = "disable", .size = Vec2(kPowerButtonSide), .sprite = "power_disabled"});
     setDepth(off, 1);
     GameObject* badge = makeSprite(e, b,
                                    {.name = "badge",
                                     .anchor = anchor::kBottomRight,
-                                    .offset = Vec2(-4.f, 5.f),
+                                    .offset = Vec2(-8.f, 10.f),
                                     .size = Vec2(22.f),
                                     .sprite = "power_badge"});
     setDepth(badge, 2);
     GameObject* value = makeLabel(e, b,
                                   {.name = "value",
                                    .anchor = anchor::kBottomRight,
-                                   .offset = Vec2(-4.f, 5.f),
+                                   .offset = Vec2(-8.f, 10.f),
                                    .size = Vec2(22.f),
                                    .text = "0",
                                    .fontSize = 14.f,
@@ -48,26 +61,40 @@ GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name, 
     return b;
 }
 
-// A power's bar: an icon beside a draining fill. Bars take the slots as the powers start.
+// A running power's bar, round so a column of them fits the HUD's right band: the power's icon
+// ringed by its colour, which drains round the ring as the power runs out. Bars take the slots as
+// the powers start.
 GameObject* powerBar(Engine& e, GameObject* holder, const std::string& name,
                      const std::string& icon, Color fillColor) {
-    GameObject* bar =
-        makeSprite(e, holder, {.name = name, .size = Vec2(150.f, 22.f), .sprite = "slider"});
-    makeSprite(e, bar,
-               {.name = "icon",
-                .anchor = anchor::kLeft,
-                .offset = Vec2(-14.f, 0.f),
-                .size = Vec2(28.f),
-                .sprite = icon});
-    GameObject* fill = makeSprite(e, bar,
-                                  {.name = "fill",
-                                   .anchor = anchor::kLeft,
-                                   .offset = Vec2(75.f, 0.f),
-                                   .size = Vec2(142.f, 14.f),
-                                   .sprite = "button",
-                                   .color = fillColor});
-    fill->getComponent<Sprite>()->fill = FillMethod::Horizontal;
+    GameObject* bar = makeSprite(
+        e, holder,
+        {.name = name, .size = Vec2(kPowerBarSide), .sprite = "knob", .color = palette::kInset});
+    GameObject* fill = makeSprite(
+        e, bar,
+        {.name = "fill", .size = Vec2(kPowerBarSide), .sprite = "knob", .color = fillColor});
+    fill->getComponent<Sprite>()->fill = FillMethod::Radial;
+    GameObject* picture =
+        makeSprite(e, bar, {.name = "icon", .size = Vec2(kPowerBarSide - 14.f), .sprite = icon});
+    setDepth(picture, 1);
     return bar;
+}
+
+// The powers menu beside the "+" button: one column of six in the touch scheme; two columns of
+// three in the joystick scheme, so it stays above the pad and inside the band the view leaves
+// it (right of the "+" button, left of the pad's right edge).
+void layOutPowers(GameObject* powers, bool joystick) {
+    auto* frame = powers ? powers->getComponent<Widget>() : nullptr;
+    if (!frame) return;
+    frame->size = joystick ? Vec2(124.f, 160.f) : Vec2(72.f, 300.f);
+    frame->offset = Vec2(joystick ? 130.f : 104.f, 40.f);
+    for (int i = 0; i < 6; ++i) {
+        Transform* t = powers->transform().find(kPowerButtons[i]);
+        auto* w = t ? t->gameObject().getComponent<Widget>() : nullptr;
+        if (!w) continue;
+        const float row = static_cast<float>(joystick ? i / 2 : i);
+        w->offset = joystick ? Vec2(i % 2 == 0 ? -26.f : 26.f, 50.f - 50.f * row)
+                             : Vec2(0.f, 120.f - 48.f * row);
+    }
 }
 
 }  // namespace
@@ -232,12 +259,13 @@ Ref<Animator> buildHud(Engine& e, GameObject* root, GameObject* camera) {
 }
 
 void fitViewClearOfHud(Engine& e, Camera& view, bool joystick) {
-    // The top row ends 60 virtual pixels down (the pause button); the "+" button 62 in from the
-    // left edge.
-    SafeAreaInsets bands{66.f, 64.f, 66.f, 0.f};
+    if (GameObject* root = e.find("UI Root"))
+        if (Transform* powers = root->transform().find("powers"))
+            layOutPowers(&powers->gameObject(), joystick);
+    SafeAreaInsets bands{kSideBand, kTopBand, kSideBand, 0.f};
     Rect pad;
     const Input& in = e.input();
-    if (joystick && ChangePadSize::padRect("Left Pad", in.screenWidth(), in.screenHeight(), pad))
+    if (joystick && ChangePadSize::padRect("Left Pad", safeScreenRect(in), pad))
         bands.left =
             std::max(bands.left, (pad.x + pad.w - safeScreenRect(in).x) / uiScale(in) + 6.f);
     if (bands == view.viewInsets) return;
@@ -254,38 +282,37 @@ void buildPowers(Engine& e, GameObject* root, HUDScript& hud) {
     GameObject* powers = &root->transform().find("powers")->gameObject();
     struct Button {
         Ref<GameObject> HUDScript::*field;
-        const char* name;
         const char* sprite;
         const char* handler;
     };
     const Button buttons[] = {
-        {&HUDScript::InvisiblePowerButton, "InvisiblePowerButton", "power_invisible",
-         "OnInvisiblePowerClick"},
-        {&HUDScript::timePowerButton, "timePowerButton", "power_time", "OnTimerPowerClick"},
-        {&HUDScript::FreezePowerButton, "FreezePowerButton", "power_freeze", "OnFreezePowerClick"},
-        {&HUDScript::ShieldPowerButton, "ShieldPowerButton", "power_shield", "OnShieldPowerClick"},
-        {&HUDScript::GluePowerButton, "GluePowerButton", "power_glue", "OnGluePowerClick"},
-        {&HUDScript::NoisePowerButton, "NoisePowerButton", "power_noise", "OnNoisePowerClick"}};
-    float y = 120.f;
-    for (const Button& b : buttons) {
-        hud.*b.field = powerButton(e, powers, b.name, y, b.sprite, root, b.handler);
-        y -= 48.f;
-    }
+        {&HUDScript::InvisiblePowerButton, "power_invisible", "OnInvisiblePowerClick"},
+        {&HUDScript::timePowerButton, "power_time", "OnTimerPowerClick"},
+        {&HUDScript::FreezePowerButton, "power_freeze", "OnFreezePowerClick"},
+        {&HUDScript::ShieldPowerButton, "power_shield", "OnShieldPowerClick"},
+        {&HUDScript::GluePowerButton, "power_glue", "OnGluePowerClick"},
+        {&HUDScript::NoisePowerButton, "power_noise", "OnNoisePowerClick"}};
+    for (int i = 0; i < 6; ++i)
+        hud.*buttons[i].field =
+            powerButton(e, powers, kPowerButtons[i], buttons[i].sprite, root, buttons[i].handler);
+    layOutPowers(powers, prefStore().getFlag(key::isJoystick));
 
+    // The slots run down the right band under the pause button, each bar whole inside the band.
     GameObject* bars = makeWidget(e, root,
                                   {.name = "power_bars",
                                    .anchor = anchor::kTopRight,
-                                   .offset = Vec2(-96.f, -84.f),
+                                   .offset = Vec2(-kSideBand * 0.5f, -kTopBand - 32.f),
                                    .size = Vec2(0.f)});
     const char* slotNames[5] = {"first", "second", "third", "forth", "fifth"};
     Ref<GameObject> HUDScript::*slots[5] = {&HUDScript::first, &HUDScript::second,
                                             &HUDScript::third, &HUDScript::forth,
                                             &HUDScript::fifth};
     for (int i = 0; i < 5; ++i) {
-        GameObject* slot = makeWidget(e, bars,
-                                      {.name = slotNames[i],
-                                       .offset = Vec2(0.f, -30.f * static_cast<float>(i)),
-                                       .size = Vec2(150.f, 22.f)});
+        GameObject* slot =
+            makeWidget(e, bars,
+                       {.name = slotNames[i],
+                        .offset = Vec2(0.f, -(kPowerBarSide + 6.f) * static_cast<float>(i)),
+                        .size = Vec2(kPowerBarSide)});
         slot->setTag("empty");
         hud.*slots[i] = slot;
     }

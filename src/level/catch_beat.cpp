@@ -51,11 +51,11 @@ void CatchBeat::begin(Engine& e, LevelScreen& screen, GameObject* uiRoot, Caught
     startedAt_ = e.clock().unscaledTime;
     GamePlayScript::holdWorld(kHoldCaught);
 
-    GameObject* flash = makeSprite(e, uiRoot,
-                                   {.name = "catch_flash",
-                                    .size = kFullScreen,
-                                    .sprite = "white",
-                                    .color = Color{kAlarm.r, kAlarm.g, kAlarm.b, 0.f}});
+    GameObject* flash = fillWindow(makeSprite(e, uiRoot,
+                                              {.name = "catch_flash",
+                                               .size = kFullScreen,
+                                               .sprite = "white",
+                                               .color = Color{kAlarm.r, kAlarm.g, kAlarm.b, 0.f}}));
     setDepth(flash, kDepthShade);
     makeHitBox(flash);
     flash_ = flash;

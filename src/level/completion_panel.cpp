@@ -63,7 +63,8 @@ GameObject* lineRow(Engine& e, GameObject* lines, int i) {
 // A tap anywhere while the score counts jumps to its end; it lies under the end buttons, which
 // take their taps once the count is over.
 void skipArea(Engine& e, GameObject* panel, GameObject* root) {
-    GameObject* area = makeWidget(e, panel, {.name = "skip_count", .size = kFullScreen});
+    GameObject* area =
+        fillWindow(makeWidget(e, panel, {.name = "skip_count", .size = kFullScreen}));
     makeHitBox(area);
     auto* b = area->addComponent<Button>();
     b->target = root;

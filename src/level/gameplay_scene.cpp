@@ -45,9 +45,11 @@ void buildLevelComplete(Engine& e, GameObject* root, level_controller& lc) {
 
 // The failure panel: the broken heart, what caught the burglar ("caught_by_lbl", written as the
 // panel comes in), and the replay as the first, widest choice with home beside it. The row leaves
-// room on its right for one more round button.
+// room on its right for one more round button. Like the completion panel it sits below the cash
+// chip at the top of the screen.
 void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
     GameObject* p = panel(e, root, "Panel_failPrompt", Vec2(420.f, 370.f), kDepthPanel);
+    p->getComponent<Widget>()->offset.y = -46.f;
     lc.levelFailAnim = addAnimator(p, AnimClip::PopIn, true, 0.25f);
     GameObject* heart = makeSprite(
         e, p, {.name = "Heart", .offset = Vec2(0.f, 86.f), .size = Vec2(88.f), .sprite = "heart"});
@@ -116,11 +118,11 @@ void buildMenus(Engine& e, GameObject* root, level_controller& lc) {
 }
 
 void buildIntroCover(Engine& e, GameObject* root) {
-    GameObject* cover = makeSprite(e, root,
-                                   {.name = "startingBlackScreen",
-                                    .size = kFullScreen,
-                                    .sprite = "black",
-                                    .color = palette::kCover});
+    GameObject* cover = fillWindow(makeSprite(e, root,
+                                              {.name = "startingBlackScreen",
+                                               .size = kFullScreen,
+                                               .sprite = "black",
+                                               .color = palette::kCover}));
     setDepth(cover, kDepthIntro);
     addAnimator(cover, AnimClip::FadeOut, false, 1.5f);
     buildIntroCard(e, cover, load_levels::current_mode, load_levels::currentLevel);
@@ -131,8 +133,8 @@ void buildIntroCover(Engine& e, GameObject* root) {
 // screen's bottom-right corner and reaches far to the left, so it covers every screen shape and its
 // corner is the screen's.
 void buildDragView(Engine& e, GameObject* root, GameObject* camera) {
-    GameObject* view = makeWidget(
-        e, root, {.name = "Panel_dragView", .anchor = anchor::kBottomRight, .size = kFullScreen});
+    GameObject* view = fillWindow(makeWidget(
+        e, root, {.name = "Panel_dragView", .anchor = anchor::kBottomRight, .size = kFullScreen}));
     view->getComponent<Widget>()->pivot = anchor::kBottomRight;
     setDepth(view, kDepthModal);
     makeHitBox(view);
@@ -231,9 +233,11 @@ void registerGameplayScene(Engine& engine) {
 
         lc->powers_anim = buildHud(e, root, camera);
         buildPowers(e, root, *hud);
-        GameObject* shade = makeSprite(
-            e, root,
-            {.name = "bg_black", .size = kFullScreen, .sprite = "black", .color = palette::kShade});
+        GameObject* shade = fillWindow(makeSprite(e, root,
+                                                  {.name = "bg_black",
+                                                   .size = kFullScreen,
+                                                   .sprite = "black",
+                                                   .color = palette::kShade}));
         setDepth(shade, kDepthShade);
         makeHitBox(shade);
         buildLevelComplete(e, root, *lc);

@@ -24,11 +24,11 @@ constexpr int kDepthLevelPage = 1;
 constexpr int kDepthHomePage = 5;
 
 void buildHomePage(Engine& e, GameObject* root) {
-    GameObject* pg = makeSprite(e, root,
-                                {.name = "home_panel",
-                                 .size = kFullScreen,
-                                 .sprite = "white",
-                                 .color = palette::kBackdrop});
+    GameObject* pg = fillWindow(makeSprite(e, root,
+                                           {.name = "home_panel",
+                                            .size = kFullScreen,
+                                            .sprite = "white",
+                                            .color = palette::kBackdrop}));
     setDepth(pg, kDepthHomePage);
     makeHitBox(pg);
     // A floor of tiles under the figure, the vault wheel behind it.
@@ -135,14 +135,15 @@ void buildHomePage(Engine& e, GameObject* root) {
     // The rewarded video; the ads' reward-video behaviour takes its click. The player's cash sits
     // under it, so what a watched video paid shows at once: "coin_lbl" is the label that
     // behaviour rewrites when the reward is taken.
-    // Both stand clear of the title's right end.
-    textButton(e, pg, "adColonyBtn", Vec2(318.f, 196.f), Vec2(132.f, 44.f), "Video +50", nullptr,
-               "", palette::kGood)
-        ->getComponent<Label>()
-        ->fontSize = 20.f;
+    // Both stand in the top-right corner, clear of the title's right end.
+    GameObject* video = textButton(e, pg, "adColonyBtn", Vec2(-82.f, -44.f), Vec2(132.f, 44.f),
+                                   "Video +50", nullptr, "", palette::kGood);
+    video->getComponent<Widget>()->anchor = anchor::kTopRight;
+    video->getComponent<Label>()->fontSize = 20.f;
     GameObject* cash = makeSprite(e, pg,
                                   {.name = "cash",
-                                   .offset = Vec2(318.f, 146.f),
+                                   .anchor = anchor::kTopRight,
+                                   .offset = Vec2(-82.f, -94.f),
                                    .size = Vec2(124.f, 40.f),
                                    .sprite = "panel",
                                    .color = palette::kPanel});
@@ -161,18 +162,23 @@ void buildHomePage(Engine& e, GameObject* root) {
 }
 
 void buildLevelPage(Engine& e, GameObject* root) {
-    GameObject* pg = makeSprite(e, root,
-                                {.name = "level_panel",
-                                 .size = kFullScreen,
-                                 .sprite = "white",
-                                 .color = palette::kBackdrop});
+    GameObject* pg = fillWindow(makeSprite(e, root,
+                                           {.name = "level_panel",
+                                            .size = kFullScreen,
+                                            .sprite = "white",
+                                            .color = palette::kBackdrop}));
     setDepth(pg, kDepthLevelPage);
     makeHitBox(pg);
     auto* ll = pg->addComponent<load_levels>();
     title(e, pg, "title", "Choose a level", -26.f, palette::kGold);
-    iconButton(e, pg, "levelPg_back_btn", Vec2(-350.f, 200.f), "btn_back", root, "levelPg_back_btn",
-               52.f);
-    iconButton(e, pg, "setting_btn", Vec2(350.f, 200.f), "btn_settings", root, "setting_btn", 52.f);
+    // Back and settings in the top corners.
+    iconButton(e, pg, "levelPg_back_btn", Vec2(50.f, -40.f), "btn_back", root, "levelPg_back_btn",
+               52.f)
+        ->getComponent<Widget>()
+        ->anchor = anchor::kTopLeft;
+    iconButton(e, pg, "setting_btn", Vec2(-50.f, -40.f), "btn_settings", root, "setting_btn", 52.f)
+        ->getComponent<Widget>()
+        ->anchor = anchor::kTopRight;
     for (int m = 1; m <= 3; ++m)
         textButton(e, pg, "mode" + std::to_string(m) + "_tab",
                    Vec2(-150.f + 150.f * (m - 1), 150.f), Vec2(136.f, 44.f),
@@ -339,14 +345,15 @@ void registerHomeScene(Engine& engine) {
             box->level_pg = childAt(root, "level_panel");
         }
 
-        GameObject* clouds = makeSprite(e, root,
-                                        {.name = "clouds",
-                                         .size = kFullScreen,
-                                         .sprite = "white",
-                                         .color = Color{0.86f, 0.92f, 1.f, 1.f}});
+        GameObject* clouds = fillWindow(makeSprite(e, root,
+                                                   {.name = "clouds",
+                                                    .size = kFullScreen,
+                                                    .sprite = "white",
+                                                    .color = Color{0.86f, 0.92f, 1.f, 1.f}}));
         setDepth(clouds, kDepthIntro);
         addAnimator(clouds, AnimClip::FadeOut, true, 2.5f);
-        GameObject* blocker = makeWidget(e, root, {.name = "box collider", .size = kFullScreen});
+        GameObject* blocker =
+            fillWindow(makeWidget(e, root, {.name = "box collider", .size = kFullScreen}));
         setDepth(blocker, kDepthError);
         makeHitBox(blocker);
     });

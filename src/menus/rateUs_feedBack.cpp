@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 #include "platform/ui_build.h"
 #include "state/game_constants.h"
+#include "ui/ui_style.h"
 
 namespace qb {
 
@@ -50,11 +51,11 @@ GameObject* makeFeedbackBox(Engine& e, GameObject* parent, GameObject* rateUsPan
     GameObject* box =
         makeWidget(e, parent, {.name = "rate_us_Feedback_prompt", .size = Vec2(800.f, 480.f)});
     // The backdrop takes the taps meant for what lies under the box.
-    makeHitBox(makeSprite(e, box,
-                          {.name = "shade",
-                           .size = Vec2(2400.f, 480.f),
-                           .sprite = "black",
-                           .color = Color{0.f, 0.f, 0.f, 0.6f}}));
+    makeHitBox(style::fillWindow(makeSprite(e, box,
+                                            {.name = "shade",
+                                             .size = style::kFullScreen,
+                                             .sprite = "black",
+                                             .color = Color{0.f, 0.f, 0.f, 0.6f}})));
     GameObject* panel = makeSprite(e, box,
                                    {.name = "Panel",
                                     .size = Vec2(520.f, 330.f),

@@ -86,11 +86,11 @@ GameObject* buildRateUsPanel(Engine& e, GameObject* parent, GameObject* target, 
     using namespace style;
     // The panel is the shade over what it covers (the home page stays up behind it); the box with
     // the stars and the two buttons pops in on top.
-    GameObject* p = makeSprite(e, parent,
-                               {.name = "Panel_rate_us",
-                                .size = kFullScreen,
-                                .sprite = "black",
-                                .color = palette::kShade});
+    GameObject* p = fillWindow(makeSprite(e, parent,
+                                          {.name = "Panel_rate_us",
+                                           .size = kFullScreen,
+                                           .sprite = "black",
+                                           .color = palette::kShade}));
     setDepth(p, depth);
     makeHitBox(p);
     p->getComponent<Widget>()->modal = true;

@@ -77,11 +77,13 @@ GameObject* makeScreen(Engine& e, const std::string& name, Vec2 panelSize, const
         makeWidget(e, nullptr, {.name = name, .size = Vec2(kVirtualWidth, kVirtualHeight)});
     root->getComponent<Widget>()->depth = kScreenDepth;
     root->addComponent<ServicesScreen>();
-    makeHitBox(makeSprite(e, root,
-                          {.name = "shade",
-                           .size = Vec2(2400.f, 480.f),
-                           .sprite = "black",
-                           .color = Color{0.f, 0.f, 0.f, 0.7f}}));
+    GameObject* shade = makeSprite(e, root,
+                                   {.name = "shade",
+                                    .size = Vec2(2400.f, 480.f),
+                                    .sprite = "black",
+                                    .color = Color{0.f, 0.f, 0.f, 0.7f}});
+    shade->getComponent<Widget>()->fillsWindow = true;  // over the whole window
+    makeHitBox(shade);
     GameObject* panel = makeSprite(
         e, root, {.name = "panel", .size = panelSize, .sprite = "panel", .color = kPanelColour});
     GameObject* t = makeLabel(e, panel,

@@ -37,10 +37,10 @@ const Widget* parentWidget(const GameObject& obj) {
 }
 
 // The frame the widget is placed in: its parent widget's rectangle, moved by a scroll view's
-// offset, or the screen.
+// offset, or the screen's safe area for a top widget and for what lies on a cover.
 Frame parentFrame(const Widget& w) {
     const Widget* parent = parentWidget(w.gameObject());
-    if (!parent) return screenFrame(w.engine());
+    if (!parent || parent->fillsWindow) return screenFrame(w.engine());
     Frame f = frameOf(*parent);
     if (const auto* scroll = parent->gameObject().getComponent<ScrollView>()) {
         f.rect.x -= scroll->scrollOffset.x * f.scale.x;
@@ -84,7 +84,7 @@ float uiScale(const Input& in) {
 }
 
 Rect Widget::screenRect() const {
-    return frameOf(*this).rect;
+    return fillsWindow ? wholeScreen(engine()) : frameOf(*this).rect;
 }
 
 Vec2 Widget::pixelScale() const {

@@ -54,8 +54,13 @@ class Widget : public Component {
     // be tapped while it is up (a dialog over a menu). What is drawn above it, its own buttons
     // among them, still can.
     bool modal = false;
+    // A cover (a page's backdrop, a shade, a flash): drawn and hit over the whole window, safe-area
+    // insets included, whatever the screen's shape; its anchor, offset and size do not matter.
+    // Its children are laid out as top widgets are, in the safe area, so a page on a cover keeps
+    // its corners and edges at the safe area's on every shape.
+    bool fillsWindow = false;
 
-    // Where the element is on the real screen now.
+    // Where the element is on the real screen now (the whole window for a cover).
     Rect screenRect() const;
     // Pixels per virtual pixel of this element's size (screen scale times the scales on the way).
     Vec2 pixelScale() const;

@@ -1,11 +1,13 @@
 #include "player/ChangePadSize.h"
 
+#include <cmath>
+
 #include "platform/engine.h"
 #include "platform/input.h"
 
 namespace qb {
 
-bool ChangePadSize::padRect(const std::string& name, int w, int h, Rect& out) {
+bool ChangePadSize::padRect(const std::string& name, const Rect& safeArea, Rect& out) {
     int x0 = 0;
     if (name == "Left Pad")
         x0 = 60;
@@ -14,7 +16,9 @@ bool ChangePadSize::padRect(const std::string& name, int w, int h, Rect& out) {
     else
         return false;
     // Whole pixels, multiplied before divided, as the layout was measured.
-    out = Rect{static_cast<float>(x0 * w / 800), static_cast<float>(50 * h / 480),
+    const int w = static_cast<int>(safeArea.w), h = static_cast<int>(safeArea.h);
+    const float x = std::round(safeArea.x), y = std::round(safeArea.y);
+    out = Rect{x + static_cast<float>(x0 * w / 800), y + static_cast<float>(50 * h / 480),
                static_cast<float>(134 * w / 800), static_cast<float>(134 * h / 480)};
     return true;
 }
@@ -27,9 +31,10 @@ void ChangePadSize::start() {
 void ChangePadSize::layOut() {
     const Input& in = engine().input();
     Rect r;
-    if (!gui || !padRect(gameObject().name(), in.screenWidth(), in.screenHeight(), r)) return;
+    if (!gui || !padRect(gameObject().name(), safeScreenRect(in), r)) return;
     laidOutW = in.screenWidth();
     laidOutH = in.screenHeight();
+    laidOutInsets = in.safeArea();
     gui->pixelInset = r;
     gui->texture = text;
     if (auto* w = gameObject().getComponent<Widget>()) {
@@ -48,8 +53,10 @@ void ChangePadSize::layOut() {
 void ChangePadSize::update() {
     if (!gui) return;
     const Input& in = engine().input();
-    // A window that changed size lays the pad out again.
-    if (in.screenWidth() != laidOutW || in.screenHeight() != laidOutH) layOut();
+    // A window that changed size or insets lays the pad out again.
+    if (in.screenWidth() != laidOutW || in.screenHeight() != laidOutH ||
+        in.safeArea() != laidOutInsets)
+        layOut();
     const auto& touches = in.touches();
     if (touches.empty()) return;
     for (const Touch& t : touches)

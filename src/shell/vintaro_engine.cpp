@@ -142,11 +142,11 @@ void registerEngineScene(Engine& engine) {
     engine.registerScene("engine", [](Engine& e) {
         using namespace style;
         // The splash backdrop belongs to the scene and goes with it.
-        GameObject* splash = makeSprite(e, nullptr,
-                                        {.name = "splash",
-                                         .size = kFullScreen,
-                                         .sprite = "white",
-                                         .color = palette::kBackdrop});
+        GameObject* splash = fillWindow(makeSprite(e, nullptr,
+                                                   {.name = "splash",
+                                                    .size = kFullScreen,
+                                                    .sprite = "white",
+                                                    .color = palette::kBackdrop}));
         GameObject* name = makeLabel(e, splash,
                                      {.name = "name",
                                       .offset = Vec2(0.f, 200.f),

@@ -155,13 +155,9 @@ GameObject* prompt(Engine& e, GameObject* shop, const std::string& name, const s
                    const std::string& body, const std::string& button, GameObject* target,
                    const std::string& method, Ref<Animator>& anim) {
     using namespace style;
-    // The prompt is a shade over the shop (a little taller than the screen, as the shop may sit
-    // off centre), with its box popping in on top.
-    GameObject* p = makeSprite(e, shop,
-                               {.name = name,
-                                .size = kFullScreen + Vec2(0.f, 40.f),
-                                .sprite = "black",
-                                .color = palette::kShade});
+    // The prompt is a shade over the whole window, with its box popping in on top.
+    GameObject* p = fillWindow(makeSprite(
+        e, shop, {.name = name, .size = kFullScreen, .sprite = "black", .color = palette::kShade}));
     setDepth(p, 10);
     makeHitBox(p);
     p->getComponent<Widget>()->modal = true;

@@ -10,6 +10,11 @@ void setDepth(GameObject* obj, int depth) {
     obj->getComponent<Widget>()->depth = depth;
 }
 
+GameObject* fillWindow(GameObject* widget) {
+    widget->getComponent<Widget>()->fillsWindow = true;
+    return widget;
+}
+
 void tint(GameObject* obj, Color c) {
     if (auto* s = obj->getComponent<Sprite>()) s->color = c;
 }

@@ -28,7 +28,9 @@ inline constexpr Color kBackdrop{0.08f, 0.09f, 0.14f, 1.f};
 inline constexpr Color kLocked{0.32f, 0.35f, 0.45f, 1.f};
 }  // namespace palette
 
-// Wide enough to cover the sides of any phone screen (the layout scales with the height).
+// The size a cover states: as wide as any phone screen is in virtual pixels, as tall as the
+// layout. A cover fills the window whatever its size (`fillWindow`); this is what its builders
+// read of it (a page title's width).
 inline constexpr Vec2 kFullScreen{2400.f, 480.f};
 
 // Panel depths: HUD < cover behind panels < panels < cash over panels < modal panels < intro
@@ -43,6 +45,10 @@ inline constexpr int kDepthPrompt = 50;
 inline constexpr int kDepthError = 60;
 
 void setDepth(GameObject* obj, int depth);
+// Makes a widget a cover: drawn and hit over the whole window at every screen shape and under the
+// safe-area insets too, its children laid out in the safe area (Widget::fillsWindow). Returns the
+// widget.
+GameObject* fillWindow(GameObject* widget);
 void tint(GameObject* obj, Color c);
 Animator* addAnimator(GameObject* obj, AnimClip clip, bool enabled, float duration = 0.3f);
 

@@ -30,7 +30,13 @@ TEST(DesktopOptions, ReadsEveryOption) {
                                "--background-at",
                                "12",
                                "--lose-context-at",
-                               "20"},
+                               "20",
+                               "--shot-at",
+                               "10",
+                               "early.png",
+                               "--shot-at",
+                               "30",
+                               "last.png"},
                               &error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->scene, "home");
@@ -45,6 +51,8 @@ TEST(DesktopOptions, ReadsEveryOption) {
     EXPECT_TRUE(o->gles);
     EXPECT_EQ(o->backgroundAt, 12);
     EXPECT_EQ(o->loseContextAt, 20);
+    EXPECT_EQ(o->shots,
+              (std::vector<std::pair<long, std::string>>{{10, "early.png"}, {30, "last.png"}}));
     EXPECT_EQ(o->settings.overrides,
               (std::vector<std::string>{"store.path=/tmp/p.sqlite", "audio.effects_volume=0.5"}));
 }
@@ -76,6 +84,12 @@ TEST(DesktopOptions, RefusesBadArgumentsWithAReason) {
          "bad value for --background-at: '0' (a whole number of 1 or more)"},
         {{"--lose-context-at"}, "--lose-context-at needs a value"},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
+        {{"--shot-at", "5", "a.png"}, "--shot-at needs --frames N"},
+        {{"--frames", "9", "--shot-at", "10", "a.png"},
+         "--shot-at 10 lies after the last frame (9)"},
+        {{"--frames", "9", "--shot-at", "0", "a.png"},
+         "bad value for --shot-at: '0' (a whole number of 1 or more)"},
+        {{"--frames", "9", "--shot-at", "5"}, "--shot-at needs a frame and a file"},
         {{"--record", "a", "--replay", "b"}, "--record and --replay cannot both be given"},
         {{"--prefs"}, "--set, --settings and --prefs need a value"},
     };

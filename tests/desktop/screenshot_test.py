@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Runs the desktop game in a real window under Xvfb (Mesa's software OpenGL), takes screenshots
 and checks that they show what they must: the demo scene's world and UI, the level the game opens
-on, with its HUD (stopwatch and timer, coin, pause button) over the floor and walls, and the error
-panel for a level file that cannot be read. Standard library only: the PNGs are decoded here with zlib.
+on, with its HUD (stopwatch and timer, coin, pause button) over the floor and walls, a shot taken
+on the way by --shot-at, and the error panel for a level file that cannot be read. Standard library only: the PNGs are decoded here with zlib.
 
 usage: screenshot_test.py QUOBBLET OUT_DIR
 """
@@ -154,6 +154,15 @@ def main():
     middle = region(rows, 0.2, 0.3, 0.8, 0.8)
     check(failures, "level: no panel over the play field",
           count(middle, lambda p: max(p) < 60) < len(middle) * 0.5)
+
+    # A series of shots in one run (--shot-at): the frames between them are stepped but not drawn,
+    # and each shot is the frame that a run ending there shows.
+    on_the_way = os.path.join(out_dir, "level_series-100.png")
+    take_screenshot(game, out_dir, "level_series",
+                    ["--mode", "1", "--level", "4", "--frames", "200", "--shot-at", "100", on_the_way])
+    ending, _ = take_screenshot(game, out_dir, "level_100", ["--mode", "1", "--level", "4", "--frames", "100"])
+    with open(on_the_way, "rb") as a, open(ending, "rb") as b:
+        check(failures, "level: a shot on the way is the frame of a run that ends there", a.read() == b.read())
 
     # A level file that is a folder: the game stays up and shows its error panel.
     levels = os.path.join(out_dir, "levels")
