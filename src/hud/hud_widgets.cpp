@@ -97,9 +97,8 @@ void layOutPowers(GameObject* powers, bool joystick) {
     }
 }
 
-}  // namespace
-
-Ref<Animator> buildHud(Engine& e, GameObject* root, GameObject* camera) {
+// The countdown and, beside it, the seconds played so far.
+void buildClock(Engine& e, GameObject* root) {
     GameObject* timerIcon = makeSprite(e, root,
                                        {.name = "timer_icon",
                                         .anchor = anchor::kTop,
@@ -141,7 +140,10 @@ Ref<Animator> buildHud(Engine& e, GameObject* root, GameObject* camera) {
                                      .fontSize = 14.f,
                                      .color = palette::kText});
     counter->getComponent<Label>()->align = TextAlign::Left;
+}
 
+// What the burglar has taken: the money of the level and the key.
+void buildTakings(Engine& e, GameObject* root) {
     // The coin rests mirrored (the money count-up puts it back at x scale -1.25), so its picture is
     // painted mirrored to read the right way round.
     GameObject* coin = makeSprite(e, root,
@@ -171,7 +173,11 @@ Ref<Animator> buildHud(Engine& e, GameObject* root, GameObject* camera) {
                                   .size = Vec2(34.f),
                                   .sprite = "key_icon"});
     addAnimator(key, AnimClip::Pulse, false);
+}
 
+// Pause, the powers button and its menu, the joystick pad and the look-around button; the menu's
+// animator.
+Ref<Animator> buildControls(Engine& e, GameObject* root, GameObject* camera) {
     makeButton(e, root,
                {.name = "pause_btn",
                 .anchor = anchor::kTopRight,
@@ -220,28 +226,19 @@ Ref<Animator> buildHud(Engine& e, GameObject* root, GameObject* camera) {
                 .target = camera,
                 .method = "look_btn",
                 .sprite = "btn_look"});
+    return powersAnim;
+}
 
-    GameObject* cash = makeSprite(e, root,
-                                  {.name = "total_money_bg",
-                                   .anchor = anchor::kTop,
-                                   .offset = Vec2(0.f, -70.f),
-                                   .size = Vec2(190.f, 42.f),
-                                   .sprite = "panel",
-                                   .color = palette::kPanel});
+// The saved cash with the reward-video button, shown at a level's end.
+void buildCash(Engine& e, GameObject* root) {
+    GameObject* cash = cashChip(e, root,
+                                {.name = "total_money_bg",
+                                 .anchor = anchor::kTop,
+                                 .offset = Vec2(0.f, -70.f),
+                                 .size = Vec2(190.f, 42.f),
+                                 .amountName = "total_money",
+                                 .fontSize = 26.f});
     setDepth(cash, kDepthCash);
-    makeSprite(e, cash,
-               {.name = "coin",
-                .anchor = anchor::kLeft,
-                .offset = Vec2(26.f, 0.f),
-                .size = Vec2(28.f),
-                .sprite = "coin_icon"});
-    makeLabel(e, cash,
-              {.name = "total_money",
-               .offset = Vec2(16.f, 0.f),
-               .size = Vec2(130.f, 36.f),
-               .text = "0",
-               .fontSize = 26.f,
-               .color = palette::kGold});
     // The reward-video button sits with the cash it adds to, so it shows only at a level's end;
     // the reward-video behaviour of the ads takes its click.
     GameObject* video = makeButton(e, cash,
@@ -252,7 +249,15 @@ Ref<Animator> buildHud(Engine& e, GameObject* root, GameObject* camera) {
                                     .text = "Video +50"});
     video->getComponent<Sprite>()->color = palette::kGood;
     video->getComponent<Label>()->fontSize = 18.f;
+}
 
+}  // namespace
+
+Ref<Animator> buildHud(Engine& e, GameObject* root, GameObject* camera) {
+    buildClock(e, root);
+    buildTakings(e, root);
+    Ref<Animator> powersAnim = buildControls(e, root, camera);
+    buildCash(e, root);
     if (auto* view = camera->getComponent<Camera>())
         fitViewClearOfHud(e, *view, prefStore().getFlag(key::isJoystick));
     return powersAnim;
@@ -278,6 +283,69 @@ void fitViewClearOfHud(Engine& e, Camera& view, bool joystick) {
 
 // The six power buttons in the powers menu, the five bars and their slots down the right edge,
 // the hacking bar and the password panel, all wired to the HUD.
+namespace {
+
+// The hacking bar fills over the HUD while the burglar works a computer.
+void buildHackingBar(Engine& e, GameObject* root) {
+    GameObject* gameplay =
+        makeWidget(e, root, {.name = "Panel_GamePlay", .size = Vec2(800.f, 480.f)});
+    GameObject* base = makeSprite(e, gameplay,
+                                  {.name = "BaseBar",
+                                   .anchor = anchor::kTop,
+                                   .offset = Vec2(0.f, -104.f),
+                                   .size = Vec2(300.f, 46.f),
+                                   .sprite = "panel",
+                                   .color = palette::kPanel});
+    makeLabel(e, base,
+              {.name = "title",
+               .anchor = anchor::kTop,
+               .offset = Vec2(0.f, -9.f),
+               .size = Vec2(280.f, 16.f),
+               .text = "HACKING",
+               .fontSize = 13.f,
+               .color = palette::kDim})
+        ->getComponent<Label>()
+        ->bold = true;
+    makeSprite(e, base,
+               {.name = "track",
+                .anchor = anchor::kBottom,
+                .offset = Vec2(0.f, 11.f),
+                .size = Vec2(270.f, 14.f),
+                .sprite = "slider"});
+    GameObject* fill = makeSprite(e, base,
+                                  {.name = "BarToFill",
+                                   .anchor = anchor::kBottom,
+                                   .offset = Vec2(0.f, 11.f),
+                                   .size = Vec2(266.f, 10.f),
+                                   .sprite = "button",
+                                   .color = palette::kGood});
+    fill->getComponent<Sprite>()->fill = FillMethod::Horizontal;
+    base->setActive(false);
+}
+
+// The password display and its keypad: the HUD hides it when the level starts.
+void buildPasswordPad(Engine& e, GameObject* root) {
+    GameObject* pass = panel(e, root, "PasswordSystemManager", Vec2(300.f, 320.f), kDepthModal);
+    for (int i = 0; i < 4; ++i)
+        makeLabel(e, pass,
+                  {.name = "PasswordLabel_" + std::to_string(i),
+                   .anchor = anchor::kTop,
+                   .offset = Vec2(-72.f + 48.f * static_cast<float>(i), -36.f),
+                   .size = Vec2(40.f, 40.f),
+                   .text = "-",
+                   .fontSize = 30.f,
+                   .color = palette::kGold});
+    for (int d = 0; d < 10; ++d) {
+        const int col = d == 0 ? 1 : (d - 1) % 3, row = d == 0 ? 3 : (d - 1) / 3;
+        textButton(
+            e, pass, "key_" + std::to_string(d),
+            Vec2(-70.f + 70.f * static_cast<float>(col), 40.f - 52.f * static_cast<float>(row)),
+            Vec2(60.f, 44.f), std::to_string(d), root, "OnPasswordClick");
+    }
+}
+
+}  // namespace
+
 void buildPowers(Engine& e, GameObject* root, HUDScript& hud) {
     GameObject* powers = &root->transform().find("powers")->gameObject();
     struct Button {
@@ -326,60 +394,8 @@ void buildPowers(Engine& e, GameObject* root, HUDScript& hud) {
     hud.NoisePower_bar =
         powerBar(e, bars, "NoisePower_bar", "power_noise", {0.35f, 0.8f, 0.45f, 1.f});
 
-    // The hacking bar fills over the HUD while the burglar works a computer.
-    GameObject* gameplay =
-        makeWidget(e, root, {.name = "Panel_GamePlay", .size = Vec2(800.f, 480.f)});
-    GameObject* base = makeSprite(e, gameplay,
-                                  {.name = "BaseBar",
-                                   .anchor = anchor::kTop,
-                                   .offset = Vec2(0.f, -104.f),
-                                   .size = Vec2(300.f, 46.f),
-                                   .sprite = "panel",
-                                   .color = palette::kPanel});
-    makeLabel(e, base,
-              {.name = "title",
-               .anchor = anchor::kTop,
-               .offset = Vec2(0.f, -9.f),
-               .size = Vec2(280.f, 16.f),
-               .text = "HACKING",
-               .fontSize = 13.f,
-               .color = palette::kDim})
-        ->getComponent<Label>()
-        ->bold = true;
-    makeSprite(e, base,
-               {.name = "track",
-                .anchor = anchor::kBottom,
-                .offset = Vec2(0.f, 11.f),
-                .size = Vec2(270.f, 14.f),
-                .sprite = "slider"});
-    GameObject* fill = makeSprite(e, base,
-                                  {.name = "BarToFill",
-                                   .anchor = anchor::kBottom,
-                                   .offset = Vec2(0.f, 11.f),
-                                   .size = Vec2(266.f, 10.f),
-                                   .sprite = "button",
-                                   .color = palette::kGood});
-    fill->getComponent<Sprite>()->fill = FillMethod::Horizontal;
-    base->setActive(false);
-
-    // The password display and its keypad: the HUD hides it when the level starts.
-    GameObject* pass = panel(e, root, "PasswordSystemManager", Vec2(300.f, 320.f), kDepthModal);
-    for (int i = 0; i < 4; ++i)
-        makeLabel(e, pass,
-                  {.name = "PasswordLabel_" + std::to_string(i),
-                   .anchor = anchor::kTop,
-                   .offset = Vec2(-72.f + 48.f * static_cast<float>(i), -36.f),
-                   .size = Vec2(40.f, 40.f),
-                   .text = "-",
-                   .fontSize = 30.f,
-                   .color = palette::kGold});
-    for (int d = 0; d < 10; ++d) {
-        const int col = d == 0 ? 1 : (d - 1) % 3, row = d == 0 ? 3 : (d - 1) / 3;
-        textButton(
-            e, pass, "key_" + std::to_string(d),
-            Vec2(-70.f + 70.f * static_cast<float>(col), 40.f - 52.f * static_cast<float>(row)),
-            Vec2(60.f, 44.f), std::to_string(d), root, "OnPasswordClick");
-    }
+    buildHackingBar(e, root);
+    buildPasswordPad(e, root);
 }
 
 }  // namespace qb

@@ -23,14 +23,8 @@ using namespace style;
 constexpr int kDepthLevelPage = 1;
 constexpr int kDepthHomePage = 5;
 
-void buildHomePage(Engine& e, GameObject* root) {
-    GameObject* pg = fillWindow(makeSprite(e, root,
-                                           {.name = "home_panel",
-                                            .size = kFullScreen,
-                                            .sprite = "white",
-                                            .color = palette::kBackdrop}));
-    setDepth(pg, kDepthHomePage);
-    makeHitBox(pg);
+// The floor, the game's name and its line.
+void homeTitle(Engine& e, GameObject* pg) {
     // A floor of tiles under the figure, the vault wheel behind it.
     makeSprite(e, pg,
                {.name = "floor",
@@ -57,7 +51,10 @@ void buildHomePage(Engine& e, GameObject* root) {
                .text = "Grab the cash. Find the key. Don't get caught.",
                .fontSize = 20.f,
                .color = palette::kDim});
+}
 
+// The figures either side of the play button: the burglar with his takings and the vault.
+void homeFigures(Engine& e, GameObject* pg) {
     // A gold ring turns behind the play button.
     GameObject* roller = makeSprite(
         e, pg,
@@ -90,16 +87,9 @@ void buildHomePage(Engine& e, GameObject* root) {
                 .offset = Vec2(230.f, -20.f),
                 .size = Vec2(190.f),
                 .sprite = "vault_open"});
+}
 
-    GameObject* play = makeButton(e, pg,
-                                  {.name = "play_btn",
-                                   .offset = Vec2(0.f, -40.f),
-                                   .size = Vec2(150.f),
-                                   .target = root,
-                                   .method = "play_btn",
-                                   .sprite = "btn_play"});
-    addAnimator(play, AnimClip::Pulse, true)->period = 1.2f;
-
+void homeMenuRow(Engine& e, GameObject* pg, GameObject* root) {
     // The row of menu buttons along the bottom.
     // Each carries its word underneath, since a trophy, a chart and a padlock say little to a new
     // player on their own.
@@ -132,6 +122,9 @@ void buildHomePage(Engine& e, GameObject* root) {
                    .fontSize = 15.f,
                    .color = palette::kText});
     }
+}
+
+void homeVideoAndCash(Engine& e, GameObject* pg) {
     // The rewarded video; the ads' reward-video behaviour takes its click. The player's cash sits
     // under it, so what a watched video paid shows at once: "coin_lbl" is the label that
     // behaviour rewrites when the reward is taken.
@@ -140,25 +133,103 @@ void buildHomePage(Engine& e, GameObject* root) {
                                    "Video +50", nullptr, "", palette::kGood);
     video->getComponent<Widget>()->anchor = anchor::kTopRight;
     video->getComponent<Label>()->fontSize = 20.f;
-    GameObject* cash = makeSprite(e, pg,
-                                  {.name = "cash",
-                                   .anchor = anchor::kTopRight,
-                                   .offset = Vec2(-82.f, -94.f),
-                                   .size = Vec2(124.f, 40.f),
+    cashChip(e, pg,
+             {.name = "cash",
+              .anchor = anchor::kTopRight,
+              .offset = Vec2(-82.f, -94.f),
+              .size = Vec2(124.f, 40.f),
+              .amountName = "coin_lbl"});
+}
+
+void buildHomePage(Engine& e, GameObject* root) {
+    GameObject* pg = fillWindow(makeSprite(e, root,
+                                           {.name = "home_panel",
+                                            .size = kFullScreen,
+                                            .sprite = "white",
+                                            .color = palette::kBackdrop}));
+    setDepth(pg, kDepthHomePage);
+    makeHitBox(pg);
+    homeTitle(e, pg);
+    homeFigures(e, pg);
+    GameObject* play = makeButton(e, pg,
+                                  {.name = "play_btn",
+                                   .offset = Vec2(0.f, -40.f),
+                                   .size = Vec2(150.f),
+                                   .target = root,
+                                   .method = "play_btn",
+                                   .sprite = "btn_play"});
+    addAnimator(play, AnimClip::Pulse, true)->period = 1.2f;
+
+    homeMenuRow(e, pg, root);
+    homeVideoAndCash(e, pg);
+}
+
+// Level i (from 0) of mode m on its page: its number and stars when open, a padlock when locked,
+// "Soon" for a level still to come. A click goes to the page's behaviour.
+GameObject* levelButton(Engine& e, GameObject* page, GameObject* pg, int m, int i) {
+    const int col = i % 6, line = i / 6;
+    GameObject* b = makeButton(e, page,
+                               {.name = std::to_string(i + 1),
+                                .offset = Vec2(-275.f + 110.f * col, 95.f - 95.f * line),
+                                .size = Vec2(92.f, 82.f),
+                                .target = pg,
+                                .method = "OnLevelBtnClick_mode" + std::to_string(m)});
+    addAnimator(b, AnimClip::Pulse, false);
+    GameObject* unlock = makeWidget(e, b, {.name = "unlock", .size = Vec2(92.f, 82.f)});
+    GameObject* number = makeLabel(e, unlock,
+                                   {.name = "number",
+                                    .offset = Vec2(0.f, 10.f),
+                                    .size = Vec2(80.f, 40.f),
+                                    .text = std::to_string(i + 1),
+                                    .fontSize = 32.f});
+    number->getComponent<Label>()->bold = true;
+    for (int s = 1; s <= 3; ++s)
+        makeSprite(e, unlock,
+                   {.name = "str" + std::to_string(s),
+                    .offset = Vec2(-24.f + 24.f * (s - 1), -24.f + (s == 2 ? -3.f : 0.f)),
+                    .size = Vec2(24.f),
+                    .sprite = "star_on"});
+    makeSprite(e, b, {.name = "lock", .size = Vec2(44.f), .sprite = "lock"});
+    GameObject* soon = makeWidget(e, b, {.name = "soon", .size = Vec2(92.f, 82.f)});
+    makeLabel(e, soon,
+              {.name = "number",
+               .offset = Vec2(0.f, 12.f),
+               .size = Vec2(80.f, 30.f),
+               .text = std::to_string(i + 1),
+               .color = palette::kDim});
+    makeLabel(e, soon,
+              {.name = "text",
+               .offset = Vec2(0.f, -18.f),
+               .size = Vec2(88.f, 24.f),
+               .text = "Soon",
+               .fontSize = 15.f,
+               .color = palette::kDim});
+    return b;
+}
+
+// A locked mode's page says what opens it; the page shows it while the mode's first level is
+// still locked.
+void lockedNote(Engine& e, GameObject* page, int m) {
+    GameObject* note = makeSprite(e, page,
+                                  {.name = "locked_note",
+                                   .size = Vec2(420.f, 64.f),
                                    .sprite = "panel",
                                    .color = palette::kPanel});
-    makeSprite(e, cash,
-               {.name = "coin",
+    setDepth(note, 2);
+    makeSprite(e, note,
+               {.name = "lock",
                 .anchor = anchor::kLeft,
-                .offset = Vec2(22.f, 0.f),
-                .size = Vec2(26.f),
-                .sprite = "coin_icon"});
-    makeLabel(e, cash,
-              {.name = "coin_lbl",
-               .offset = Vec2(14.f, 0.f),
-               .size = Vec2(90.f, 34.f),
-               .text = "0",
-               .color = palette::kGold});
+                .offset = Vec2(36.f, 0.f),
+                .size = Vec2(36.f),
+                .sprite = "lock"});
+    makeLabel(e, note,
+              {.name = "text",
+               .offset = Vec2(20.f, 0.f),
+               .size = Vec2(340.f, 40.f),
+               .text = "Finish Mode " + std::to_string(m - 1) + " to open",
+               .color = palette::kGold})
+        ->getComponent<Label>()
+        ->bold = true;
 }
 
 void buildLevelPage(Engine& e, GameObject* root) {
@@ -202,69 +273,9 @@ void buildLevelPage(Engine& e, GameObject* root) {
         page->getComponent<Widget>()->pivot = Vec2(0.f);
         auto& buttons = m == 1 ? ll->levelBtn : m == 2 ? ll->levelBtn2 : ll->levelBtn3;
         for (int i = 0; i < 18; ++i) {
-            const int col = i % 6, line = i / 6;
-            GameObject* b = makeButton(e, page,
-                                       {.name = std::to_string(i + 1),
-                                        .offset = Vec2(-275.f + 110.f * col, 95.f - 95.f * line),
-                                        .size = Vec2(92.f, 82.f),
-                                        .target = pg,
-                                        .method = "OnLevelBtnClick_mode" + std::to_string(m)});
-            addAnimator(b, AnimClip::Pulse, false);
-            GameObject* unlock = makeWidget(e, b, {.name = "unlock", .size = Vec2(92.f, 82.f)});
-            GameObject* number = makeLabel(e, unlock,
-                                           {.name = "number",
-                                            .offset = Vec2(0.f, 10.f),
-                                            .size = Vec2(80.f, 40.f),
-                                            .text = std::to_string(i + 1),
-                                            .fontSize = 32.f});
-            number->getComponent<Label>()->bold = true;
-            for (int s = 1; s <= 3; ++s)
-                makeSprite(e, unlock,
-                           {.name = "str" + std::to_string(s),
-                            .offset = Vec2(-24.f + 24.f * (s - 1), -24.f + (s == 2 ? -3.f : 0.f)),
-                            .size = Vec2(24.f),
-                            .sprite = "star_on"});
-            makeSprite(e, b, {.name = "lock", .size = Vec2(44.f), .sprite = "lock"});
-            GameObject* soon = makeWidget(e, b, {.name = "soon", .size = Vec2(92.f, 82.f)});
-            makeLabel(e, soon,
-                      {.name = "number",
-                       .offset = Vec2(0.f, 12.f),
-                       .size = Vec2(80.f, 30.f),
-                       .text = std::to_string(i + 1),
-                       .color = palette::kDim});
-            makeLabel(e, soon,
-                      {.name = "text",
-                       .offset = Vec2(0.f, -18.f),
-                       .size = Vec2(88.f, 24.f),
-                       .text = "Soon",
-                       .fontSize = 15.f,
-                       .color = palette::kDim});
-            buttons[i] = b;
+            buttons[i] = levelButton(e, page, pg, m, i);
         }
-        // A locked mode says what opens it; the page shows it while the mode's first level is
-        // still locked.
-        if (m > 1) {
-            GameObject* note = makeSprite(e, page,
-                                          {.name = "locked_note",
-                                           .size = Vec2(420.f, 64.f),
-                                           .sprite = "panel",
-                                           .color = palette::kPanel});
-            setDepth(note, 2);
-            makeSprite(e, note,
-                       {.name = "lock",
-                        .anchor = anchor::kLeft,
-                        .offset = Vec2(36.f, 0.f),
-                        .size = Vec2(36.f),
-                        .sprite = "lock"});
-            makeLabel(e, note,
-                      {.name = "text",
-                       .offset = Vec2(20.f, 0.f),
-                       .size = Vec2(340.f, 40.f),
-                       .text = "Finish Mode " + std::to_string(m - 1) + " to open",
-                       .color = palette::kGold})
-                ->getComponent<Label>()
-                ->bold = true;
-        }
+        if (m > 1) lockedNote(e, page, m);
     }
 }
 

@@ -182,27 +182,14 @@ GameObject* buildStorePanel(Engine& e, GameObject* parent, GameObject* closeTarg
         60.f;
     iconButton(e, shop, closeMethod, Vec2(246.f, 156.f), "btn_close", closeTarget, closeMethod,
                48.f);
-    GameObject* cash = makeSprite(e, shop,
-                                  {.name = "cash",
-                                   .anchor = anchor::kTopLeft,
-                                   .offset = Vec2(92.f, -30.f),
-                                   .size = Vec2(150.f, 40.f),
-                                   .sprite = "panel",
-                                   .color = palette::kInset});
-    makeSprite(e, cash,
-               {.name = "coin",
-                .anchor = anchor::kLeft,
-                .offset = Vec2(22.f, 0.f),
-                .size = Vec2(26.f),
-                .sprite = "coin_icon"});
-    makeLabel(e, cash,
-              {.name = "total_cash",
-               .offset = Vec2(14.f, 0.f),
-               .size = Vec2(100.f, 34.f),
-               .text = "0",
-               .color = palette::kGold})
-        ->getComponent<Label>()
-        ->bold = true;
+    GameObject* cash = cashChip(e, shop,
+                                {.name = "cash",
+                                 .anchor = anchor::kTopLeft,
+                                 .offset = Vec2(92.f, -30.f),
+                                 .size = Vec2(150.f, 40.f),
+                                 .amountName = "total_cash",
+                                 .color = palette::kInset});
+    childAt(cash, "total_cash")->getComponent<Label>()->bold = true;
 
     for (int i = 0; i < 6; ++i) {
         const store_script::Page& pg = store_script::pages()[i];

@@ -89,6 +89,32 @@ GameObject* textButton(Engine& e, GameObject* parent, const std::string& name, V
     return b;
 }
 
+GameObject* cashChip(Engine& e, GameObject* parent, const CashChipFields& f) {
+    GameObject* chip = makeSprite(e, parent,
+                                  {.name = f.name,
+                                   .anchor = f.anchor,
+                                   .offset = f.offset,
+                                   .size = f.size,
+                                   .sprite = "panel",
+                                   .color = f.color});
+    const float coin = f.size.y * 0.65f;
+    makeSprite(e, chip,
+               {.name = "coin",
+                .anchor = anchor::kLeft,
+                .offset = Vec2(coin * 0.85f, 0.f),
+                .size = Vec2(coin),
+                .sprite = "coin_icon"});
+    // The amount fills the chip right of the coin.
+    makeLabel(e, chip,
+              {.name = f.amountName,
+               .offset = Vec2(coin * 0.55f, 0.f),
+               .size = Vec2(f.size.x - coin * 1.3f, f.size.y - 6.f),
+               .text = "0",
+               .fontSize = f.fontSize,
+               .color = palette::kGold});
+    return chip;
+}
+
 void switchRow(Engine& e, GameObject* parent, const std::string& label, float y,
                const std::string& imgName, const std::string& leftText,
                const std::string& leftMethod, const std::string& rightText,

@@ -68,6 +68,18 @@ GameObject* iconButton(Engine& e, GameObject* parent, const std::string& name, V
 GameObject* textButton(Engine& e, GameObject* parent, const std::string& name, Vec2 offset,
                        Vec2 size, const std::string& text, GameObject* target,
                        const std::string& method, Color color = palette::kButton);
+// The player's cash as every screen shows it: a chip with the coin at its left and the amount, a
+// label named `amountName` (the text the screen's behaviour rewrites), in gold.
+struct CashChipFields {
+    std::string name{};
+    Vec2 anchor = anchor::kCentre;
+    Vec2 offset{0.f};
+    Vec2 size{124.f, 40.f};
+    std::string amountName{};
+    Color color = palette::kPanel;
+    float fontSize = 24.f;
+};
+GameObject* cashChip(Engine& e, GameObject* parent, const CashChipFields& fields);
 // A two-way switch: the picture "switch" whose horizontal scale shows the state (+1 the left
 // choice, -1 the right one), with a text button either side.
 void switchRow(Engine& e, GameObject* parent, const std::string& label, float y,
