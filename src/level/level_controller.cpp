@@ -1,6 +1,7 @@
 #include "level/level_controller.h"
 
 #include "ads/AdEngine.h"
+#include "art/looks.h"
 #include "hud/HUDScript.h"
 #include "levelfile/level_format.h"
 #include "menus/load_levels.h"
@@ -227,6 +228,9 @@ bool level_controller::createLevelContent() {
         return false;
     }
     current_loadedLevel = content;
+    if (const art::Look* look =
+            art::lookTable().lookOf(load_levels::current_mode, load_levels::currentLevel))
+        art::dressLevel(*content, *look);
     tutorials_.setUpColliders(content);
     if (GameObject* root = UI_root.get()) {
         if (auto* gps = root->getComponent<GamePlayScript>()) gps->setEnabled(true);
