@@ -146,7 +146,7 @@ TEST_F(DressedLevels, EveryShippedLevelWearsItsLookAndItsFurnitureTouchesNothing
             ASSERT_NE(look, nullptr) << which;
             GameObject* root = engine.instantiate(levelResourcePath(mode, level));
             ASSERT_NE(root, nullptr) << which << ": " << lastLevelError();
-            art::dressLevel(*root, *look);
+            art::dressLevel(*root, *look, true);
             // No wall or floor is left with a picture the look restyles.
             std::function<void(const Transform&)> walk = [&](const Transform& t) {
                 if (const auto* r = t.gameObject().getComponent<MeshRenderer>())
@@ -159,7 +159,7 @@ TEST_F(DressedLevels, EveryShippedLevelWearsItsLookAndItsFurnitureTouchesNothing
             expectFurnitureTouchesNothing(*root, which);
             // The same level dressed again gets the same furniture in the same places.
             GameObject* again = engine.instantiate(levelResourcePath(mode, level));
-            art::dressLevel(*again, *look);
+            art::dressLevel(*again, *look, true);
             const auto a = art::levelProps(*root), b = art::levelProps(*again);
             ASSERT_EQ(a.size(), b.size()) << which;
             for (std::size_t i = 0; i < a.size(); ++i) {
@@ -190,7 +190,7 @@ TEST_F(DressedLevels, FurnitureTakesAFreeCornerAndLeavesThePileAndTheStartClear)
     GameObject* root = load(test::tiledMap(11, 7, objects));
     art::Look look{
         "crates", {{"wall", {"wall_brick", Color{0.5f, 0.5f, 0.5f, 1.f}}}}, {"prop_crate"}};
-    art::dressLevel(*root, look);
+    art::dressLevel(*root, look, true);
     const auto props = art::levelProps(*root);
     // Four corners: the cash's and the burglar's are kept clear, the other two get a crate.
     ASSERT_EQ(props.size(), 2u);

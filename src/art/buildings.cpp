@@ -114,7 +114,7 @@ Picture wallTiles() {
         const Vec2 t = p * 4.f;
         const Vec2 f = t - glm::floor(t);
         const float edge = std::min({f.x, f.y, 1.f - f.x, 1.f - f.y});
-        if (edge < 0.05f) return grey(0.68f);
+        if (edge < 0.04f) return grey(0.78f);
         float k = 0.94f + 0.03f * hash01(static_cast<int>(t.x), static_cast<int>(t.y), 251);
         k += 0.04f * (1.f - glm::smoothstep(0.f, 0.35f, glm::length(f - Vec2(0.3f, 0.72f))));
         return grey(std::min(k, 1.f));
@@ -308,25 +308,40 @@ Picture finish(const Canvas& c) {
     return {c.width(), c.height(), c.premultipliedRows()};
 }
 
-constexpr Rgba kFoliage = rgb(0.17f, 0.33f, 0.27f);
-constexpr Rgba kFoliageLight = rgb(0.27f, 0.45f, 0.35f);
-constexpr Rgba kPot = rgb(0.56f, 0.36f, 0.27f);
-constexpr Rgba kSteel = rgb(0.52f, 0.56f, 0.62f);
+constexpr Rgba kFoliage = rgb(0.22f, 0.43f, 0.31f);
+constexpr Rgba kFoliageLight = rgb(0.34f, 0.57f, 0.4f);
+constexpr Rgba kFoliageDark = rgb(0.1f, 0.22f, 0.16f);
+constexpr Rgba kPot = rgb(0.66f, 0.42f, 0.3f);
+constexpr Rgba kSteel = rgb(0.6f, 0.64f, 0.7f);
 constexpr Rgba kSteelDark = rgb(0.3f, 0.33f, 0.38f);
+// The edge round every piece: it stands off the floor, softer than the ink of the things of play.
+constexpr Rgba kEdge = rgb(0.08f, 0.09f, 0.12f, 0.85f);
+
+// A box with the edge round it.
+void edgedBox(Canvas& c, Vec2 at, Vec2 half, float r, const Paint& paint) {
+    c.fill([=](Vec2 p) { return sdBox(p, at, half + Vec2(0.01f), r + 0.01f); }, kEdge);
+    c.fill([=](Vec2 p) { return sdBox(p, at, half, r); }, paint);
+}
+void edgedBox(Canvas& c, Vec2 at, Vec2 half, float r, const Rgba& colour) {
+    edgedBox(c, at, half, r, Paint([colour](Vec2) { return colour; }));
+}
 
 Picture propPlant() {
     Canvas c = furniture(128, 128);
     const Vec2 at(0.5f, 0.5f);
     shadow(c, at, Vec2(0.3f), 0.3f);
-    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.3f); }, shade(kPot, 0.7f));
-    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.26f); }, kPot);
-    // Leaves: two rings of pointed blades round the middle.
+    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.31f); }, kEdge);
+    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.29f); }, kPot);
+    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.24f); }, shade(kPot, 0.55f));
+    // Leaves: two rings of pointed blades round the middle, each with a dark rim.
     for (int ring = 0; ring < 2; ++ring)
         for (int i = 0; i < 7; ++i) {
             const float a = 6.2832f * (static_cast<float>(i) + 0.5f * ring) / 7.f + 0.3f;
             const float len = ring ? 0.26f : 0.4f;
             const Vec2 tip = at + len * Vec2(std::cos(a), std::sin(a));
-            c.fill([=](Vec2 p) { return sdSegment(p, at, tip, 0.055f - 0.01f * ring); },
+            const float w = 0.06f - 0.012f * ring;
+            c.fill([=](Vec2 p) { return sdSegment(p, at, tip, w + 0.014f); }, kFoliageDark);
+            c.fill([=](Vec2 p) { return sdSegment(p, at, tip, w); },
                    ring ? kFoliageLight : kFoliage);
         }
     c.fill([=](Vec2 p) { return sdCircle(p, at, 0.06f); }, shade(kFoliage, 0.8f));
@@ -337,18 +352,18 @@ Picture propCrate() {
     Canvas c = furniture(128, 128);
     const Vec2 at(0.5f, 0.5f), half(0.4f);
     shadow(c, at, half, 0.02f);
-    c.fill([=](Vec2 p) { return sdBox(p, at, half, 0.02f); }, Paint([=](Vec2 p) {
-               // Lid boards along x inside a frame, a diagonal brace across them.
-               const Vec2 f = (p - at) / half;
-               const float frame = std::max(std::abs(f.x), std::abs(f.y));
-               const float brace = std::abs(f.x - f.y) / 1.4142f;
-               const float board = std::fmod((f.y + 1.f) * 2.5f, 1.f);
-               Rgba col = shade(kWood, 0.78f + 0.1f * noise(Vec2(p.x, p.y * 8.f), 4, 401));
-               if (board < 0.08f) col = shade(kWoodDark, 0.9f);
-               if (frame > 0.82f || brace < 0.1f) col = shade(kWood, 0.92f);
-               if (frame > 0.96f) col = kWoodDark;
-               return col;
-           }));
+    edgedBox(c, at, half, 0.02f, Paint([=](Vec2 p) {
+                 // Lid boards along x inside a frame, a diagonal brace across them.
+                 const Vec2 f = (p - at) / half;
+                 const float frame = std::max(std::abs(f.x), std::abs(f.y));
+                 const float brace = std::abs(f.x - f.y) / 1.4142f;
+                 const float board = std::fmod((f.y + 1.f) * 2.5f, 1.f);
+                 Rgba col = shade(kWood, 0.82f + 0.1f * noise(Vec2(p.x, p.y * 8.f), 4, 401));
+                 if (board < 0.08f) col = shade(kWoodDark, 0.9f);
+                 if (frame > 0.82f || brace < 0.1f) col = shade(kWood, 1.f);
+                 if (frame > 0.96f) col = kWoodDark;
+                 return col;
+             }));
     return finish(c);
 }
 
@@ -356,11 +371,12 @@ Picture propBarrel() {
     Canvas c = furniture(128, 128);
     const Vec2 at(0.5f, 0.5f);
     shadow(c, at, Vec2(0.36f), 0.36f);
-    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.36f); }, kSteelDark);
-    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.32f); }, rgb(0.27f, 0.4f, 0.5f));
-    c.fill([=](Vec2 p) { return std::abs(sdCircle(p, at, 0.22f)) - 0.015f; },
-           rgb(0.2f, 0.3f, 0.38f));
-    c.fill([=](Vec2 p) { return sdCircle(p, at + Vec2(0.14f, 0.1f), 0.04f); }, kSteelDark);
+    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.37f); }, kEdge);
+    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.35f); }, rgb(0.56f, 0.64f, 0.72f));
+    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.3f); }, rgb(0.36f, 0.5f, 0.6f));
+    c.fill([=](Vec2 p) { return std::abs(sdCircle(p, at, 0.2f)) - 0.015f; },
+           rgb(0.28f, 0.4f, 0.49f));
+    c.fill([=](Vec2 p) { return sdCircle(p, at + Vec2(0.13f, 0.1f), 0.045f); }, kSteelDark);
     return finish(c);
 }
 
@@ -369,13 +385,13 @@ Picture propCabinet() {
     Canvas c = furniture(256, 128);
     const Vec2 at(0.5f, 0.25f), half(0.46f, 0.21f);
     shadow(c, at, half, 0.015f);
-    c.fill([=](Vec2 p) { return sdBox(p, at, half, 0.015f); }, kSteelDark);
+    edgedBox(c, at, half, 0.015f, kSteelDark);
     c.fill([=](Vec2 p) { return sdBox(p, at, half - Vec2(0.015f), 0.01f); },
            Paint([](Vec2 p) { return shade(kSteel, 0.92f + 0.06f * noise(p, 32, 411)); }));
     for (int i = 0; i < 3; ++i) {
         const float x = 0.2f + 0.3f * static_cast<float>(i);
         if (i < 2)
-            c.fill([=](Vec2 p) { return sdBox(p, Vec2(x + 0.15f, 0.25f), Vec2(0.003f, 0.19f)); },
+            c.fill([=](Vec2 p) { return sdBox(p, Vec2(x + 0.15f, 0.25f), Vec2(0.004f, 0.19f)); },
                    kSteelDark);
         c.fill([=](Vec2 p) { return sdBox(p, Vec2(x, 0.07f), Vec2(0.05f, 0.012f)); },
                shade(kSteel, 1.25f));
@@ -388,9 +404,10 @@ Picture propBookcase() {
     Canvas c = furniture(256, 64);
     const Vec2 at(0.5f, 0.125f), half(0.48f, 0.1f);
     shadow(c, at, half, 0.01f);
-    c.fill([=](Vec2 p) { return sdBox(p, at, half, 0.01f); }, kWoodDark);
-    const Rgba spines[] = {rgb(0.45f, 0.2f, 0.2f), rgb(0.2f, 0.3f, 0.45f), rgb(0.5f, 0.45f, 0.3f),
-                           rgb(0.25f, 0.38f, 0.3f), rgb(0.42f, 0.3f, 0.4f)};
+    edgedBox(c, at, half, 0.01f, kWoodDark);
+    const Rgba spines[] = {rgb(0.55f, 0.26f, 0.24f), rgb(0.26f, 0.38f, 0.55f),
+                           rgb(0.6f, 0.54f, 0.38f), rgb(0.3f, 0.46f, 0.36f),
+                           rgb(0.5f, 0.36f, 0.48f)};
     c.fill([=](Vec2 p) { return sdBox(p, at, half - Vec2(0.02f, 0.02f)); }, Paint([&](Vec2 p) {
                const float u = (p.x - 0.04f) * 40.f;
                const int book = static_cast<int>(std::floor(u));
@@ -402,22 +419,25 @@ Picture propBookcase() {
     return finish(c);
 }
 
-// A glass showcase, 2:1: a dark plinth, a light glass top with a glint, a small piece inside.
+// A glass showcase, 2:1: a wooden plinth, a light glass top with a glint, a vase inside.
 Picture propShowcase() {
     Canvas c = furniture(256, 128);
     const Vec2 at(0.5f, 0.25f), half(0.44f, 0.2f);
     shadow(c, at, half, 0.02f);
-    c.fill([=](Vec2 p) { return sdBox(p, at, half, 0.02f); }, rgb(0.22f, 0.2f, 0.24f));
-    c.fill([=](Vec2 p) { return sdBox(p, at, half - Vec2(0.03f), 0.01f); }, rgb(0.5f, 0.6f, 0.66f));
+    edgedBox(c, at, half, 0.02f, shade(kWoodDark, 1.15f));
+    c.fill([=](Vec2 p) { return sdBox(p, at, half - Vec2(0.03f), 0.01f); },
+           rgb(0.62f, 0.72f, 0.76f));
     c.fill([=](Vec2 p) { return sdBox(p, at, half - Vec2(0.05f), 0.01f); },
-           rgb(0.36f, 0.45f, 0.5f));
-    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.08f); }, rgb(0.62f, 0.52f, 0.6f));
-    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.05f); }, rgb(0.45f, 0.36f, 0.46f));
+           rgb(0.44f, 0.54f, 0.58f));
+    c.fill([=](Vec2 p) { return sdBox(p, at, Vec2(0.11f, 0.09f), 0.02f); },
+           rgb(0.36f, 0.26f, 0.4f));
+    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.065f); }, rgb(0.84f, 0.8f, 0.72f));
+    c.fill([=](Vec2 p) { return sdCircle(p, at, 0.03f); }, rgb(0.52f, 0.46f, 0.4f));
     c.fill(
         [=](Vec2 p) {
             return sdSegment(p, at + Vec2(-0.36f, 0.05f), at + Vec2(-0.2f, 0.17f), 0.012f);
         },
-        withAlpha(rgb(0.8f, 0.88f, 0.92f), 0.8f));
+        withAlpha(rgb(0.85f, 0.92f, 0.95f), 0.8f));
     return finish(c);
 }
 
@@ -426,17 +446,17 @@ Picture propRack() {
     Canvas c = furniture(256, 128);
     const Vec2 at(0.5f, 0.25f), half(0.46f, 0.21f);
     shadow(c, at, half, 0.01f);
-    c.fill([=](Vec2 p) { return sdBox(p, at, half, 0.01f); }, rgb(0.1f, 0.11f, 0.14f));
+    edgedBox(c, at, half, 0.01f, rgb(0.18f, 0.2f, 0.24f));
     c.fill([=](Vec2 p) { return sdBox(p, at, half - Vec2(0.02f), 0.005f); }, Paint([](Vec2 p) {
                const float slot = std::fmod(p.x * 60.f, 1.f);
-               return slot < 0.35f ? rgb(0.13f, 0.14f, 0.18f) : rgb(0.2f, 0.22f, 0.27f);
+               return slot < 0.35f ? rgb(0.2f, 0.22f, 0.27f) : rgb(0.32f, 0.35f, 0.41f);
            }));
     for (int i = 0; i < 6; ++i)
         c.fill(
             [=](Vec2 p) {
                 return sdCircle(p, Vec2(0.12f + 0.15f * static_cast<float>(i), 0.08f), 0.012f);
             },
-            i % 3 ? rgb(0.25f, 0.5f, 0.55f) : rgb(0.5f, 0.55f, 0.3f));
+            i % 3 ? rgb(0.3f, 0.55f, 0.6f) : rgb(0.55f, 0.6f, 0.35f));
     return finish(c);
 }
 
@@ -444,9 +464,9 @@ Picture propRack() {
 Picture propArmchair() {
     Canvas c = furniture(128, 128);
     const Vec2 at(0.5f, 0.5f);
-    const Rgba cloth = rgb(0.42f, 0.3f, 0.36f);
+    const Rgba cloth = rgb(0.55f, 0.38f, 0.44f);
     shadow(c, at, Vec2(0.38f, 0.36f), 0.08f);
-    c.fill([=](Vec2 p) { return sdBox(p, at, Vec2(0.38f, 0.36f), 0.08f); }, shade(cloth, 0.6f));
+    edgedBox(c, at, Vec2(0.38f, 0.36f), 0.08f, shade(cloth, 0.6f));
     c.fill([=](Vec2 p) { return sdBox(p, at + Vec2(0.f, 0.26f), Vec2(0.36f, 0.09f), 0.06f); },
            shade(cloth, 0.85f));
     for (int side = -1; side <= 1; side += 2)
@@ -457,6 +477,28 @@ Picture propArmchair() {
             shade(cloth, 0.8f));
     c.fill([=](Vec2 p) { return sdBox(p, at + Vec2(0.f, -0.07f), Vec2(0.21f, 0.21f), 0.05f); },
            Paint([=](Vec2 p) { return shade(cloth, 0.95f + 0.08f * noise(p, 16, 431)); }));
+    return finish(c);
+}
+
+// A card table, 2:1: a wooden rim round a dark felt with a fan of cards and two stacks of chips.
+Picture propCardTable() {
+    Canvas c = furniture(256, 128);
+    const Vec2 at(0.5f, 0.25f), half(0.45f, 0.2f);
+    shadow(c, at, half, 0.18f);
+    edgedBox(c, at, half, 0.18f, shade(kWood, 0.8f));
+    c.fill([=](Vec2 p) { return sdBox(p, at, half - Vec2(0.035f), 0.15f); }, Paint([](Vec2 p) {
+               return shade(rgb(0.14f, 0.3f, 0.36f), 0.9f + 0.1f * noise(p, 24, 441));
+           }));
+    for (int i = 0; i < 3; ++i)
+        c.fill(
+            [=](Vec2 p) {
+                return sdBox(p, at + Vec2(-0.05f + 0.05f * static_cast<float>(i), 0.02f),
+                             Vec2(0.025f, 0.04f), 0.005f, -20.f + 20.f * static_cast<float>(i));
+            },
+            rgb(0.86f, 0.86f, 0.82f));
+    for (int side = -1; side <= 1; side += 2)
+        c.fill([=](Vec2 p) { return sdCircle(p, at + Vec2(0.25f * side, -0.06f), 0.028f); },
+               side < 0 ? rgb(0.6f, 0.3f, 0.3f) : rgb(0.3f, 0.4f, 0.6f));
     return finish(c);
 }
 
@@ -487,6 +529,7 @@ std::vector<Entry> buildingPictures() {
         {"prop_showcase", propShowcase},
         {"prop_rack", propRack},
         {"prop_armchair", propArmchair},
+        {"prop_card_table", propCardTable},
     };
 }
 

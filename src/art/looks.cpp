@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/run_context.h"
 
 namespace qb::art {
 
@@ -26,9 +27,9 @@ struct PropKind {
     float width, depth;
 };
 constexpr PropKind kPropKinds[] = {
-    {"prop_plant", 0.8f, 0.8f},    {"prop_crate", 0.9f, 0.9f},     {"prop_barrel", 0.7f, 0.7f},
-    {"prop_armchair", 0.9f, 0.9f}, {"prop_cabinet", 1.2f, 0.6f},   {"prop_showcase", 1.4f, 0.7f},
-    {"prop_rack", 1.4f, 0.7f},     {"prop_bookcase", 1.8f, 0.45f},
+    {"prop_plant", 0.8f, 0.8f},    {"prop_crate", 0.9f, 0.9f},      {"prop_barrel", 0.7f, 0.7f},
+    {"prop_armchair", 0.9f, 0.9f}, {"prop_cabinet", 1.2f, 0.6f},    {"prop_showcase", 1.4f, 0.7f},
+    {"prop_rack", 1.4f, 0.7f},     {"prop_card_table", 1.6f, 0.8f}, {"prop_bookcase", 1.8f, 0.45f},
 };
 
 const PropKind* propKind(const std::string& picture) {
@@ -298,7 +299,12 @@ struct Placement {
     const PropKind* kind;
     Vec2 centre;
     bool backUp;  // its back against a wall at +z (else at -z)
-    float order;
+};
+
+// A room corner: its open square, the side of its flank wall (+1: +x) and of its back wall.
+struct Corner {
+    int i, j, sx, bz;
+    float order;  // corners are furnished in a shuffled order, the same every time
 };
 
 // Where a piece of `kind` fits into the corner whose square is (i, j), its back against a wall
@@ -326,34 +332,33 @@ std::vector<Placement> placeProps(const GameObject& level, const Look& look) {
     std::vector<Placement> out;
     if (look.props.empty()) return out;
     const FloorPlan plan(level);
-    std::vector<Placement> candidates;
+    std::vector<Corner> corners;
     for (int j = 0; j < plan.nz(); ++j)
         for (int i = 0; i < plan.nx(); ++i) {
             if (!plan.open(i, j)) continue;
             for (const int bz : {1, -1})
-                for (const int sx : {1, -1}) {
-                    if (!plan.has(i + sx, j, kWall) || !plan.has(i, j + bz, kWall)) continue;
-                    // Each corner starts with a piece of its own, then tries the others.
-                    const auto n = look.props.size();
-                    const auto first = static_cast<std::size_t>(hash01(i, j, 601) * n) % n;
-                    for (std::size_t k = 0; k < n; ++k) {
-                        const PropKind* kind = propKind(look.props[(first + k) % n]);
-                        if (const auto at = fitInCorner(plan, *kind, i, j, sx, bz)) {
-                            candidates.push_back(
-                                {kind, *at, bz > 0, hash01(i, j * 4 + bz + 1, 607)});
-                            break;
-                        }
-                    }
-                }
+                for (const int sx : {1, -1})
+                    if (plan.has(i + sx, j, kWall) && plan.has(i, j + bz, kWall))
+                        corners.push_back(
+                            {i, j, sx, bz, hash01(i * 2 + (sx > 0), j * 2 + (bz > 0), 607)});
         }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Placement& a, const Placement& b) { return a.order < b.order; });
-    for (const Placement& c : candidates) {
+    std::stable_sort(corners.begin(), corners.end(),
+                     [](const Corner& a, const Corner& b) { return a.order < b.order; });
+    // The pieces take turns in the look's order, so each is seen; a corner too small for the
+    // piece whose turn it is takes the next that fits.
+    const std::size_t n = look.props.size();
+    for (const Corner& c : corners) {
         if (static_cast<int>(out.size()) == kMaxProps) break;
-        const bool crowded = std::any_of(out.begin(), out.end(), [&](const Placement& o) {
-            return glm::distance(o.centre, c.centre) < kPropSpacing;
-        });
-        if (!crowded) out.push_back(c);
+        for (std::size_t k = 0; k < n; ++k) {
+            const PropKind* kind = propKind(look.props[(out.size() + k) % n]);
+            const auto at = fitInCorner(plan, *kind, c.i, c.j, c.sx, c.bz);
+            if (!at) continue;
+            const bool crowded = std::any_of(out.begin(), out.end(), [&](const Placement& o) {
+                return glm::distance(o.centre, *at) < kPropSpacing;
+            });
+            if (!crowded) out.push_back({kind, *at, c.bz > 0});
+            break;
+        }
     }
     return out;
 }
@@ -417,9 +422,27 @@ const LookTable& lookTable() {
     return table;
 }
 
-void dressLevel(GameObject& level, const Look& look) {
+namespace {
+
+struct Furnishing : RunPart {
+    bool on = false;
+    void reset() override { on = false; }
+};
+
+}  // namespace
+
+void setFurnishing(bool on) {
+    runPart<Furnishing>().on = on;
+}
+
+bool furnishing() {
+    return runPart<Furnishing>().on;
+}
+
+void dressLevel(GameObject& level, const Look& look, bool furnish) {
     // Placed on the level as built, before any restyle, so the plan sees the builders' pictures.
-    const std::vector<Placement> props = placeProps(level, look);
+    const std::vector<Placement> props =
+        furnish ? placeProps(level, look) : std::vector<Placement>{};
     restyle(level, look);
     if (props.empty()) return;
     Engine& engine = level.engine();

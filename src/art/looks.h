@@ -47,10 +47,16 @@ std::optional<LookTable> readLookTable(const std::string& text, const std::strin
 // its line once and gives no looks, so every level is drawn with the plain pictures.
 const LookTable& lookTable();
 
-// Dresses a loaded level: its walls and floors get the look's pictures and colours, and the
-// look's furniture is laid flat in room corners, clear of everything else the level holds.
-// The same level and look always give the same furniture in the same places.
-void dressLevel(GameObject& level, const Look& look);
+// Dresses a loaded level: its walls and floors get the look's pictures and colours and, with
+// `furnish`, the look's furniture is laid flat in room corners, clear of everything else the
+// level holds. The same level and look always give the same furniture in the same places.
+void dressLevel(GameObject& level, const Look& look, bool furnish);
+
+// Whether the levels of this run are furnished. Furniture is only ever seen, so only a world that
+// is drawn lays it (the desktop front end switches it on); a headless run holds the objects of
+// play alone, and its reports stay those of the level as built. Off in a fresh run.
+void setFurnishing(bool on);
+bool furnishing();
 
 // The furniture dressLevel lays under a level, for the tests and the checks.
 std::vector<const GameObject*> levelProps(const GameObject& level);

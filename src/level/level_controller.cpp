@@ -230,7 +230,7 @@ bool level_controller::createLevelContent() {
     current_loadedLevel = content;
     if (const art::Look* look =
             art::lookTable().lookOf(load_levels::current_mode, load_levels::currentLevel))
-        art::dressLevel(*content, *look);
+        art::dressLevel(*content, *look, art::furnishing());
     tutorials_.setUpColliders(content);
     if (GameObject* root = UI_root.get()) {
         if (auto* gps = root->getComponent<GamePlayScript>()) gps->setEnabled(true);
