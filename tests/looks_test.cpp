@@ -3,15 +3,20 @@
 // level restyles its walls and floors and lays furniture that touches nothing of play.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "art/looks.h"
 #include "hazards/hazard_types.h"
+#include "level/scenes.h"
 #include "levelfile/level_loader.h"
 #include "platform/physics.h"
 #include "play_world.h"
+#include "shell/game.h"
+#include "state/game_constants.h"
 #include "state/level_tables.h"
 
 namespace qb {
@@ -137,16 +142,52 @@ class DressedLevels : public test::PlayWorld {
     }
 };
 
-TEST_F(DressedLevels, EveryShippedLevelWearsItsLookAndItsFurnitureTouchesNothing) {
+// The way the level's shipped 3-star replay walks: from the burglar's start through every point
+// its finger is put down at or moved to.
+std::vector<Vec2> replayRoute(int mode, int level, Vec2 start) {
+    std::ifstream in(std::string(QB_SOURCE_DIR) + "/assets/replays/Mode" + std::to_string(mode) +
+                     "/mode" + std::to_string(mode) + "_lvl" + std::to_string(level) + ".txt");
+    std::vector<Vec2> route{start};
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string step;
+        Vec2 at;
+        if (words >> step && (step == "down_world" || step == "move_world") &&
+            words >> at.x >> at.y)
+            route.push_back(at);
+    }
+    return route;
+}
+
+// The whole game, every shipped level entered as the level page enters it, in a drawn world.
+class FurnishedCampaign : public DressedLevels {
+  protected:
+    void SetUp() override {
+        DressedLevels::SetUp();
+        registerGame(game);
+        art::setFurnishing(true);
+    }
+    // The level's content once its first frames have built it.
+    GameObject* enter(int mode, int level) {
+        EXPECT_TRUE(chooseLevel(mode, level));
+        game.loadSceneNow(kGameplayScene);
+        for (int i = 0; i < 3; ++i) game.step(1.f / 60.f);
+        return game.find("mode" + std::to_string(mode) + "_lvl" + std::to_string(level));
+    }
+    Engine game;
+};
+
+TEST_F(FurnishedCampaign, EveryLevelWearsItsLookAndItsFurnitureKeepsOffPlayAndTheWay) {
+    int furnished[4] = {};
     for (int mode = 1; mode <= 3; ++mode)
         for (int level = 1; level <= 18; ++level) {
             const std::string which =
                 "mode " + std::to_string(mode) + " level " + std::to_string(level);
             const art::Look* look = art::lookTable().lookOf(mode, level);
             ASSERT_NE(look, nullptr) << which;
-            GameObject* root = engine.instantiate(levelResourcePath(mode, level));
+            GameObject* root = enter(mode, level);
             ASSERT_NE(root, nullptr) << which << ": " << lastLevelError();
-            art::dressLevel(*root, *look, true);
             // No wall or floor is left with a picture the look restyles.
             std::function<void(const Transform&)> walk = [&](const Transform& t) {
                 if (const auto* r = t.gameObject().getComponent<MeshRenderer>())
@@ -157,16 +198,37 @@ TEST_F(DressedLevels, EveryShippedLevelWearsItsLookAndItsFurnitureTouchesNothing
             };
             walk(root->transform());
             expectFurnitureTouchesNothing(*root, which);
-            // The same level dressed again gets the same furniture in the same places.
-            GameObject* again = engine.instantiate(levelResourcePath(mode, level));
-            art::dressLevel(*again, *look, true);
-            const auto a = art::levelProps(*root), b = art::levelProps(*again);
-            ASSERT_EQ(a.size(), b.size()) << which;
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                EXPECT_EQ(a[i]->name(), b[i]->name()) << which;
-                EXPECT_EQ(a[i]->transform().position(), b[i]->transform().position()) << which;
+            // Nor does it lie on the way the shipped replay walks, where the burglar would pass
+            // over it.
+            const Vec3 start = root->transform().find("_Player")->position();
+            const auto route = replayRoute(mode, level, Vec2(start.x, start.z));
+            EXPECT_GT(route.size(), 2u) << which << ": no replay route";
+            const auto props = art::levelProps(*root);
+            furnished[mode] += props.empty() ? 0 : 1;
+            std::vector<std::pair<std::string, Vec3>> laid;
+            for (const GameObject* p : props) {
+                laid.emplace_back(p->name(), p->transform().position());
+                const Box box = footprint(*p);
+                for (std::size_t k = 1; k < route.size(); ++k)
+                    for (float t = 0.f; t <= 1.f; t += 0.02f) {
+                        const Vec2 at = glm::mix(route[k - 1], route[k], t);
+                        EXPECT_GT(gap(box, Box{at, at}), 0.35f)
+                            << which << ": " << p->name() << " lies on the replay's way, step "
+                            << k;
+                    }
+            }
+            // The same level entered again gets the same furniture in the same places.
+            GameObject* again = enter(mode, level);
+            ASSERT_NE(again, nullptr) << which;
+            const auto second = art::levelProps(*again);
+            ASSERT_EQ(second.size(), laid.size()) << which;
+            for (std::size_t i = 0; i < laid.size(); ++i) {
+                EXPECT_EQ(second[i]->name(), laid[i].first) << which;
+                EXPECT_EQ(second[i]->transform().position(), laid[i].second) << which;
             }
         }
+    // Most levels have corners to spare; a few are walked or watched in every one.
+    for (int mode = 1; mode <= 3; ++mode) EXPECT_GT(furnished[mode], 9) << "mode " << mode;
 }
 
 TEST_F(DressedLevels, FurnitureTakesAFreeCornerAndLeavesThePileAndTheStartClear) {
@@ -190,6 +252,9 @@ TEST_F(DressedLevels, FurnitureTakesAFreeCornerAndLeavesThePileAndTheStartClear)
     GameObject* root = load(test::tiledMap(11, 7, objects));
     art::Look look{
         "crates", {{"wall", {"wall_brick", Color{0.5f, 0.5f, 0.5f, 1.f}}}}, {"prop_crate"}};
+    art::dressLevel(*root, look, false);  // a headless run: restyled, not furnished
+    EXPECT_TRUE(art::levelProps(*root).empty());
+    root = load(test::tiledMap(11, 7, objects), "again.tmj");
     art::dressLevel(*root, look, true);
     const auto props = art::levelProps(*root);
     // Four corners: the cash's and the burglar's are kept clear, the other two get a crate.

@@ -200,6 +200,7 @@ struct Area {
 
 constexpr float kCell = 0.125f;        // the floor plan's squares, in world units
 constexpr float kClearance = 0.9f;     // furniture keeps this far from anything of play
+constexpr float kWayClearance = 0.6f;  // and this far from the line the level is walked along
 constexpr float kPropSpacing = 3.f;    // and this far from the next piece (centre to centre)
 constexpr int kMaxProps = 10;          // a few per level: a handful of extra quads to draw
 constexpr float kPropHeight = 0.018f;  // over every floor, under the open doors' boards
@@ -229,7 +230,7 @@ const MeshRenderer* meshOf(const GameObject& g) {
 
 class FloorPlan {
   public:
-    explicit FloorPlan(const GameObject& level) {
+    FloorPlan(const GameObject& level, const std::vector<Vec2>& way) {
         std::vector<std::pair<Area, Cell>> marks;
         walk(level, marks, true);
         // The plan spans the walls and floors, its squares on a grid of their own size from the
@@ -248,6 +249,7 @@ class FloorPlan {
         nz_ = static_cast<int>(std::ceil((hi.y - lo_.y) / kCell)) + 1;
         cells_.assign(static_cast<std::size_t>(nx_) * nz_, 0);
         for (const auto& [a, cell] : marks) mark(a, cell);
+        for (std::size_t k = 1; k < way.size(); ++k) markNear(way[k - 1], way[k], kWayClearance);
     }
 
     bool has(int i, int j, std::uint8_t what) const {
@@ -290,6 +292,24 @@ class FloorPlan {
             for (int i = i0; i <= i1; ++i) cells_[static_cast<std::size_t>(j) * nx_ + i] |= cell;
     }
 
+    // Keeps clear every square whose middle lies within `r` of the segment from a to b.
+    void markNear(Vec2 a, Vec2 b, float r) {
+        const Vec2 lo = glm::min(a, b) - Vec2(r), hi = glm::max(a, b) + Vec2(r);
+        const int i0 = std::max(0, static_cast<int>(std::floor((lo.x - lo_.x) / kCell)));
+        const int i1 = std::min(nx_ - 1, static_cast<int>(std::ceil((hi.x - lo_.x) / kCell)));
+        const int j0 = std::max(0, static_cast<int>(std::floor((lo.y - lo_.y) / kCell)));
+        const int j1 = std::min(nz_ - 1, static_cast<int>(std::ceil((hi.y - lo_.y) / kCell)));
+        const Vec2 ab = b - a;
+        const float len2 = std::max(glm::dot(ab, ab), 1e-6f);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                const Vec2 p(x(i) + 0.5f * kCell, z(j) + 0.5f * kCell);
+                const float t = std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f);
+                if (glm::distance(p, a + t * ab) <= r)
+                    cells_[static_cast<std::size_t>(j) * nx_ + i] |= kKeepClear;
+            }
+    }
+
     Vec2 lo_{0.f};
     int nx_ = 0, nz_ = 0;
     std::vector<std::uint8_t> cells_;
@@ -328,10 +348,11 @@ std::optional<Vec2> fitInCorner(const FloorPlan& plan, const PropKind& kind, int
     return Vec2(sideFace - sx * kind.width * 0.5f, backFace - bz * kind.depth * 0.5f);
 }
 
-std::vector<Placement> placeProps(const GameObject& level, const Look& look) {
+std::vector<Placement> placeProps(const GameObject& level, const Look& look,
+                                  const std::vector<Vec2>& way) {
     std::vector<Placement> out;
     if (look.props.empty()) return out;
-    const FloorPlan plan(level);
+    const FloorPlan plan(level, way);
     std::vector<Corner> corners;
     for (int j = 0; j < plan.nz(); ++j)
         for (int i = 0; i < plan.nx(); ++i) {
@@ -439,10 +460,10 @@ bool furnishing() {
     return runPart<Furnishing>().on;
 }
 
-void dressLevel(GameObject& level, const Look& look, bool furnish) {
+void dressLevel(GameObject& level, const Look& look, bool furnish, const std::vector<Vec2>& way) {
     // Placed on the level as built, before any restyle, so the plan sees the builders' pictures.
     const std::vector<Placement> props =
-        furnish ? placeProps(level, look) : std::vector<Placement>{};
+        furnish ? placeProps(level, look, way) : std::vector<Placement>{};
     restyle(level, look);
     if (props.empty()) return;
     Engine& engine = level.engine();

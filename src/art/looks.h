@@ -49,8 +49,11 @@ const LookTable& lookTable();
 
 // Dresses a loaded level: its walls and floors get the look's pictures and colours and, with
 // `furnish`, the look's furniture is laid flat in room corners, clear of everything else the
-// level holds. The same level and look always give the same furniture in the same places.
-void dressLevel(GameObject& level, const Look& look, bool furnish);
+// level holds and of `way`, the line the level is walked along (world x and z, from the
+// burglar's start), so he never passes over it. The same level, look and way always give the
+// same furniture in the same places.
+void dressLevel(GameObject& level, const Look& look, bool furnish,
+                const std::vector<Vec2>& way = {});
 
 // Whether the levels of this run are furnished. Furniture is only ever seen, so only a world that
 // is drawn lays it (the desktop front end switches it on); a headless run holds the objects of
