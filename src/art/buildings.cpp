@@ -25,6 +25,19 @@ Picture tiling(const Canvas& c, float tile) {
     return pic;
 }
 
+// The tile of a grid of `perPicture` tiles each way that p falls in: its column, its row and
+// where p lies inside it (0..1 each way), and how far that is from the tile's nearest edge.
+struct TileAt {
+    int x, y;
+    Vec2 f;
+    float edge() const { return std::min({f.x, f.y, 1.f - f.x, 1.f - f.y}); }
+};
+TileAt tileAt(Vec2 p, float perPicture) {
+    const Vec2 t = p * perPicture;
+    const int x = static_cast<int>(std::floor(t.x)), y = static_cast<int>(std::floor(t.y));
+    return {x, y, t - Vec2(x, y)};
+}
+
 // ---- walls (tiles, 1 unit per picture)
 
 Picture wallBrick() {
@@ -111,12 +124,10 @@ Picture wallTiles() {
     // Glazed square tiles, four per unit, with grey grout and a soft gloss.
     Canvas c(128, 128);
     c.paintAll([](Vec2 p) {
-        const Vec2 t = p * 4.f;
-        const Vec2 f = t - glm::floor(t);
-        const float edge = std::min({f.x, f.y, 1.f - f.x, 1.f - f.y});
-        if (edge < 0.04f) return grey(0.78f);
-        float k = 0.94f + 0.03f * hash01(static_cast<int>(t.x), static_cast<int>(t.y), 251);
-        k += 0.04f * (1.f - glm::smoothstep(0.f, 0.35f, glm::length(f - Vec2(0.3f, 0.72f))));
+        const TileAt tile = tileAt(p, 4.f);
+        if (tile.edge() < 0.04f) return grey(0.78f);
+        float k = 0.94f + 0.03f * hash01(tile.x, tile.y, 251);
+        k += 0.04f * (1.f - glm::smoothstep(0.f, 0.35f, glm::length(tile.f - Vec2(0.3f, 0.72f))));
         return grey(std::min(k, 1.f));
     });
     return tiling(c, 1.f);
@@ -181,9 +192,7 @@ Picture floorPlate() {
     // Steel chequer plate: raised lozenges in alternate directions, seams every two units.
     Canvas c(256, 256);
     c.paintAll([](Vec2 p) {
-        const Vec2 t = p * 2.f;
-        const Vec2 f = t - glm::floor(t);
-        if (std::min({f.x, f.y, 1.f - f.x, 1.f - f.y}) < 0.006f) return grey(0.55f);
+        if (tileAt(p, 2.f).edge() < 0.006f) return grey(0.55f);
         const Vec2 g = p * 16.f;
         const Vec2 gi = glm::floor(g);
         const Vec2 gf = g - gi - Vec2(0.5f);
@@ -201,10 +210,10 @@ Picture floorChecker() {
     // Polished stone squares of one unit in two shades, laid as a chequer, faint veins.
     Canvas c(128, 128);
     c.paintAll([](Vec2 p) {
-        const Vec2 t = p * 2.f;
-        const int tx = static_cast<int>(std::floor(t.x)), ty = static_cast<int>(std::floor(t.y));
-        const Vec2 f = t - Vec2(tx, ty);
-        if (std::min({f.x, f.y, 1.f - f.x, 1.f - f.y}) < 0.01f) return grey(0.5f);
+        const TileAt tile = tileAt(p, 2.f);
+        const int tx = tile.x, ty = tile.y;
+        const Vec2 f = tile.f;
+        if (tile.edge() < 0.01f) return grey(0.5f);
         const bool light = (tx + ty) & 1;
         const float vein =
             1.f - glm::smoothstep(0.f, 0.08f,
@@ -222,9 +231,9 @@ Picture floorParquet() {
     // Basket-weave parquet: squares of half a unit, each of three strips that turn in the next.
     Canvas c(256, 256);
     c.paintAll([](Vec2 p) {
-        const Vec2 t = p * 4.f;
-        const int tx = static_cast<int>(std::floor(t.x)), ty = static_cast<int>(std::floor(t.y));
-        const Vec2 f = t - Vec2(tx, ty);
+        const TileAt tile = tileAt(p, 4.f);
+        const int tx = tile.x, ty = tile.y;
+        const Vec2 f = tile.f;
         const bool across = (tx + ty) & 1;
         const float along = across ? f.x : f.y, side = across ? f.y : f.x;
         const int strip = static_cast<int>(std::floor(side * 3.f));
@@ -275,11 +284,10 @@ Picture floorCarpetTiles() {
     // Carpet tiles of half a unit, the pile of each turned against its neighbours'.
     Canvas c(128, 128);
     c.paintAll([](Vec2 p) {
-        const Vec2 t = p * 4.f;
-        const int tx = static_cast<int>(std::floor(t.x)), ty = static_cast<int>(std::floor(t.y));
-        const Vec2 f = t - Vec2(tx, ty);
+        const TileAt tile = tileAt(p, 4.f);
+        const Vec2 f = tile.f;
         if (std::min({f.x, f.y}) < 0.025f) return grey(0.7f);
-        const bool across = (tx + ty) & 1;
+        const bool across = (tile.x + tile.y) & 1;
         const float rib = std::sin(6.2832f * (across ? f.y : f.x) * 10.f);
         const float k =
             0.86f + 0.04f * rib + 0.04f * (across ? 1.f : 0.f) +
