@@ -280,5 +280,29 @@ TEST_F(DressedLevels, FurnitureTakesAFreeCornerAndLeavesThePileAndTheStartClear)
               "floor");
 }
 
+TEST_F(DressedLevels, AMapTooLargeToPlanIsRestyledButNotFurnished) {
+    // 600 x 600 units, which the format allows: its walls and floor still wear the look.
+    const float h = 600.f;
+    const test::json objects = {
+        tiledRect(1, "floor", 300.f, 300.f, 600.f, 600.f, h),
+        tiledRect(2, "wall", 300.f, 0.25f, 600.f, 0.5f, h),
+        tiledRect(3, "wall", 0.25f, 300.f, 0.5f, 600.f, h),
+        tiledPoint(4, "burglar", 300.f, 300.f, h),
+        tiledPoint(5, "key", 302.f, 300.f, h),
+        tiledRect(6, "exit", 300.f, 599.75f, 1.5f, 0.5f, h),
+    };
+    GameObject* root = load(test::tiledMap(600, 600, objects));
+    ASSERT_NE(root, nullptr);
+    art::Look look{"crates", {{"floor", {"floor_hex", Color{}}}}, {"prop_crate"}};
+    art::dressLevel(*root, look, true);
+    EXPECT_TRUE(art::levelProps(*root).empty());
+    EXPECT_EQ(root->transform()
+                  .find("floor")
+                  ->gameObject()
+                  .getComponent<MeshRenderer>()
+                  ->material.texture,
+              "floor_hex");
+}
+
 }  // namespace
 }  // namespace qb

@@ -203,6 +203,10 @@ constexpr float kClearance = 0.9f;     // furniture keeps this far from anything
 constexpr float kWayClearance = 0.6f;  // and this far from the line the level is walked along
 constexpr float kPropSpacing = 3.f;    // and this far from the next piece (centre to centre)
 constexpr int kMaxProps = 10;          // a few per level: a handful of extra quads to draw
+// The largest plan drawn up, 250 x 250 units (the largest shipped level spans 30 x 18): a larger
+// map, which the format allows up to 1000 units a side, is not furnished rather than planned in
+// tens of megabytes.
+constexpr std::size_t kMaxPlanCells = 2000u * 2000u;
 constexpr float kPropHeight = 0.018f;  // over every floor, under the open doors' boards
 
 // The world area of an object's unit mesh when it stands square to the axes; nullopt when turned.
@@ -245,8 +249,11 @@ class FloorPlan {
         }
         if (!any) return;
         lo_ = glm::floor(lo_ / kCell) * kCell;
-        nx_ = static_cast<int>(std::ceil((hi.x - lo_.x) / kCell)) + 1;
-        nz_ = static_cast<int>(std::ceil((hi.y - lo_.y) / kCell)) + 1;
+        const double nx = std::ceil((hi.x - lo_.x) / kCell) + 1,
+                     nz = std::ceil((hi.y - lo_.y) / kCell) + 1;
+        if (nx * nz > static_cast<double>(kMaxPlanCells)) return;  // no squares: no corners
+        nx_ = static_cast<int>(nx);
+        nz_ = static_cast<int>(nz);
         cells_.assign(static_cast<std::size_t>(nx_) * nz_, 0);
         for (const auto& [a, cell] : marks) mark(a, cell);
         for (std::size_t k = 1; k < way.size(); ++k) markNear(way[k - 1], way[k], kWayClearance);
