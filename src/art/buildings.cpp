@@ -7,6 +7,7 @@
 // with its back (against the wall) at the top, on a soft shadow.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "art/paint_kit.h"
 
@@ -18,9 +19,12 @@ Rgba grey(float k) {
     return rgb(k, k, k);
 }
 
-// A tiling picture of `side` pixels that repeats every `tile` world units.
-Picture tiling(const Canvas& c, float tile) {
-    Picture pic{c.width(), c.height(), c.premultipliedRows()};
+// A square grey picture of `side` pixels, each pixel the shade `k` gives it (0 black, 1 white),
+// that repeats every `tile` world units.
+Picture greyTiling(int side, float tile, const std::function<float(Vec2)>& k) {
+    Canvas c(side, side);
+    c.paintAll([&](Vec2 p) { return grey(k(p)); });
+    Picture pic{side, side, c.premultipliedRows()};
     pic.worldTile = tile;
     return pic;
 }
@@ -42,72 +46,63 @@ TileAt tileAt(Vec2 p, float perPicture) {
 
 Picture wallBrick() {
     // Four courses of quarter-unit bricks, half a unit long, in running bond.
-    Canvas c(128, 128);
-    c.paintAll([](Vec2 p) {
+    return greyTiling(128, 1.f, [](Vec2 p) {
         const int row = static_cast<int>(std::floor(p.y * 4.f));
         const float bx = p.x * 2.f + ((row % 2) ? 0.5f : 0.f);
         const int col = static_cast<int>(std::floor(bx));
         const float fx = bx - col, fy = p.y * 4.f - row;
-        if (fx < 0.035f || fy < 0.07f) return grey(0.66f + 0.04f * noise(p, 32, 201));
+        if (fx < 0.035f || fy < 0.07f) return 0.66f + 0.04f * noise(p, 32, 201);
         float k = 0.86f + 0.1f * hash01(col & 1, row, 203);
         k *= 0.95f + 0.07f * noise(p, 48, 205);
         if (fy > 0.86f) k *= 1.04f;
-        return grey(k);
+        return k;
     });
-    return tiling(c, 1.f);
 }
 
 Picture wallPanel() {
     // Steel panels a unit wide and half a unit high, dark seams, a rivet at each corner and a
     // brushed grain along x.
-    Canvas c(128, 128);
-    c.paintAll([](Vec2 p) {
+    return greyTiling(128, 1.f, [](Vec2 p) {
         const float fy = std::fmod(p.y * 2.f, 1.f);
         const float edge = std::min({p.x, 1.f - p.x, fy, 1.f - fy});
-        if (edge < 0.018f) return grey(0.55f);
+        if (edge < 0.018f) return 0.55f;
         float k = 0.86f + 0.05f * noise(Vec2(p.x * 0.25f, p.y * 8.f), 32, 211);
         k *= 0.97f + 0.04f * noise(p, 64, 213);
         if (edge < 0.04f) k *= 1.06f;  // the lit rim of the panel
         const Vec2 corner(p.x < 0.5f ? 0.07f : 0.93f, fy < 0.5f ? 0.14f : 0.86f);
         const float rivet = glm::length(Vec2(p.x - corner.x, (fy - corner.y) * 0.5f));
         if (rivet < 0.028f) k = rivet < 0.016f ? 0.97f : 0.62f;
-        return grey(k);
+        return k;
     });
-    return tiling(c, 1.f);
 }
 
 Picture wallAshlar() {
     // Large dressed stones, two courses per unit, a unit long, fine joints and a faint grain.
-    Canvas c(128, 128);
-    c.paintAll([](Vec2 p) {
+    return greyTiling(128, 1.f, [](Vec2 p) {
         const int row = static_cast<int>(std::floor(p.y * 2.f));
         const float bx = p.x + (row ? 0.5f : 0.f);
         const int col = static_cast<int>(std::floor(bx));
         const float fx = bx - col, fy = p.y * 2.f - row;
-        if (fx < 0.012f || fy < 0.025f) return grey(0.7f);
+        if (fx < 0.012f || fy < 0.025f) return 0.7f;
         float k = 0.9f + 0.06f * hash01(col & 1, row, 221);
         k *= 0.94f + 0.06f * noise(p, 12, 223) + 0.03f * noise(p, 64, 225);
         if (fy > 0.93f || fx > 0.985f) k *= 1.05f;
-        return grey(std::min(k, 1.f));
+        return std::min(k, 1.f);
     });
-    return tiling(c, 1.f);
 }
 
 Picture wallPlaster() {
     // Smooth painted plaster: a soft mottle and faint trowel sweeps.
-    Canvas c(128, 128);
-    c.paintAll([](Vec2 p) {
+    return greyTiling(128, 1.f, [](Vec2 p) {
         const float sweep = std::sin(6.2832f * (p.x + p.y) * 3.f + 4.f * noise(p, 4, 231));
         const float k = 0.9f + 0.04f * noise(p, 8, 233) + 0.02f * sweep + 0.02f * noise(p, 64, 235);
-        return grey(k);
+        return k;
     });
-    return tiling(c, 1.f);
 }
 
 Picture wallDamask() {
     // Wallpaper: a diamond trellis with a four-petal flower in each diamond, two per unit.
-    Canvas c(128, 128);
-    c.paintAll([](Vec2 p) {
+    return greyTiling(128, 1.f, [](Vec2 p) {
         const Vec2 f = p * 2.f - glm::floor(p * 2.f) - Vec2(0.5f);
         const float d = std::abs(f.x) + std::abs(f.y);
         const float trellis = 1.f - glm::smoothstep(0.02f, 0.05f, std::abs(d - 0.5f));
@@ -115,50 +110,43 @@ Picture wallDamask() {
         const float petal = 0.17f + 0.09f * std::cos(4.f * angle);
         const float flower = 1.f - glm::smoothstep(petal - 0.02f, petal + 0.01f, glm::length(f));
         const float k = 0.92f - 0.12f * std::max(trellis, flower) + 0.03f * noise(p, 32, 241);
-        return grey(k);
+        return k;
     });
-    return tiling(c, 1.f);
 }
 
 Picture wallTiles() {
     // Glazed square tiles, four per unit, with grey grout and a soft gloss.
-    Canvas c(128, 128);
-    c.paintAll([](Vec2 p) {
+    return greyTiling(128, 1.f, [](Vec2 p) {
         const TileAt tile = tileAt(p, 4.f);
-        if (tile.edge() < 0.04f) return grey(0.78f);
+        if (tile.edge() < 0.04f) return 0.78f;
         float k = 0.94f + 0.03f * hash01(tile.x, tile.y, 251);
         k += 0.04f * (1.f - glm::smoothstep(0.f, 0.35f, glm::length(tile.f - Vec2(0.3f, 0.72f))));
-        return grey(std::min(k, 1.f));
+        return std::min(k, 1.f);
     });
-    return tiling(c, 1.f);
 }
 
 Picture wallCorrugated() {
     // Corrugated sheet: eight ridges per unit along x, bolted sheet joints every unit.
-    Canvas c(128, 128);
-    c.paintAll([](Vec2 p) {
+    return greyTiling(128, 1.f, [](Vec2 p) {
         const float ridge = 0.5f + 0.5f * std::sin(6.2832f * p.y * 8.f);
         float k = 0.74f + 0.2f * ridge + 0.03f * noise(p, 32, 261);
         if (p.x < 0.02f) k *= 0.8f;
-        return grey(k);
+        return k;
     });
-    return tiling(c, 1.f);
 }
 
 Picture wallWood() {
     // Panelling: boards a quarter unit wide along y with dark joints and a streaky grain.
-    Canvas c(128, 128);
-    c.paintAll([](Vec2 p) {
+    return greyTiling(128, 1.f, [](Vec2 p) {
         const int board = static_cast<int>(std::floor(p.y * 4.f));
         const float fy = p.y * 4.f - board;
-        if (fy < 0.06f) return grey(0.58f);
+        if (fy < 0.06f) return 0.58f;
         float k = 0.84f + 0.08f * hash01(board, 0, 271);
         k *= 0.9f + 0.1f * noise(Vec2(p.x, p.y * 8.f), 4, 273 + board);
         k *= 0.96f + 0.05f * noise(Vec2(p.x * 0.5f, p.y * 16.f), 32, 277);
         if (fy > 0.9f) k *= 1.05f;
-        return grey(std::min(k, 1.f));
+        return std::min(k, 1.f);
     });
-    return tiling(c, 1.f);
 }
 
 // ---- floors
@@ -166,8 +154,7 @@ Picture wallWood() {
 Picture floorHex() {
     // Hexagonal tiles, seven across the picture's two units, thin grout: a lattice whose rows
     // repeat every sqrt(3) cells, four row pairs high, so the picture tiles with regular cells.
-    Canvas c(256, 256);
-    c.paintAll([](Vec2 p) {
+    return greyTiling(256, 2.f, [](Vec2 p) {
         const Vec2 s(1.f, 1.7320508f);
         const Vec2 q(p.x * 7.f, p.y * 4.f * s.y);
         const Vec2 c1 = glm::floor(q / s) + Vec2(0.5f);
@@ -177,22 +164,20 @@ Picture floorHex() {
         const Vec2 h = glm::abs(first ? h1 : h2);
         const Vec2 id = first ? c1 : c2 + Vec2(0.5f);
         const float d = 0.5f - std::max(h.x, glm::dot(h, Vec2(0.5f, 0.8660254f)));
-        if (d < 0.035f) return grey(0.62f);
+        if (d < 0.035f) return 0.62f;
         const int ix = (static_cast<int>(std::floor(id.x * 2.f)) % 14 + 14) % 14;
         const int iy = (static_cast<int>(std::floor(id.y * 2.f)) % 8 + 8) % 8;
         float k = 0.9f + 0.08f * hash01(ix, iy, 301);
         k *= 0.95f + 0.05f * noise(p, 32, 303);
         if (d < 0.08f) k *= 1.04f;
-        return grey(k);
+        return k;
     });
-    return tiling(c, 2.f);
 }
 
 Picture floorPlate() {
     // Steel chequer plate: raised lozenges in alternate directions, seams every two units.
-    Canvas c(256, 256);
-    c.paintAll([](Vec2 p) {
-        if (tileAt(p, 2.f).edge() < 0.006f) return grey(0.55f);
+    return greyTiling(256, 4.f, [](Vec2 p) {
+        if (tileAt(p, 2.f).edge() < 0.006f) return 0.55f;
         const Vec2 g = p * 16.f;
         const Vec2 gi = glm::floor(g);
         const Vec2 gf = g - gi - Vec2(0.5f);
@@ -201,19 +186,17 @@ Picture floorPlate() {
         const float lozenge = glm::length(Vec2(r.x * 0.32f, r.y * 1.4f));
         float k = 0.82f + 0.05f * noise(p, 16, 311);
         if (lozenge < 0.22f) k *= lozenge < 0.15f ? 1.12f : 0.9f;
-        return grey(std::min(k, 1.f));
+        return std::min(k, 1.f);
     });
-    return tiling(c, 4.f);
 }
 
 Picture floorChecker() {
     // Polished stone squares of one unit in two shades, laid as a chequer, faint veins.
-    Canvas c(128, 128);
-    c.paintAll([](Vec2 p) {
+    return greyTiling(128, 2.f, [](Vec2 p) {
         const TileAt tile = tileAt(p, 2.f);
         const int tx = tile.x, ty = tile.y;
         const Vec2 f = tile.f;
-        if (tile.edge() < 0.01f) return grey(0.5f);
+        if (tile.edge() < 0.01f) return 0.5f;
         const bool light = (tx + ty) & 1;
         const float vein =
             1.f - glm::smoothstep(0.f, 0.08f,
@@ -222,15 +205,13 @@ Picture floorChecker() {
         float k = light ? 0.98f : 0.6f;
         k *= 0.95f + 0.05f * noise(p, 24, 323);
         k -= 0.06f * vein;
-        return grey(k);
+        return k;
     });
-    return tiling(c, 2.f);
 }
 
 Picture floorParquet() {
     // Basket-weave parquet: squares of half a unit, each of three strips that turn in the next.
-    Canvas c(256, 256);
-    c.paintAll([](Vec2 p) {
+    return greyTiling(256, 4.f, [](Vec2 p) {
         const TileAt tile = tileAt(p, 4.f);
         const int tx = tile.x, ty = tile.y;
         const Vec2 f = tile.f;
@@ -238,20 +219,18 @@ Picture floorParquet() {
         const float along = across ? f.x : f.y, side = across ? f.y : f.x;
         const int strip = static_cast<int>(std::floor(side * 3.f));
         const float fs = side * 3.f - strip;
-        if (fs < 0.06f || std::min(along, 1.f - along) < 0.02f) return grey(0.55f);
+        if (fs < 0.06f || std::min(along, 1.f - along) < 0.02f) return 0.55f;
         float k = 0.82f + 0.12f * hash01(tx * 3 + strip, ty, 331);
         const Vec2 grain = across ? Vec2(p.x, p.y * 12.f) : Vec2(p.x * 12.f, p.y);
         k *= 0.9f + 0.1f * noise(grain, 8, 333 + strip);
-        return grey(k);
+        return k;
     });
-    return tiling(c, 4.f);
 }
 
 Picture floorPatterned() {
     // A patterned carpet: overlapping rings in a lattice with a dot between them, one motif per
     // unit; the carpets of hotels and casinos, tinted by the look.
-    Canvas c(128, 128);
-    c.paintAll([](Vec2 p) {
+    return greyTiling(128, 2.f, [](Vec2 p) {
         const Vec2 f = p * 2.f - glm::floor(p * 2.f);
         float ring = 1.f;
         for (const Vec2 at : {Vec2(0.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.5f, 0.f), Vec2(0.5f, 1.f)})
@@ -261,40 +240,35 @@ Picture floorPatterned() {
         const float k = (0.78f + 0.2f * std::max(line, dot)) *
                         (0.94f + 0.08f * hash01(static_cast<int>(p.x * 128.f),
                                                 static_cast<int>(p.y * 128.f), 341));
-        return grey(k);
+        return k;
     });
-    return tiling(c, 2.f);
 }
 
 Picture floorVinyl() {
     // Sheet vinyl with fine specks and welded seams every two units.
-    Canvas c(256, 256);
-    c.paintAll([](Vec2 p) {
-        if (std::fmod(p.x * 2.f, 1.f) < 0.006f) return grey(0.7f);
+    return greyTiling(256, 4.f, [](Vec2 p) {
+        if (std::fmod(p.x * 2.f, 1.f) < 0.006f) return 0.7f;
         float k = 0.88f + 0.05f * noise(p, 8, 351);
         const float speck =
             hash01(static_cast<int>(p.x * 256.f), static_cast<int>(p.y * 256.f), 353);
         if (speck > 0.93f) k *= speck > 0.965f ? 0.8f : 1.08f;
-        return grey(std::min(k, 1.f));
+        return std::min(k, 1.f);
     });
-    return tiling(c, 4.f);
 }
 
 Picture floorCarpetTiles() {
     // Carpet tiles of half a unit, the pile of each turned against its neighbours'.
-    Canvas c(128, 128);
-    c.paintAll([](Vec2 p) {
+    return greyTiling(128, 2.f, [](Vec2 p) {
         const TileAt tile = tileAt(p, 4.f);
         const Vec2 f = tile.f;
-        if (std::min({f.x, f.y}) < 0.025f) return grey(0.7f);
+        if (std::min({f.x, f.y}) < 0.025f) return 0.7f;
         const bool across = (tile.x + tile.y) & 1;
         const float rib = std::sin(6.2832f * (across ? f.y : f.x) * 10.f);
         const float k =
             0.86f + 0.04f * rib + 0.04f * (across ? 1.f : 0.f) +
             0.04f * hash01(static_cast<int>(p.x * 128.f), static_cast<int>(p.y * 128.f), 361);
-        return grey(k);
+        return k;
     });
-    return tiling(c, 2.f);
 }
 
 // ---- furniture, flat on the floor, seen from above
