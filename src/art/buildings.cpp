@@ -299,13 +299,14 @@ constexpr Rgba kSteelDark = rgb(0.3f, 0.33f, 0.38f);
 // The edge round every piece: it stands off the floor, softer than the ink of the things of play.
 constexpr Rgba kEdge = rgb(0.08f, 0.09f, 0.12f, 0.85f);
 
-// A box with the edge round it.
-void edgedBox(Canvas& c, Vec2 at, Vec2 half, float r, const Paint& paint) {
+// The body of a piece: a box `half` about `at`, rounded by `r`, on its shadow, the edge round it.
+void piece(Canvas& c, Vec2 at, Vec2 half, float r, const Paint& paint) {
+    shadow(c, at, half, r);
     c.fill([=](Vec2 p) { return sdBox(p, at, half + Vec2(0.01f), r + 0.01f); }, kEdge);
     c.fill([=](Vec2 p) { return sdBox(p, at, half, r); }, paint);
 }
-void edgedBox(Canvas& c, Vec2 at, Vec2 half, float r, const Rgba& colour) {
-    edgedBox(c, at, half, r, Paint([colour](Vec2) { return colour; }));
+void piece(Canvas& c, Vec2 at, Vec2 half, float r, const Rgba& colour) {
+    piece(c, at, half, r, Paint([colour](Vec2) { return colour; }));
 }
 
 Picture propPlant() {
@@ -333,19 +334,18 @@ Picture propPlant() {
 Picture propCrate() {
     Canvas c = furniture(128, 128);
     const Vec2 at(0.5f, 0.5f), half(0.4f);
-    shadow(c, at, half, 0.02f);
-    edgedBox(c, at, half, 0.02f, Paint([=](Vec2 p) {
-                 // Lid boards along x inside a frame, a diagonal brace across them.
-                 const Vec2 f = (p - at) / half;
-                 const float frame = std::max(std::abs(f.x), std::abs(f.y));
-                 const float brace = std::abs(f.x - f.y) / 1.4142f;
-                 const float board = std::fmod((f.y + 1.f) * 2.5f, 1.f);
-                 Rgba col = shade(kWood, 0.82f + 0.1f * noise(Vec2(p.x, p.y * 8.f), 4, 401));
-                 if (board < 0.08f) col = shade(kWoodDark, 0.9f);
-                 if (frame > 0.82f || brace < 0.1f) col = shade(kWood, 1.f);
-                 if (frame > 0.96f) col = kWoodDark;
-                 return col;
-             }));
+    piece(c, at, half, 0.02f, Paint([=](Vec2 p) {
+              // Lid boards along x inside a frame, a diagonal brace across them.
+              const Vec2 f = (p - at) / half;
+              const float frame = std::max(std::abs(f.x), std::abs(f.y));
+              const float brace = std::abs(f.x - f.y) / 1.4142f;
+              const float board = std::fmod((f.y + 1.f) * 2.5f, 1.f);
+              Rgba col = shade(kWood, 0.82f + 0.1f * noise(Vec2(p.x, p.y * 8.f), 4, 401));
+              if (board < 0.08f) col = shade(kWoodDark, 0.9f);
+              if (frame > 0.82f || brace < 0.1f) col = shade(kWood, 1.f);
+              if (frame > 0.96f) col = kWoodDark;
+              return col;
+          }));
     return finish(c);
 }
 
@@ -366,8 +366,7 @@ Picture propBarrel() {
 Picture propCabinet() {
     Canvas c = furniture(256, 128);
     const Vec2 at(0.5f, 0.25f), half(0.46f, 0.21f);
-    shadow(c, at, half, 0.015f);
-    edgedBox(c, at, half, 0.015f, kSteelDark);
+    piece(c, at, half, 0.015f, kSteelDark);
     c.fill([=](Vec2 p) { return sdBox(p, at, half - Vec2(0.015f), 0.01f); },
            Paint([](Vec2 p) { return shade(kSteel, 0.92f + 0.06f * noise(p, 32, 411)); }));
     for (int i = 0; i < 3; ++i) {
@@ -385,8 +384,7 @@ Picture propCabinet() {
 Picture propBookcase() {
     Canvas c = furniture(256, 64);
     const Vec2 at(0.5f, 0.125f), half(0.48f, 0.1f);
-    shadow(c, at, half, 0.01f);
-    edgedBox(c, at, half, 0.01f, kWoodDark);
+    piece(c, at, half, 0.01f, kWoodDark);
     const Rgba spines[] = {rgb(0.55f, 0.26f, 0.24f), rgb(0.26f, 0.38f, 0.55f),
                            rgb(0.6f, 0.54f, 0.38f), rgb(0.3f, 0.46f, 0.36f),
                            rgb(0.5f, 0.36f, 0.48f)};
@@ -405,8 +403,7 @@ Picture propBookcase() {
 Picture propShowcase() {
     Canvas c = furniture(256, 128);
     const Vec2 at(0.5f, 0.25f), half(0.44f, 0.2f);
-    shadow(c, at, half, 0.02f);
-    edgedBox(c, at, half, 0.02f, shade(kWoodDark, 1.15f));
+    piece(c, at, half, 0.02f, shade(kWoodDark, 1.15f));
     c.fill([=](Vec2 p) { return sdBox(p, at, half - Vec2(0.03f), 0.01f); },
            rgb(0.62f, 0.72f, 0.76f));
     c.fill([=](Vec2 p) { return sdBox(p, at, half - Vec2(0.05f), 0.01f); },
@@ -427,8 +424,7 @@ Picture propShowcase() {
 Picture propRack() {
     Canvas c = furniture(256, 128);
     const Vec2 at(0.5f, 0.25f), half(0.46f, 0.21f);
-    shadow(c, at, half, 0.01f);
-    edgedBox(c, at, half, 0.01f, rgb(0.18f, 0.2f, 0.24f));
+    piece(c, at, half, 0.01f, rgb(0.18f, 0.2f, 0.24f));
     c.fill([=](Vec2 p) { return sdBox(p, at, half - Vec2(0.02f), 0.005f); }, Paint([](Vec2 p) {
                const float slot = std::fmod(p.x * 60.f, 1.f);
                return slot < 0.35f ? rgb(0.2f, 0.22f, 0.27f) : rgb(0.32f, 0.35f, 0.41f);
@@ -447,8 +443,7 @@ Picture propArmchair() {
     Canvas c = furniture(128, 128);
     const Vec2 at(0.5f, 0.5f);
     const Rgba cloth = rgb(0.55f, 0.38f, 0.44f);
-    shadow(c, at, Vec2(0.38f, 0.36f), 0.08f);
-    edgedBox(c, at, Vec2(0.38f, 0.36f), 0.08f, shade(cloth, 0.6f));
+    piece(c, at, Vec2(0.38f, 0.36f), 0.08f, shade(cloth, 0.6f));
     c.fill([=](Vec2 p) { return sdBox(p, at + Vec2(0.f, 0.26f), Vec2(0.36f, 0.09f), 0.06f); },
            shade(cloth, 0.85f));
     for (int side = -1; side <= 1; side += 2)
@@ -466,8 +461,7 @@ Picture propArmchair() {
 Picture propCardTable() {
     Canvas c = furniture(256, 128);
     const Vec2 at(0.5f, 0.25f), half(0.45f, 0.2f);
-    shadow(c, at, half, 0.18f);
-    edgedBox(c, at, half, 0.18f, shade(kWood, 0.8f));
+    piece(c, at, half, 0.18f, shade(kWood, 0.8f));
     c.fill([=](Vec2 p) { return sdBox(p, at, half - Vec2(0.035f), 0.15f); }, Paint([](Vec2 p) {
                return shade(rgb(0.14f, 0.3f, 0.36f), 0.9f + 0.1f * noise(p, 24, 441));
            }));
