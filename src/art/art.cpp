@@ -9,7 +9,8 @@ namespace {
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> all = [] {
         std::vector<Entry> out;
-        for (auto* theme : {worldPictures, hazardPictures, hudPictures, propPictures})
+        for (auto* theme :
+             {worldPictures, hazardPictures, hudPictures, propPictures, buildingPictures})
             for (Entry& e : theme()) out.push_back(std::move(e));
         return out;
     }();

@@ -1,7 +1,7 @@
 #pragma once
 // What the game's picture files share: the palette, the small painting helpers and the entry of a
-// picture in the catalogue. Each theme's file (world, hazards, hud, props) paints its pictures and
-// lists them; art.cpp puts the lists together.
+// picture in the catalogue. Each theme's file (world, hazards, hud, props, buildings) paints its
+// pictures and lists them; art.cpp puts the lists together.
 #include <functional>
 #include <vector>
 
@@ -20,6 +20,7 @@ std::vector<Entry> worldPictures();
 std::vector<Entry> hazardPictures();
 std::vector<Entry> hudPictures();
 std::vector<Entry> propPictures();
+std::vector<Entry> buildingPictures();
 
 // ---- the palette: one set of colours for the world, the HUD and the panels
 

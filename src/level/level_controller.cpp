@@ -1,7 +1,9 @@
 #include "level/level_controller.h"
 
 #include "ads/AdEngine.h"
+#include "art/looks.h"
 #include "hud/HUDScript.h"
+#include "level/ghost_run.h"
 #include "levelfile/level_format.h"
 #include "menus/load_levels.h"
 #include "platform/engine.h"
@@ -30,6 +32,21 @@ void hidePlayerBase(Engine& engine) {
     GameObject* player = engine.findWithTag("Player");
     Transform* base = player ? player->transform().find("base") : nullptr;
     if (base) base->gameObject().setActive(false);
+}
+
+// The way the level's shipped 3-star replay walks it, from the burglar's start through every
+// point it steers him to: the furniture keeps off it, so he never walks over a piece.
+std::vector<Vec2> furnitureKeepsOff(const GameObject& level) {
+    std::vector<Vec2> way;
+    const Transform* burglar = level.transform().find("_Player");
+    std::string error;
+    const auto route = loadGhostRoute(load_levels::current_mode, load_levels::currentLevel, &error);
+    if (!burglar || !route) return way;
+    way.emplace_back(burglar->position().x, burglar->position().z);
+    for (const ScriptStep& step : route->steps)
+        if (step.kind == StepKind::DownWorld || step.kind == StepKind::MoveWorld)
+            way.emplace_back(step.x, step.y);
+    return way;
 }
 
 }  // namespace
@@ -227,6 +244,10 @@ bool level_controller::createLevelContent() {
         return false;
     }
     current_loadedLevel = content;
+    if (const art::Look* look =
+            art::lookTable().lookOf(load_levels::current_mode, load_levels::currentLevel))
+        art::dressLevel(*content, *look, art::furnishing(),
+                        art::furnishing() ? furnitureKeepsOff(*content) : std::vector<Vec2>{});
     tutorials_.setUpColliders(content);
     if (GameObject* root = UI_root.get()) {
         if (auto* gps = root->getComponent<GamePlayScript>()) gps->setEnabled(true);

@@ -4,6 +4,7 @@
 
 #include "ads/ads.h"
 #include "art/art.h"
+#include "art/looks.h"
 #include "platform/engine.h"
 #include "player/PlayerManager.h"
 #include "shell/game.h"
@@ -48,6 +49,7 @@ DesktopExtension desktopLevelExtension() {
             return false;
         }
         registerGame(run.engine);
+        art::setFurnishing(true);  // a drawn world: the levels get their furniture
         setUpLocalGameServices();
         installAds(run.engine);
         if (!run.options.scene.empty()) return true;
