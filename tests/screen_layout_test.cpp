@@ -1,8 +1,9 @@
 // Every screen shape from 4:3 to 20:9 (and a phone held upright), with and without safe-area
 // insets: each button and label of the home page, the level page and the level's HUD lies inside
 // the safe area, no two buttons of one page or panel overlap, and every layer as wide as any screen
-// covers the whole window. In a level, in both control schemes, with the powers menu open and every
-// power's bar up: nothing the HUD shows lies over the play field, and no two of its parts overlap.
+// covers the whole window. In a level, in both control schemes, with the powers menu open, every
+// power's bar up and the hacking gauge shown: nothing the HUD shows lies over the play field, and
+// no two of its parts overlap.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -188,6 +189,10 @@ TEST_F(ScreenLayout, NothingTheHudShowsLiesOverThePlayFieldAndNoTwoOfItsPartsOve
                     bar->getComponent<Widget>()->offset = slot->getComponent<Widget>()->offset;
                     bar->setActive(true);
                 }
+                // And the hacking gauge, as a hack in progress shows it.
+                GameObject* hacking = anyNamed("BaseBar");
+                ASSERT_NE(hacking, nullptr);
+                hacking->setActive(true);
                 Camera* view = Camera::main(engine);
                 ASSERT_NE(view, nullptr);
                 const Rect field = view->viewRect();

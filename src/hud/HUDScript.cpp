@@ -148,7 +148,7 @@ void HUDScript::start() {
     startRoutine("Wait_Timer_Start", Wait_Timer_Start());
 
     // The bar is hidden until a hack begins; a path under a known object finds it all the same.
-    BaseBar = childOf(Ref<GameObject>(&gameObject()), "Panel_GamePlay/BaseBar");
+    BaseBar = childOf(Ref<GameObject>(&gameObject()), "BaseBar");
     BarToFill = childOf(BaseBar, "BarToFill");
     if (GameObject* f = BarToFill.get())
         if (auto* s = f->getComponent<Sprite>()) s->fillAmount = 0.f;

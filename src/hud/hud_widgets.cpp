@@ -285,41 +285,35 @@ void fitViewClearOfHud(Engine& e, Camera& view, bool joystick) {
 // the hacking bar and the password panel, all wired to the HUD.
 namespace {
 
-// The hacking bar fills over the HUD while the burglar works a computer.
+// The hacking gauge at the foot of the right band, below the running powers' gauges, while the
+// burglar works a computer: a ring that fills round the computer's screen.
 void buildHackingBar(Engine& e, GameObject* root) {
-    GameObject* gameplay =
-        makeWidget(e, root, {.name = "Panel_GamePlay", .size = Vec2(800.f, 480.f)});
-    GameObject* base = makeSprite(e, gameplay,
+    GameObject* base = makeSprite(e, root,
                                   {.name = "BaseBar",
-                                   .anchor = anchor::kTop,
-                                   .offset = Vec2(0.f, -104.f),
-                                   .size = Vec2(300.f, 46.f),
-                                   .sprite = "panel",
-                                   .color = palette::kPanel});
+                                   .anchor = anchor::kBottomRight,
+                                   .offset = Vec2(-kSideBand * 0.5f, 70.f),
+                                   .size = Vec2(kPowerBarSide),
+                                   .sprite = "knob",
+                                   .color = palette::kInset});
+    GameObject* fill = makeSprite(e, base,
+                                  {.name = "BarToFill",
+                                   .size = Vec2(kPowerBarSide),
+                                   .sprite = "knob",
+                                   .color = palette::kGood});
+    fill->getComponent<Sprite>()->fill = FillMethod::Radial;
+    setDepth(makeSprite(
+                 e, base,
+                 {.name = "icon", .size = Vec2(kPowerBarSide - 18.f), .sprite = "computer_screen"}),
+             1);
     makeLabel(e, base,
               {.name = "title",
-               .anchor = anchor::kTop,
-               .offset = Vec2(0.f, -9.f),
-               .size = Vec2(280.f, 16.f),
+               .offset = Vec2(0.f, -34.f),
+               .size = Vec2(kSideBand - 10.f, 16.f),
                .text = "HACKING",
-               .fontSize = 13.f,
+               .fontSize = 11.f,
                .color = palette::kDim})
         ->getComponent<Label>()
         ->bold = true;
-    makeSprite(e, base,
-               {.name = "track",
-                .anchor = anchor::kBottom,
-                .offset = Vec2(0.f, 11.f),
-                .size = Vec2(270.f, 14.f),
-                .sprite = "slider"});
-    GameObject* fill = makeSprite(e, base,
-                                  {.name = "BarToFill",
-                                   .anchor = anchor::kBottom,
-                                   .offset = Vec2(0.f, 11.f),
-                                   .size = Vec2(266.f, 10.f),
-                                   .sprite = "button",
-                                   .color = palette::kGood});
-    fill->getComponent<Sprite>()->fill = FillMethod::Horizontal;
     base->setActive(false);
 }
 
@@ -394,6 +388,8 @@ void buildPowers(Engine& e, GameObject* root, HUDScript& hud) {
     hud.NoisePower_bar =
         powerBar(e, bars, "NoisePower_bar", "power_noise", {0.35f, 0.8f, 0.45f, 1.f});
 
+    // The layer over the HUD where a taken pickup's pop shows.
+    makeWidget(e, root, {.name = "Panel_GamePlay", .size = Vec2(800.f, 480.f)});
     buildHackingBar(e, root);
     buildPasswordPad(e, root);
 }

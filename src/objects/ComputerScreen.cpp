@@ -17,7 +17,7 @@ constexpr Color kHacked{0.3f, 1.f, 0.45f, 1.f};
 
 // The share of the hacking bar that is filled, 0 while there is no bar.
 float hackProgress(Engine& e) {
-    GameObject* fill = e.find("UI Root/Panel_GamePlay/BaseBar/BarToFill");
+    GameObject* fill = e.find("UI Root/BaseBar/BarToFill");
     const Sprite* s = fill ? fill->getComponent<Sprite>() : nullptr;
     return s ? s->fillAmount : 0.f;
 }

@@ -113,7 +113,7 @@ std::string lower(std::string s) {
 
 // Panels, prompts and cards go by those words in their names (tutorial cards by their "tut_"
 // prefix); every one active is on screen.
-// "Panel_GamePlay" is the HUD's own layer (it holds the hacking bar), always there, so it is no
+// "Panel_GamePlay" is the HUD's own layer (the pickups' pops show on it), always there, so it is no
 // panel in this sense. Sorted by name, so the list does not depend on the order they came up in.
 nlohmann::json shownPanels(Engine& e) {
     std::vector<std::string> names;
