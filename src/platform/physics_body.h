@@ -127,6 +127,11 @@ struct SolidPair {
 
 // The body of one object.
 struct Body {
+    // In blocks of their own kind, so the step's passes over every body read them in a row.
+    static void* operator new(std::size_t size) {
+        return object_memory::allocate(size, object_memory::kindOf<Body>());
+    }
+    static void operator delete(void* p) { object_memory::release(p); }
     GameObject* object = nullptr;
     std::size_t slot = 0;  // its index in Impl::bodies
     b2Body* body = nullptr;
