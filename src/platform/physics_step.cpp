@@ -124,8 +124,9 @@ void Physics::Impl::setType(Body& b, BodyType type) {
     b.body->SetAngularVelocity(0.f);
 }
 
-// Remembers what the collider's shape was built from.
+// Remembers what the collider's shape was built from: its own values and its object's scale.
 void Physics::Impl::keepInputs(Collider& c) {
+    c.builtScale_ = c.transform().lossyScale();
     c.builtCenter_ = c.center;
     c.builtTrigger_ = c.isTrigger;
     switch (c.shape()) {
@@ -204,6 +205,8 @@ bool Physics::Impl::prepare(Body& b) {
 bool Physics::Impl::reshape(Body& b, bool* reshaped) {
     std::vector<Collider*> unusable;
     for (Collider* c : b.colliders) {
+        // Built from the same values, the shape would come out the same: only the body moved.
+        if (!inputsChanged(*c) && c->transform().lossyScale() == c->builtScale_) continue;
         auto* f = static_cast<b2Fixture*>(c->fixture_);
         Geometry g;
         std::string problem;
