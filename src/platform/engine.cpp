@@ -384,15 +384,19 @@ void Engine::runStarts() {
 
 void Engine::runUpdates() {
     const std::size_t n = behaviours_.size();
-    // A big level's behaviours do not fit the caches: each and its object are fetched a few
-    // behaviours ahead, so the frame steps do not wait on memory at every behaviour.
+    // A big level's behaviours do not fit the caches: the lines each one's check reads (its kind
+    // and owner, its start flag, its object's active flag) are fetched a few behaviours ahead, so
+    // the frame steps do not wait on memory at every behaviour.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n)
-            if (const Behaviour* next = behaviours_[i + kAhead]) __builtin_prefetch(next);
+            if (const Behaviour* next = behaviours_[i + kAhead]) {
+                __builtin_prefetch(next);
+                __builtin_prefetch(&next->started_);
+            }
         if (i + kAhead / 2 < n)
             if (const Behaviour* next = behaviours_[i + kAhead / 2])
-                __builtin_prefetch(&next->gameObject());
+                __builtin_prefetch(&next->gameObject().activeInHierarchy_);
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->update();
     }
