@@ -13,7 +13,6 @@
 namespace qb::phys {
 
 constexpr int kVelocityIterations = 8;
-
 constexpr int kPositionIterations = 3;
 
 // Box2D clamps a body's move to b2_maxTranslation per step; a longer sweep would silently fall

@@ -22,7 +22,6 @@ constexpr float kRayBoxMargin = b2_linearSlop;
 // The ray index's cells: about a sight fan's size, so a fan looks at a few cells. A box over more
 // than kMaxEntryCells of them is kept in a list of its own that every query looks at.
 constexpr float kRayCell = 4.f;
-
 constexpr int kMaxEntryCells = 64;
 
 // Cell numbers are held to this, far beyond any level, so no float turns into an int out of range.
@@ -40,8 +39,7 @@ std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDi
 
 // Narrows [t0, t1], the fractions of a ray p + t * d, to those inside lo..hi on one axis (`inv` is
 // 1 / d unless d is 0). False when none are.
-inline bool clipToSlab(float p, float d, float inv, float lo, float hi, float& t0,
-                              float& t1) {
+inline bool clipToSlab(float p, float d, float inv, float lo, float hi, float& t0, float& t1) {
     if (d == 0.f) return p >= lo && p <= hi;
     float a = (lo - p) * inv, b = (hi - p) * inv;
     if (a > b) std::swap(a, b);
