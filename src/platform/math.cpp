@@ -15,19 +15,10 @@ float wrapAngle(float degrees) {
     return a;
 }
 
-namespace {
-// glm::angleAxis(degrees * kDeg, axis) for one of the unit axes; a turn of zero, the pitch and
-// roll of nearly every object, needs no sine or cosine: it is (1, 0, 0, 0) with each zero
-// carrying the angle's sign, exactly as the sine of a signed zero gives it.
-Quat axisTurn(float degrees, const Vec3& axis) {
-    if (degrees == 0.f) return Quat(1.f, degrees, degrees, degrees);
-    return glm::angleAxis(degrees * kDeg, axis);
-}
-}  // namespace
-
 Quat quatFromEuler(const Vec3& d) {
     // Roll about z first, then pitch about x, then yaw about y.
-    return axisTurn(d.y, kUp) * axisTurn(d.x, kRight) * axisTurn(d.z, kForward);
+    return glm::angleAxis(d.y * kDeg, kUp) * glm::angleAxis(d.x * kDeg, kRight) *
+           glm::angleAxis(d.z * kDeg, kForward);
 }
 
 Vec3 eulerFromQuat(const Quat& q) {
