@@ -35,7 +35,7 @@ struct Ray {
     b2Vec2 inverse{0.f, 0.f};  // 1 / span on each axis where it is not 0
 };
 
-std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDistance);
+inline std::optional<Ray> rayFor(const b2Vec2& from, const Vec3& direction, float maxDistance);
 
 // Narrows [t0, t1], the fractions of a ray p + t * d, to those inside lo..hi on one axis (`inv` is
 // 1 / d unless d is 0). False when none are.
@@ -63,7 +63,7 @@ inline int cellOf(float v) {
     return c < static_cast<float>(i) ? i - 1 : i;
 }
 
-Cells cellsOf(const b2AABB& box);
+inline Cells cellsOf(const b2AABB& box);
 
 // What a cell keeps of each entry listed in it: the box a ray tests first, beside the entry's
 // number, so walking a cell reads one flat array and nothing else until a box is crossed.
@@ -225,6 +225,6 @@ class Closest {
 };
 
 // The hit as the world's own ray cast reports it, the point worked out the same way.
-void fillHit(RaycastHit* hit, const Ray& r, const Closest& c, float y);
+inline void fillHit(RaycastHit* hit, const Ray& r, const Closest& c, float y);
 
 }  // namespace qb::phys

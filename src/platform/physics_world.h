@@ -2,7 +2,8 @@
 // Inside the physics world (physics*.cpp only): the world itself, Box2D's with the bodies, the
 // ray index and the contacts waiting for delivery. Its parts are defined by what they do:
 // physics_step.cpp (bodies and the step), physics_contacts.cpp (delivery), physics_ray_index.cpp
-// (the index and the casts).
+// (the index and the casts). What only one of them uses is inline there, so the step's and the
+// casts' inner calls stay as cheap as in one file.
 #include <memory>
 #include <unordered_map>
 
@@ -59,51 +60,51 @@ struct Physics::Impl final : b2ContactListener {
     // ---- delivery (physics_contacts.cpp): outside the step; behaviours may switch anything off
     // while it runs
 
-    void send(Kind kind, const Ref<Collider>& self, const Ref<Collider>& other);
+    inline void send(Kind kind, const Ref<Collider>& self, const Ref<Collider>& other);
     void deliverQueued();
     void deliverStays();
     void deliverExitsOf(const Collider& c);
 
     // ---- bodies and fixtures (physics_step.cpp)
 
-    Body* createBody(GameObject& obj);
-    void destroyBody(Body* b);
+    inline Body* createBody(GameObject& obj);
+    inline void destroyBody(Body* b);
     void compactBodies();
-    b2Fixture* createFixture(Body& b, Collider& c, const Geometry& g);
-    void report(Collider& c, const std::string& problem);
-    void reportPose(Body& b);
+    inline b2Fixture* createFixture(Body& b, Collider& c, const Geometry& g);
+    inline void report(Collider& c, const std::string& problem);
+    inline void reportPose(Body& b);
     bool tryAttach(Collider& c);
     void detach(Collider& c);
-    void park(Collider& c);
-    void setType(Body& b, BodyType type);
+    inline void park(Collider& c);
+    inline void setType(Body& b, BodyType type);
 
     // ---- one step (physics_step.cpp)
 
-    static void keepInputs(Collider& c);
-    static bool inputsChanged(const Collider& c);
-    bool prepare(Body& b);
-    bool reshape(Body& b, bool* reshaped);
-    void moveToward(Body& b, const Pose& target, BodyType type);
-    void hold(Body& b);
-    void keepTriggersApart();
-    void finish(Body& b);
+    static inline void keepInputs(Collider& c);
+    static inline bool inputsChanged(const Collider& c);
+    inline bool prepare(Body& b);
+    inline bool reshape(Body& b, bool* reshaped);
+    inline void moveToward(Body& b, const Pose& target, BodyType type);
+    inline void hold(Body& b);
+    inline void keepTriggersApart();
+    inline void finish(Body& b);
     void step();
 
     // ---- the ray index (physics_ray_index.cpp)
 
     // Whether rays can hit nothing at all.
     bool noEntries() const { return entries.size() == freeEntries.size(); }
-    void list(int i);
-    void unlist(int i);
-    void rebox(int i);
-    int holding(const b2Vec2& p, int* out, int room);
-    void nextRay();
-    bool firstMeeting(int i, std::uint32_t layerMask, const int* held, int heldCount,
-                      const b2Vec2& from);
-    void cast(const Ray& ray, std::uint32_t layerMask, const int* held, int heldCount,
-              Closest& closest);
-    void gather(const b2AABB& bounds, std::uint32_t layerMask, const b2Vec2& from);
-    static b2AABB rayBox(const b2Fixture& f);
+    inline void list(int i);
+    inline void unlist(int i);
+    inline void rebox(int i);
+    inline int holding(const b2Vec2& p, int* out, int room);
+    inline void nextRay();
+    inline bool firstMeeting(int i, std::uint32_t layerMask, const int* held, int heldCount,
+                             const b2Vec2& from);
+    inline void cast(const Ray& ray, std::uint32_t layerMask, const int* held, int heldCount,
+                     Closest& closest);
+    inline void gather(const b2AABB& bounds, std::uint32_t layerMask, const b2Vec2& from);
+    static inline b2AABB rayBox(const b2Fixture& f);
     void index(Collider& c);
     void unindex(Collider& c);
     void follow(Body& b);
