@@ -171,8 +171,7 @@ void Transform::markMoved() {
     for (Transform* c : children_) c->markMoved();
 }
 
-void Transform::refreshRotation() const {
-    if (!staleRotation_) return;
+void Transform::recomputeRotation() const {
     if (parent_) {
         parent_->refreshRotation();
         parent_->subtreeStale_ = false;
@@ -185,8 +184,7 @@ void Transform::refreshRotation() const {
     staleRotation_ = false;
 }
 
-void Transform::refreshMatrix() const {
-    if (!staleMatrix_) return;
+void Transform::recomputeMatrix() const {
     // Translation * rotation * scale, written out: the columns of the rotation scaled, then the
     // position.
     const glm::mat3 r = glm::mat3_cast(localRotation_);
@@ -217,20 +215,9 @@ glm::mat4 Transform::localToWorld() const {
     return world_;
 }
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    parent_->refreshMatrix();
-    return Vec3(parent_->world_ * Vec4(localPosition_, 1.f));
-}
-
 void Transform::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(world, 1.f)) : world;
     markMoved();
-}
-
-Quat Transform::rotation() const {
-    refreshRotation();
-    return worldRotation_;
 }
 
 void Transform::setRotation(const Quat& world) {

@@ -142,9 +142,17 @@ class Transform {
         markMoved();
     }
 
-    Vec3 position() const;
+    // Read every frame by every watcher: the kept pose inline, the work of a stale one not.
+    Vec3 position() const {
+        if (!parent_) return localPosition_;
+        parent_->refreshMatrix();
+        return Vec3(parent_->world_ * Vec4(localPosition_, 1.f));
+    }
     void setPosition(const Vec3& world);
-    Quat rotation() const;
+    Quat rotation() const {
+        refreshRotation();
+        return worldRotation_;
+    }
     void setRotation(const Quat& world);
     // Degrees, each component in 0..360 (yaw is the y component).
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
@@ -196,8 +204,14 @@ class Transform {
     // already, so moving an object whose children nobody read since touches none of them; any
     // refresh clears it on the parent.
     void markMoved();
-    void refreshRotation() const;
-    void refreshMatrix() const;
+    void refreshRotation() const {
+        if (staleRotation_) recomputeRotation();
+    }
+    void refreshMatrix() const {
+        if (staleMatrix_) recomputeMatrix();
+    }
+    void recomputeRotation() const;
+    void recomputeMatrix() const;
     // The inverse of the world matrix, for placing children by world positions; made on first
     // use, as only parents of moving objects need it.
     const glm::mat4& worldToLocal() const;
