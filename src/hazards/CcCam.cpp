@@ -74,7 +74,7 @@ void CcCam::playSfx(const std::string& clip) {
     playHazardSfx(gameObject(), clip);
 }
 
-void CcCam::castRay() {
+[[gnu::flatten]] void CcCam::castRay() {
     if (playerCaught) return;
     origin = transform().position() - Vec3(0.f, yOffset, 0.f);
     const Quat rot = transform().rotation();
@@ -118,7 +118,7 @@ void CcCam::reactTo(const std::string& tag) {
     }
 }
 
-void CcCam::drawFan(bool visible) {
+[[gnu::flatten]] void CcCam::drawFan(bool visible) {
     for (int i = 0; i < kRays; ++i) {
         LineRenderer* line = sightLines[static_cast<std::size_t>(i)].get();
         if (!line) continue;
@@ -133,7 +133,7 @@ void CcCam::drawFan(bool visible) {
     }
 }
 
-void CcCam::showSweepAndMark(bool seeing) {
+[[gnu::flatten]] void CcCam::showSweepAndMark(bool seeing) {
     if (AreaRenderer* area = sweepArea.get(); area && area->enabled() != seeing)
         area->setEnabled(seeing);
     if (AreaRenderer* area = sweepArea.get(); area && seeing) {
