@@ -146,8 +146,8 @@ void CcCam::reactTo(const std::string& tag) {
         constexpr float kCosHalfTurn = 0.99862953f;  // cos of half of 6 degrees
         const bool reshape = !sweep.shaped() || glm::distance(at, shapedAt) > 0.3f ||
                              std::abs(glm::dot(turn, shapedTurn)) < kCosHalfTurn;
-        const Vec3 eye = transform().position();
         if (reshape) {
+            const Vec3 eye = transform().position();
             // The outer rays lie 21.8 degrees either side of the watcher's axis.
             const float side = glm::degrees(std::atan(kLocalRays[1].z));
             const float from = startingRotation, to = startingRotation + rotationAngle;
@@ -157,7 +157,8 @@ void CcCam::reactTo(const std::string& tag) {
             shapedTurn = turn;
         }
         if (reshape || at != placedAt || turn != placedTurn) {
-            sweep.place(*area, eye, turn, Color{sightColor.r, sightColor.g, sightColor.b, 0.09f});
+            sweep.place(*area, transform().position(), turn,
+                        Color{sightColor.r, sightColor.g, sightColor.b, 0.09f});
             placedAt = at;
             placedTurn = turn;
         }

@@ -353,8 +353,7 @@ bool GameObject::sendMessage(const std::string& method) {
 
 // ---- Component
 
-void Component::setEnabled(bool e) {
-    if (enabled_ == e) return;
+void Component::changeEnabled(bool e) {
     enabled_ = e;
     owner_->engine().componentEnabledChanged(*this);
 }

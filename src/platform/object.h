@@ -315,7 +315,10 @@ class Component : public Object {
     Transform& transform() const { return owner_->transform(); }
     Engine& engine() const { return owner_->engine(); }
     bool enabled() const { return enabled_; }
-    void setEnabled(bool e);
+    // Inline: watchers set their drawn rays' flags every frame, nearly always to what they are.
+    void setEnabled(bool e) {
+        if (enabled_ != e) changeEnabled(e);
+    }
     bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
     bool awoken() const { return awoken_; }
 
@@ -335,6 +338,7 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class Engine;
+    void changeEnabled(bool e);
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

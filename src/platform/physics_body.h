@@ -149,6 +149,9 @@ struct Body {
     bool prepared = false;             // prepared anew in the current step
     BodyType type = BodyType::Static;  // as last prepared
     bool triggersOnly = false;         // every collider a trigger, as last prepared
+    // Kept out of Box2D's broad phase (disabled there) while no dynamic body is near; the flag
+    // saves the step a look into every Box2D body.
+    bool keptOut = false;
     float extent = 0.f;  // how far its shapes reach from its position, as last prepared
 };
 

@@ -324,10 +324,13 @@ void Physics::Impl::keepTriggersApart() {
         float gap = std::numeric_limits<float>::infinity();
         for (const Body* m : movers)
             gap = std::min(gap, b2Distance(t->before, m->before) - t->extent - m->extent);
-        if (gap < kNear && !body.IsEnabled())
+        if (gap < kNear && t->keptOut) {
             body.SetEnabled(true);
-        else if (gap > kFar && body.IsEnabled() && !touchesAnything(body))
+            t->keptOut = false;
+        } else if (gap > kFar && !t->keptOut && !touchesAnything(body)) {
             body.SetEnabled(false);
+            t->keptOut = true;
+        }
     }
 }
 
@@ -379,7 +382,10 @@ void Physics::Impl::step() {
         }
         if (b->type == BodyType::Dynamic) movers.push_back(b);
         // Kept out while it was of triggers only; now it can touch more than dynamic bodies.
-        if (!b->body->IsEnabled()) b->body->SetEnabled(true);
+        if (b->keptOut) {
+            b->body->SetEnabled(true);
+            b->keptOut = false;
+        }
     }
     keepTriggersApart();
     world.Step(kStep, kVelocityIterations, kPositionIterations);
