@@ -36,29 +36,35 @@ json property(const std::string& name, float value) {
     return {{"name", name}, {"type", "float"}, {"value", value}};
 }
 
-// A square map holding n hazards on a grid, each built by `object(id, x, y)` (map pixels).
+// A square grid of n hazards, each built by `object(id, x, y)` (map pixels), in as many maps as
+// it takes: one map holds kMaxLevelObjects objects at most, so a level of 10,000 is two maps over
+// the same ground.
 template <class F>
-std::string writeMap(const std::string& dir, int n, F object) {
+std::vector<std::string> writeMaps(const std::string& dir, int n, F object) {
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     const int tiles = static_cast<int>(std::ceil(side * kSpacing)) + 4;
-    json objects = json::array();
-    for (int i = 0; i < n; ++i) {
-        const float x = (2.f + (i % side) * kSpacing) * 32.f;
-        const float y = (2.f + (i / side) * kSpacing) * 32.f;
-        objects.push_back(object(i + 1, x, y));
+    const int perMap = static_cast<int>(kMaxLevelObjects);
+    std::vector<std::string> files;
+    for (int first = 0; first < n; first += perMap) {
+        json objects = json::array();
+        for (int i = first; i < std::min(n, first + perMap); ++i) {
+            const float x = (2.f + (i % side) * kSpacing) * 32.f;
+            const float y = (2.f + (i / side) * kSpacing) * 32.f;
+            objects.push_back(object(i + 1, x, y));
+        }
+        json map = {
+            {"width", tiles},
+            {"height", tiles},
+            {"tilewidth", 32},
+            {"tileheight", 32},
+            {"orientation", "orthogonal"},
+            {"infinite", false},
+            {"layers",
+             json::array({{{"type", "objectgroup"}, {"name", "hazards"}, {"objects", objects}}})}};
+        files.push_back(dir + "/bench" + std::to_string(files.size()) + ".tmj");
+        std::ofstream(files.back()) << map.dump();
     }
-    json map = {
-        {"width", tiles},
-        {"height", tiles},
-        {"tilewidth", 32},
-        {"tileheight", 32},
-        {"orientation", "orthogonal"},
-        {"infinite", false},
-        {"layers",
-         json::array({{{"type", "objectgroup"}, {"name", "hazards"}, {"objects", objects}}})}};
-    const std::string file = dir + "/bench.tmj";
-    std::ofstream(file) << map.dump();
-    return file;
+    return files;
 }
 
 // One level with its game state, loaded and a second into play.
@@ -66,9 +72,10 @@ class Level {
   public:
     template <class F>
     Level(int n, F object)
-        : Level([&](const std::string& dir) { return writeMap(dir, n, object); }) {}
-    // A map file, shipped or written into the level's own folder by `map(dir)`.
-    explicit Level(const std::function<std::string(const std::string& dir)>& map) {
+        : Level([&](const std::string& dir) { return writeMaps(dir, n, object); }) {}
+    // Map files, shipped or written into the level's own folder by `maps(dir)`, each loaded under
+    // a root of its own.
+    explicit Level(const std::function<std::vector<std::string>(const std::string& dir)>& maps) {
         std::string pattern = (std::filesystem::temp_directory_path() / "qb-bench-XXXXXX").string();
         dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
         resetRun();
@@ -80,9 +87,17 @@ class Level {
             Engine::BuildScope scope(engine);
             engine.createObject("UI Root")->addComponent<GamePlayScript>()->setEnabled(false);
         }
-        std::string error;
-        root = loadLevelFile(engine, "Mode1/bench", map(dir_), &error);
-        if (!root) logLine("bench level: " + error);
+        for (const std::string& file : maps(dir_)) {
+            std::string error;
+            GameObject* root = loadLevelFile(engine, "Mode1/bench", file, &error);
+            if (!root) {
+                logLine("bench level: " + error);
+                roots.clear();
+                break;
+            }
+            roots.push_back(root);
+        }
+        loaded = !roots.empty();
         for (int i = 0; i < 60; ++i) engine.step(1.f / 60.f);
     }
     ~Level() {
@@ -91,7 +106,8 @@ class Level {
         if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }
     Engine engine;
-    GameObject* root = nullptr;
+    std::vector<GameObject*> roots;
+    bool loaded = false;
 
   private:
     std::string dir_;
@@ -105,7 +121,7 @@ double fastest(const std::vector<double>& v) {
 
 // Steps the level's frames; returns the fastest, in microseconds.
 double frames(benchmark::State& state, Level& level) {
-    if (!level.root) {
+    if (!level.loaded) {
         state.SkipWithError("the level did not load");
         return 0.0;
     }
@@ -137,33 +153,11 @@ class LeastCameras {
     // The cameras of the level as they stand, or empty (with *problem) when their rays are not
     // the engine's.
     LeastCameras(Level& level, std::string* problem) : grid_({}, 4.f) {
-        for (int i = 0; i < level.root->transform().childCount(); ++i) {
-            Transform* head = level.root->transform().child(i)->find("ccCamMain");
-            auto* cam = head ? head->gameObject().getComponent<CcCam>() : nullptr;
-            if (!cam) continue;
-            const Vec3 at = head->position();
-            const float yaw = head->eulerAngles().y;
-            cams_.push_back({at.x, at.z, yaw - head->localEulerAngles().y, cam->startingRotation,
-                             cam->rotationAngle, cam->ccCamRotateSpeed / 90.f, cam->sideReachWait,
-                             cam->rayLength, yaw});
-            // Both must cast the same rays and see the same hits.
-            RaycastHit hits[CcCam::kRays];
-            Vec3 dirs[CcCam::kRays];
-            for (int r = 0; r < CcCam::kRays; ++r)
-                dirs[r] = head->rotation() * CcCam::kLocalRays[static_cast<std::size_t>(r)];
-            level.engine.physics().raycastFan(at, dirs, CcCam::kRays, cam->rayLength, hits);
-            for (int r = 0; r < CcCam::kRays; ++r) {
-                const least::Ray ray = rayOf(cams_.back(), yaw, r);
-                const Vec3 want = glm::normalize(dirs[r]);
-                const least::Hit got = grid_.cast(ray);
-                if (std::abs(ray.dx - want.x) > 1e-4f || std::abs(ray.dz - want.z) > 1e-4f ||
-                    got.shape >= 0 || hits[r].collider) {
-                    *problem = "the least work's camera rays are not the engine's";
-                    cams_.clear();
-                    return;
-                }
+        for (GameObject* root : level.roots)
+            if (!addCameras(level, *root, problem)) {
+                cams_.clear();
+                return;
             }
-        }
         ends_.resize(cams_.size() * CcCam::kRays * 2);
     }
     bool empty() const { return cams_.empty(); }
@@ -185,6 +179,37 @@ class LeastCameras {
     }
 
   private:
+    // Takes in the cameras under one root; false (with *problem) when their rays are not the
+    // engine's.
+    bool addCameras(Level& level, GameObject& root, std::string* problem) {
+        for (int i = 0; i < root.transform().childCount(); ++i) {
+            Transform* head = root.transform().child(i)->find("ccCamMain");
+            auto* cam = head ? head->gameObject().getComponent<CcCam>() : nullptr;
+            if (!cam) continue;
+            const Vec3 at = head->position();
+            const float yaw = head->eulerAngles().y;
+            cams_.push_back({at.x, at.z, yaw - head->localEulerAngles().y, cam->startingRotation,
+                             cam->rotationAngle, cam->ccCamRotateSpeed / 90.f, cam->sideReachWait,
+                             cam->rayLength, yaw});
+            // Both must cast the same rays and see the same hits.
+            RaycastHit hits[CcCam::kRays];
+            Vec3 dirs[CcCam::kRays];
+            for (int r = 0; r < CcCam::kRays; ++r)
+                dirs[r] = head->rotation() * CcCam::kLocalRays[static_cast<std::size_t>(r)];
+            level.engine.physics().raycastFan(at, dirs, CcCam::kRays, cam->rayLength, hits);
+            for (int r = 0; r < CcCam::kRays; ++r) {
+                const least::Ray ray = rayOf(cams_.back(), yaw, r);
+                const Vec3 want = glm::normalize(dirs[r]);
+                const least::Hit got = grid_.cast(ray);
+                if (std::abs(ray.dx - want.x) > 1e-4f || std::abs(ray.dz - want.z) > 1e-4f ||
+                    got.shape >= 0 || hits[r].collider) {
+                    *problem = "the least work's camera rays are not the engine's";
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
     struct Cam {
         float x, z, mountYaw, nearEnd, angle, rate, wait, length, yaw;
         int phase = 0;  // forward, wait, back, wait
@@ -218,7 +243,7 @@ class LeastCameras {
 void BM_FrameWithCameras(benchmark::State& state) {
     Level level(static_cast<int>(state.range(0)), camera);
     const double engineMin = frames(state, level);
-    if (!level.root) return;
+    if (!level.loaded) return;
     std::string problem;
     LeastCameras least(level, &problem);
     if (least.empty()) {
@@ -322,8 +347,8 @@ std::string shippedLevelFile(std::int64_t mode, std::int64_t level) {
 // levels of all three modes that are in the repository.
 void BM_FrameOfShippedLevel(benchmark::State& state) {
     const std::string file = shippedLevelFile(state.range(0), state.range(1));
-    Level level([&](const std::string&) { return file; });
-    if (!level.root) {
+    Level level([&](const std::string&) { return std::vector<std::string>{file}; });
+    if (!level.loaded) {
         state.SkipWithError("the level did not load");
         return;
     }

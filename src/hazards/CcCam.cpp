@@ -74,7 +74,7 @@ void CcCam::playSfx(const std::string& clip) {
     playHazardSfx(gameObject(), clip);
 }
 
-void CcCam::castRay() {
+[[gnu::flatten]] void CcCam::castRay() {
     if (playerCaught) return;
     origin = transform().position() - Vec3(0.f, yOffset, 0.f);
     const Quat rot = transform().rotation();
@@ -118,7 +118,7 @@ void CcCam::reactTo(const std::string& tag) {
     }
 }
 
-void CcCam::drawFan(bool visible) {
+[[gnu::flatten]] void CcCam::drawFan(bool visible) {
     for (int i = 0; i < kRays; ++i) {
         LineRenderer* line = sightLines[static_cast<std::size_t>(i)].get();
         if (!line) continue;
@@ -133,7 +133,7 @@ void CcCam::drawFan(bool visible) {
     }
 }
 
-void CcCam::showSweepAndMark(bool seeing) {
+[[gnu::flatten]] void CcCam::showSweepAndMark(bool seeing) {
     if (AreaRenderer* area = sweepArea.get(); area && area->enabled() != seeing)
         area->setEnabled(seeing);
     if (AreaRenderer* area = sweepArea.get(); area && seeing) {
@@ -146,8 +146,8 @@ void CcCam::showSweepAndMark(bool seeing) {
         constexpr float kCosHalfTurn = 0.99862953f;  // cos of half of 6 degrees
         const bool reshape = !sweep.shaped() || glm::distance(at, shapedAt) > 0.3f ||
                              std::abs(glm::dot(turn, shapedTurn)) < kCosHalfTurn;
-        const Vec3 eye = transform().position();
         if (reshape) {
+            const Vec3 eye = transform().position();
             // The outer rays lie 21.8 degrees either side of the watcher's axis.
             const float side = glm::degrees(steadyAtan(kLocalRays[1].z));
             const float from = startingRotation, to = startingRotation + rotationAngle;
@@ -157,7 +157,8 @@ void CcCam::showSweepAndMark(bool seeing) {
             shapedTurn = turn;
         }
         if (reshape || at != placedAt || turn != placedTurn) {
-            sweep.place(*area, eye, turn, Color{sightColor.r, sightColor.g, sightColor.b, 0.09f});
+            sweep.place(*area, transform().position(), turn,
+                        Color{sightColor.r, sightColor.g, sightColor.b, 0.09f});
             placedAt = at;
             placedTurn = turn;
         }

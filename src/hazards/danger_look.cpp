@@ -11,7 +11,6 @@ namespace qb::danger_look {
 namespace {
 constexpr float kSweepStep = 6.f;  // degrees between the rays that shape a sweep's patch
 constexpr int kRingSegments = 32;
-const Color kWhiteHot{1.f, 0.95f, 0.9f, 1.f};
 
 bool movesAround(const GameObject* o) {
     return o && (o->compareTag("Player") || o->compareTag("police"));
@@ -33,18 +32,8 @@ float pulse(double time, float low, float high) {
     return low + (high - low) * static_cast<float>(k);
 }
 
-void drawRay(LineRenderer& line, const Vec3& from, const Vec3& to, const Color& c, float width,
-             bool onBurglar) {
-    line.positions.resize(2);  // no allocation after the first frame
-    line.positions[0] = from;
-    line.positions[1] = to;
-    line.width = onBurglar ? width * 2.f : width;
-    line.startColor = onBurglar ? kWhiteHot : c;
-    line.endColor = onBurglar ? kWhiteHot : Color{c.r, c.g, c.b, c.a * 0.7f};
-}
-
-void SweepPatch::shape(const Physics& physics, const Vec3& origin, const Quat& base,
-                       float yawFrom, float yawTo, float reach) {
+void SweepPatch::shape(const Physics& physics, const Vec3& origin, const Quat& base, float yawFrom,
+                       float yawTo, float reach) {
     const float lo = std::min(yawFrom, yawTo), hi = std::max(yawFrom, yawTo);
     const int steps = std::max(1, static_cast<int>(std::ceil((hi - lo) / kSweepStep)));
     local_.resize(static_cast<std::size_t>(steps) + 1);
@@ -66,8 +55,8 @@ void SweepPatch::shape(const Physics& physics, const Vec3& origin, const Quat& b
     }
 }
 
-void SweepPatch::place(AreaRenderer& area, const Vec3& origin, const Quat& base,
-                       const Color& c) const {
+[[gnu::flatten]] void SweepPatch::place(AreaRenderer& area, const Vec3& origin, const Quat& base,
+                                        const Color& c) const {
     const Vec3 floor(origin.x, 0.03f, origin.z);
     area.color = c;
     area.positions.resize(reach_.size() + 1);

@@ -25,10 +25,19 @@ bool blink(double time, double perSecond);
 // reads by its motion from its first frame.
 float pulse(double time, float low, float high);
 
+inline constexpr Color kWhiteHot{1.f, 0.95f, 0.9f, 1.f};
+
 // One sight ray from `from` to where it stopped: a clear beam, white-hot and twice as wide while
-// it rests on the burglar.
-void drawRay(LineRenderer& line, const Vec3& from, const Vec3& to, const Color& c, float width,
-             bool onBurglar);
+// it rests on the burglar. Inline: every watcher draws five of them every frame.
+inline void drawRay(LineRenderer& line, const Vec3& from, const Vec3& to, const Color& c,
+                    float width, bool onBurglar) {
+    line.positions.resize(2);  // no allocation after the first frame
+    line.positions[0] = from;
+    line.positions[1] = to;
+    line.width = onBurglar ? width * 2.f : width;
+    line.startColor = onBurglar ? kWhiteHot : c;
+    line.endColor = onBurglar ? kWhiteHot : Color{c.r, c.g, c.b, c.a * 0.7f};
+}
 
 // The patch of floor a sight sweeps over: rays whose directions are a base rotation turned by the
 // yaws from `yawFrom` to `yawTo` (degrees, either order) applied to the local X axis, each stopped

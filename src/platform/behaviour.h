@@ -23,6 +23,10 @@ class Routine {
         Wait wait = Wait::None;
         double resumeAt = 0;         // scaled time at which a timed wait is over
         std::int64_t waitFrame = 0;  // frame in which the routine suspended
+        // Frames come from the object blocks, so the routines of a level's many watchers sit
+        // together, as their owners do, instead of wherever the general allocator puts them.
+        static void* operator new(std::size_t size) { return object_memory::allocate(size); }
+        static void operator delete(void* p) { object_memory::release(p); }
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }

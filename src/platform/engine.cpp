@@ -1,10 +1,10 @@
+// The engine's core: its objects and components through their lifecycle, their destruction and
+// the scene's teardown, and the frame that runs them in its fixed order.
 #include "platform/engine.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "platform/handoff.h"
-#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/reply_pacer.h"
 
@@ -21,9 +21,6 @@ std::vector<Engine*>& actingStack() {
     static std::vector<Engine*> stack;
     return stack;
 }
-// Timed waits compare summed float frame times; this keeps 60 frames of 1/60 s equal to one second.
-constexpr double kTimeEpsilon = 1e-6;
-
 // Marks an object and its descendants as going, so contact delivery during the teardown skips them.
 void markGoing(GameObject& obj, const std::function<void(GameObject&)>& mark) {
     mark(obj);
@@ -92,7 +89,8 @@ bool Engine::hasCurrent() {
 // ---- objects
 
 GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
-    auto obj = std::make_unique<GameObject>(*this, name, ++nextId_);
+    std::unique_ptr<GameObject> obj(new (object_memory::kindOf<GameObject>())
+                                        GameObject(*this, name, ++nextId_));
     GameObject* raw = obj.get();
     raw->slot_ = objects_.size();
     objects_.push_back(std::move(obj));
@@ -336,99 +334,7 @@ void Engine::runDestroys() {
     dropCancelledScheduled();
 }
 
-// ---- finding
-
-void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
-    // By index: objects made meanwhile join the end of the list and are visited too.
-    for (std::size_t i = 0; i < objects_.size(); ++i)
-        if (GameObject* o = objects_[i].get()) fn(*o);
-}
-
-void Engine::forEachActive(const std::function<void(GameObject&)>& fn) const {
-    for (std::size_t i = 0; i < objects_.size(); ++i)
-        if (GameObject* o = objects_[i].get(); o && o->activeInHierarchy()) fn(*o);
-}
-
-GameObject* Engine::find(const std::string& nameOrPath) const {
-    const std::size_t slash = nameOrPath.find('/');
-    const std::string first = nameOrPath.substr(0, slash);
-    for (auto& o : objects_) {
-        if (!o || !o->activeInHierarchy() || o->name() != first) continue;
-        if (slash == std::string::npos) return o.get();
-        Transform* t = o->transform().find(nameOrPath.substr(slash + 1));
-        if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
-    }
-    return nullptr;
-}
-
-void Engine::tagChanged(GameObject& obj, const std::string& old) {
-    if (obj.gone_) return;
-    untag(obj, old);
-    if (obj.tag() == kUntagged) return;
-    auto& list = tagged_[obj.tag()];
-    // Ids follow creation order.
-    list.insert(
-        std::upper_bound(list.begin(), list.end(), obj.id(),
-                         [](std::uint64_t id, const GameObject* o) { return id < o->id(); }),
-        &obj);
-}
-
-void Engine::untag(GameObject& obj, const std::string& tag) {
-    if (tag == kUntagged) return;
-    auto it = tagged_.find(tag);
-    if (it == tagged_.end()) return;
-    std::erase(it->second, &obj);
-    if (it->second.empty()) tagged_.erase(it);
-}
-
-GameObject* Engine::findWithTag(const std::string& tag) const {
-    if (tag != kUntagged) {
-        auto it = tagged_.find(tag);
-        if (it == tagged_.end()) return nullptr;
-        for (GameObject* o : it->second)
-            if (o->activeInHierarchy()) return o;
-        return nullptr;
-    }
-    for (auto& o : objects_)
-        if (o && o->activeInHierarchy() && o->tag() == tag) return o.get();
-    return nullptr;
-}
-
-std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) const {
-    std::vector<GameObject*> out;
-    if (tag != kUntagged) {
-        auto it = tagged_.find(tag);
-        if (it != tagged_.end())
-            for (GameObject* o : it->second)
-                if (o->activeInHierarchy()) out.push_back(o);
-        return out;
-    }
-    for (auto& o : objects_)
-        if (o && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
-    return out;
-}
-
-// ---- scenes and resources
-
-void Engine::registerScene(const std::string& name, SceneBuilder build) {
-    scenes_[name] = std::move(build);
-}
-
-void Engine::loadScene(const std::string& name) {
-    if (!hasScene(name)) {
-        logLine("Scene '" + name + "' couldn't be loaded because it is not registered.");
-        return;
-    }
-    pendingScene_ = name;
-}
-
-void Engine::loadSceneNow(const std::string& name) {
-    if (!hasScene(name)) {
-        logLine("Scene '" + name + "' couldn't be loaded because it is not registered.");
-        return;
-    }
-    doLoadScene(name);
-}
+// ---- the scene's teardown and build
 
 void Engine::doLoadScene(const std::string& name) {
     std::vector<GameObject*> going;
@@ -446,151 +352,6 @@ void Engine::doLoadScene(const std::string& name) {
     clock_.timeSinceLevelLoad = 0;
     BuildScope scope(*this);
     scenes_.at(name)(*this);
-}
-
-void Engine::registerPrefab(const std::string& path, PrefabBuilder build) {
-    prefabs_[path] = std::move(build);
-}
-
-GameObject* Engine::instantiate(const std::string& path, const Vec3& position, const Quat& rotation,
-                                GameObject* parent) {
-    BuildScope scope(*this);
-    GameObject* obj = nullptr;
-    if (auto it = prefabs_.find(path); it != prefabs_.end())
-        obj = it->second(*this);
-    else if (loader_)
-        obj = loader_(*this, path);
-    if (!obj) {
-        logLine("The resource \"" + path + "\" could not be found.");
-        return nullptr;
-    }
-    if (parent) obj->transform().setParent(&parent->transform(), false);
-    obj->transform().setPosition(position);
-    obj->transform().setRotation(rotation);
-    return obj;
-}
-
-// ---- routines
-
-void Engine::startRoutine(Behaviour& owner, const std::string& name, Routine::Handle h) {
-    if (!h) return;
-    if (!owner.gameObject().activeInHierarchy()) {
-        logLine("Coroutine '" + name + "' couldn't be started because the game object '" +
-                owner.gameObject().name() + "' is inactive!");
-        h.destroy();
-        return;
-    }
-    routines_.push_back(std::make_unique<RoutineRec>(RoutineRec{&owner, name, h}));
-    routinesOf_[&owner].push_back(routines_.back().get());
-    resumeRoutine(*routines_.back());
-}
-
-void Engine::resumeRoutine(RoutineRec& r) {
-    r.running = true;
-    r.h.resume();
-    r.running = false;
-    if (r.h.done() || r.cancelled) {
-        r.h.destroy();
-        r.h = {};
-        r.cancelled = true;
-    }
-}
-
-void Engine::stopRoutines(Behaviour& owner, const std::string* name) {
-    auto of = routinesOf_.find(&owner);
-    if (of == routinesOf_.end()) return;
-    // Copy: a routine's frame, destroyed here, may not start others, but stay safe if it does.
-    const std::vector<RoutineRec*> mine = of->second;
-    for (RoutineRec* r : mine) {
-        if (r->cancelled || (name && r->name != *name)) continue;
-        r->cancelled = true;
-        if (!r->running && r->h) {
-            r->h.destroy();
-            r->h = {};
-        }
-    }
-}
-
-bool Engine::isRoutineRunning(const Behaviour& owner, const std::string& name) const {
-    auto of = routinesOf_.find(&owner);
-    if (of == routinesOf_.end() || owner.gone_) return false;
-    for (const RoutineRec* r : of->second)
-        if (!r->cancelled && r->name == name) return true;
-    return false;
-}
-
-void Engine::runRoutines() {
-    using Wait = Routine::promise_type::Wait;
-    const std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        RoutineRec& r = *routines_[i];
-        if (r.cancelled || !r.h) continue;
-        const auto& p = r.h.promise();
-        if (p.waitFrame >= clock_.frameCount) continue;  // suspended in this very frame
-        if (p.wait == Wait::Seconds && clock_.time + kTimeEpsilon < p.resumeAt) continue;
-        resumeRoutine(r);
-    }
-    reapRoutines();
-}
-
-void Engine::reapRoutines() {
-    std::erase_if(routines_, [this](const std::unique_ptr<RoutineRec>& r) {
-        if (!r->cancelled || r->running) return false;
-        // The owner may be gone: its address is only a key here.
-        auto of = routinesOf_.find(r->owner);
-        std::erase(of->second, r.get());
-        if (of->second.empty()) routinesOf_.erase(of);
-        return true;
-    });
-}
-
-// ---- scheduled calls
-
-void Engine::schedule(Behaviour& owner, const std::string& method, float delay, float rate) {
-    if (rate == 0.f) rate = 1e-4f;  // a zero rate would fire without end; once per frame instead
-    scheduled_.push_back(
-        Scheduled{&owner, method, clock_.time + std::max(0.f, delay), rate, clock_.frameCount});
-    ++scheduledOf_[&owner];
-}
-
-void Engine::dropCancelledScheduled() {
-    std::erase_if(scheduled_, [this](const Scheduled& s) {
-        if (!s.cancelled) return false;
-        if (auto of = scheduledOf_.find(s.owner); --of->second == 0) scheduledOf_.erase(of);
-        return true;
-    });
-}
-
-void Engine::cancelScheduled(Behaviour& owner, const std::string* method) {
-    if (!scheduledOf_.count(&owner)) return;
-    for (auto& s : scheduled_)
-        if (s.owner == &owner && (!method || s.method == *method)) s.cancelled = true;
-}
-
-bool Engine::isScheduled(const Behaviour& owner, const std::string* method) const {
-    if (!scheduledOf_.count(&owner)) return false;
-    for (auto& s : scheduled_)
-        if (s.owner == &owner && !s.cancelled && !owner.gone_ && (!method || s.method == *method))
-            return true;
-    return false;
-}
-
-void Engine::runScheduled() {
-    const std::size_t n = scheduled_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Scheduled s = scheduled_[i];  // copy: the call may schedule more
-        if (s.cancelled || clock_.time + kTimeEpsilon < s.due) continue;
-        if (s.rate < 0)
-            scheduled_[i].cancelled = true;
-        else
-            scheduled_[i].due = std::max(s.due + s.rate, clock_.time + 1e-9);
-        if (!s.owner->hasMethod(s.method))
-            logLine("Trying to invoke method " + s.method + " on '" + s.owner->gameObject().name() +
-                    "', which it does not have.");
-        else
-            s.owner->callMethod(s.method);
-    }
-    dropCancelledScheduled();
 }
 
 // ---- frame
@@ -623,15 +384,19 @@ void Engine::runStarts() {
 
 void Engine::runUpdates() {
     const std::size_t n = behaviours_.size();
-    // A big level's behaviours do not fit the caches: each and its object are fetched a few
-    // behaviours ahead, so the frame steps do not wait on memory at every behaviour.
+    // A big level's behaviours do not fit the caches: the lines each one's check reads (its kind
+    // and owner, its start flag, its object's active flag) are fetched a few behaviours ahead, so
+    // the frame steps do not wait on memory at every behaviour.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n)
-            if (const Behaviour* next = behaviours_[i + kAhead]) __builtin_prefetch(next);
+            if (const Behaviour* next = behaviours_[i + kAhead]) {
+                __builtin_prefetch(next);
+                __builtin_prefetch(&next->started_);
+            }
         if (i + kAhead / 2 < n)
             if (const Behaviour* next = behaviours_[i + kAhead / 2])
-                __builtin_prefetch(&next->gameObject());
+                __builtin_prefetch(&next->gameObject().activeInHierarchy_);
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->update();
     }
@@ -683,12 +448,6 @@ Engine::CurrentScope::~CurrentScope() {
     auto& acting = actingStack();
     if (auto it = std::find(acting.rbegin(), acting.rend(), e_); it != acting.rend())
         acting.erase(it.base() - 1);
-}
-
-void Engine::copyRegistrations(const Engine& from) {
-    scenes_ = from.scenes_;
-    prefabs_ = from.prefabs_;
-    loader_ = from.loader_;
 }
 
 }  // namespace qb

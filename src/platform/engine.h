@@ -179,6 +179,11 @@ class Engine {
 
   private:
     struct RoutineRec {
+        // In blocks of their own kind, so a frame's pass over the routines reads them in a row.
+        static void* operator new(std::size_t size) {
+            return object_memory::allocate(size, object_memory::kindOf<RoutineRec>());
+        }
+        static void operator delete(void* p) { object_memory::release(p); }
         Behaviour* owner;
         std::string name;
         Routine::Handle h;

@@ -28,21 +28,32 @@ float steadyAcos(float x) {
     return static_cast<float>(std::acos(static_cast<double>(x)));
 }
 
+namespace {
+// glm::angleAxis(degrees * kDeg, axis), to the bit. A turn of zero, the pitch and roll of nearly
+// every object, needs no sine or cosine: the cosine of a signed zero is 1 and its sine is itself,
+// so the result is (1, axis * degrees).
+inline Quat axisTurn(float degrees, const Vec3& axis) {
+    if (degrees == 0.f) return Quat(1.f, axis * degrees);
+    return glm::angleAxis(degrees * kDeg, axis);
+}
+}  // namespace
+
 Quat quatFromEuler(const Vec3& d) {
     // Roll about z first, then pitch about x, then yaw about y.
-    return glm::angleAxis(d.y * kDeg, kUp) * glm::angleAxis(d.x * kDeg, kRight) *
-           glm::angleAxis(d.z * kDeg, kForward);
+    return axisTurn(d.y, kUp) * axisTurn(d.x, kRight) * axisTurn(d.z, kForward);
 }
 
 Vec3 eulerFromQuat(const Quat& q) {
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     auto r = [&](int row, int col) { return m[col][row]; };  // glm is column-major
     const float sx = glm::clamp(-r(1, 2), -1.f, 1.f);
-    const float pitch = steadyAsin(sx);
+    // The arc sine of a signed zero is itself, as is the angle of (x > 0, y = signed zero): a turn
+    // without pitch or roll, nearly every object's, skips those calls and gives the same bits.
+    const float pitch = sx == 0.f ? sx : steadyAsin(sx);
     float yaw, roll;
     if (std::abs(sx) < 0.99999f) {
         yaw = steadyAtan2(r(0, 2), r(2, 2));
-        roll = steadyAtan2(r(1, 0), r(1, 1));
+        roll = r(1, 0) == 0.f && r(1, 1) > 0.f ? r(1, 0) : steadyAtan2(r(1, 0), r(1, 1));
     } else {  // looking straight up or down: fold roll into yaw
         yaw = steadyAtan2(-r(2, 0), r(0, 0));
         roll = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <new>
+#include <unordered_map>
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
@@ -71,20 +73,29 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// The blocks of one size, or of one kind.
 struct SizeClass {
+    std::size_t block = 0;
     FreeBlock* free = nullptr;
     char* next = nullptr;  // the unused rest of the newest chunk
     char* end = nullptr;
 };
 
 struct Pool {
-    SizeClass classes[kLargest / kGrain];
-    std::vector<std::unique_ptr<char[]>> chunks;
+    SizeClass bySize[kLargest / kGrain];
+    std::vector<std::unique_ptr<SizeClass>> byKind;
+    // The class each chunk was carved for, by the chunk's start: chunks are aligned to their size,
+    // so a block finds its own from its address.
+    std::unordered_map<std::uintptr_t, SizeClass*> owners;
 };
 
 // Never freed: objects that outlive main() still give their blocks back to it.
 Pool& pool() {
-    static Pool& p = *new Pool();
+    static Pool& p = []() -> Pool& {
+        Pool& made = *new Pool();
+        for (std::size_t i = 0; i < kLargest / kGrain; ++i) made.bySize[i].block = (i + 1) * kGrain;
+        return made;
+    }();
     return p;
 }
 
@@ -92,37 +103,57 @@ std::size_t classOf(std::size_t size) {
     return (size + kGrain - 1) / kGrain - 1;
 }
 
-}  // namespace
-
-void* allocate(std::size_t size) {
-    if (!kPooled || size == 0 || size > kLargest) return ::operator new(size);
-    Pool& p = pool();
-    SizeClass& c = p.classes[classOf(size)];
+void* take(Pool& p, SizeClass& c) {
     if (FreeBlock* b = c.free) {
         c.free = b->next;
         return b;
     }
-    const std::size_t block = (classOf(size) + 1) * kGrain;
-    if (c.next == nullptr || static_cast<std::size_t>(c.end - c.next) < block) {
-        p.chunks.push_back(std::make_unique<char[]>(kChunk));
-        c.next = p.chunks.back().get();
+    if (c.next == nullptr || static_cast<std::size_t>(c.end - c.next) < c.block) {
+        c.next = static_cast<char*>(::operator new (kChunk, std::align_val_t{kChunk}));
         c.end = c.next + kChunk;
+        p.owners[reinterpret_cast<std::uintptr_t>(c.next)] = &c;
     }
     void* out = c.next;
-    c.next += block;
+    c.next += c.block;
     return out;
 }
 
-void release(void* ptr, std::size_t size) {
+}  // namespace
+
+Kind newKind(std::size_t size) {
+    Pool& p = pool();
+    auto c = std::make_unique<SizeClass>();
+    c->block = (classOf(std::max<std::size_t>(size, 1)) + 1) * kGrain;
+    p.byKind.push_back(std::move(c));
+    return {static_cast<std::uint32_t>(p.byKind.size() - 1)};
+}
+
+void* allocate(std::size_t size) {
+    if (!kPooled || size == 0 || size > kLargest) return ::operator new(size);
+    Pool& p = pool();
+    return take(p, p.bySize[classOf(size)]);
+}
+
+void* allocate(std::size_t size, Kind kind) {
+    Pool& p = pool();
+    SizeClass& c = *p.byKind[kind.index];
+    if (!kPooled || size == 0 || size > c.block || size > kLargest) return ::operator new(size);
+    return take(p, c);
+}
+
+void release(void* ptr) {
     if (!ptr) return;
-    if (!kPooled || size == 0 || size > kLargest) {
-        ::operator delete(ptr);
-        return;
+    if (kPooled) {
+        Pool& p = pool();
+        const auto chunk = reinterpret_cast<std::uintptr_t>(ptr) & ~std::uintptr_t(kChunk - 1);
+        if (auto it = p.owners.find(chunk); it != p.owners.end()) {
+            auto* b = static_cast<FreeBlock*>(ptr);
+            b->next = it->second->free;
+            it->second->free = b;
+            return;
+        }
     }
-    SizeClass& c = pool().classes[classOf(size)];
-    auto* b = static_cast<FreeBlock*>(ptr);
-    b->next = c.free;
-    c.free = b;
+    ::operator delete(ptr);
 }
 
 }  // namespace object_memory
@@ -140,8 +171,7 @@ void Transform::markMoved() {
     for (Transform* c : children_) c->markMoved();
 }
 
-void Transform::refreshRotation() const {
-    if (!staleRotation_) return;
+void Transform::recomputeRotation() const {
     if (parent_) {
         parent_->refreshRotation();
         parent_->subtreeStale_ = false;
@@ -154,8 +184,7 @@ void Transform::refreshRotation() const {
     staleRotation_ = false;
 }
 
-void Transform::refreshMatrix() const {
-    if (!staleMatrix_) return;
+void Transform::recomputeMatrix() const {
     // Translation * rotation * scale, written out: the columns of the rotation scaled, then the
     // position.
     const glm::mat3 r = glm::mat3_cast(localRotation_);
@@ -186,20 +215,9 @@ glm::mat4 Transform::localToWorld() const {
     return world_;
 }
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    parent_->refreshMatrix();
-    return Vec3(parent_->world_ * Vec4(localPosition_, 1.f));
-}
-
 void Transform::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(world, 1.f)) : world;
     markMoved();
-}
-
-Quat Transform::rotation() const {
-    refreshRotation();
-    return worldRotation_;
 }
 
 void Transform::setRotation(const Quat& world) {
@@ -335,8 +353,7 @@ bool GameObject::sendMessage(const std::string& method) {
 
 // ---- Component
 
-void Component::setEnabled(bool e) {
-    if (enabled_ == e) return;
+void Component::changeEnabled(bool e) {
     enabled_ = e;
     owner_->engine().componentEnabledChanged(*this);
 }

@@ -36,20 +36,39 @@ void release(std::uint32_t slot);
 extern std::vector<std::uint32_t>& generations;
 }  // namespace lifetime
 
-// Memory for objects and components: blocks of one size are carved from large chunks and reused
-// through a free list, so a level's objects sit close together and unloading one frees them
-// without the general allocator's bookkeeping. Chunks are kept for the next level. Under the
-// address sanitizer every block comes from the general allocator, so it still sees misuse.
+// Memory for objects and components: blocks are carved from large chunks and reused through free
+// lists, and each kind of object (a class made through `Of<T>`: game objects, every component
+// kind) has chunks of its own, so the objects of one kind sit together in memory and a frame that
+// walks the officers' patrols reads one stretch of them instead of every part of every officer.
+// Objects made without a kind share chunks by size. Unloading a level gives the blocks back to
+// their kind's list without the general allocator's bookkeeping; chunks are kept for the next
+// level. Under the address sanitizer every block comes from the general allocator, so it still
+// sees misuse.
 namespace object_memory {
+struct Kind {
+    std::uint32_t index;
+};
+Kind newKind(std::size_t size);
+template <class T>
+Kind kindOf() {
+    static const Kind kind = newKind(sizeof(T));
+    return kind;
+}
 void* allocate(std::size_t size);
-void release(void* p, std::size_t size);
+void* allocate(std::size_t size, Kind kind);
+void release(void* p);
 }  // namespace object_memory
 
 // Base of everything the engine owns.
 class Object {
   public:
     static void* operator new(std::size_t size) { return object_memory::allocate(size); }
-    static void operator delete(void* p, std::size_t size) { object_memory::release(p, size); }
+    static void* operator new(std::size_t size, object_memory::Kind kind) {
+        return object_memory::allocate(size, kind);
+    }
+    static void operator delete(void* p) { object_memory::release(p); }
+    // Only for a constructor that throws.
+    static void operator delete(void* p, object_memory::Kind) { object_memory::release(p); }
     Object() : stamp_(lifetime::acquire()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -123,9 +142,17 @@ class Transform {
         markMoved();
     }
 
-    Vec3 position() const;
+    // Read every frame by every watcher: the kept pose inline, the work of a stale one not.
+    Vec3 position() const {
+        if (!parent_) return localPosition_;
+        parent_->refreshMatrix();
+        return Vec3(parent_->world_ * Vec4(localPosition_, 1.f));
+    }
     void setPosition(const Vec3& world);
-    Quat rotation() const;
+    Quat rotation() const {
+        refreshRotation();
+        return worldRotation_;
+    }
     void setRotation(const Quat& world);
     // Degrees, each component in 0..360 (yaw is the y component).
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
@@ -177,8 +204,14 @@ class Transform {
     // already, so moving an object whose children nobody read since touches none of them; any
     // refresh clears it on the parent.
     void markMoved();
-    void refreshRotation() const;
-    void refreshMatrix() const;
+    void refreshRotation() const {
+        if (staleRotation_) recomputeRotation();
+    }
+    void refreshMatrix() const {
+        if (staleMatrix_) recomputeMatrix();
+    }
+    void recomputeRotation() const;
+    void recomputeMatrix() const;
     // The inverse of the world matrix, for placing children by world positions; made on first
     // use, as only parents of moving objects need it.
     const glm::mat4& worldToLocal() const;
@@ -229,7 +262,7 @@ class GameObject : public Object {
     template <class T, class... Args>
     T* addComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        std::unique_ptr<T> c(new (object_memory::kindOf<T>()) T(std::forward<Args>(args)...));
         T* raw = c.get();
         attach(std::move(c));
         return raw;
@@ -282,7 +315,10 @@ class Component : public Object {
     Transform& transform() const { return owner_->transform(); }
     Engine& engine() const { return owner_->engine(); }
     bool enabled() const { return enabled_; }
-    void setEnabled(bool e);
+    // Inline: watchers set their drawn rays' flags every frame, nearly always to what they are.
+    void setEnabled(bool e) {
+        if (enabled_ != e) changeEnabled(e);
+    }
     bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
     bool awoken() const { return awoken_; }
 
@@ -302,6 +338,7 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class Engine;
+    void changeEnabled(bool e);
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -83,6 +83,7 @@ class Collider : public Component {
     int rayEntry_ = -1;           // its entry in the world's ray index; -1 while rays skip it
     // What its shape in the world was last built from (size holds a circle's radius in x), so a
     // step builds it again only after one of them changed.
+    Vec3 builtScale_{0.f};
     Vec3 builtCenter_{0.f};
     Vec3 builtSize_{0.f};
     std::vector<Vec2> builtPoints_;

@@ -207,12 +207,42 @@ TEST(Lifecycle, ObjectMemoryBlocksNeverOverlap) {
     };
     take();
     EXPECT_TRUE(intact());
-    for (std::size_t i = 0; i < blocks.size(); i += 2)
-        object_memory::release(blocks[i].p, blocks[i].size);
+    for (std::size_t i = 0; i < blocks.size(); i += 2) object_memory::release(blocks[i].p);
     std::erase_if(blocks, [&, i = std::size_t{0}](const Block&) mutable { return i++ % 2 == 0; });
     take();
     EXPECT_TRUE(intact());
-    for (const Block& b : blocks) object_memory::release(b.p, b.size);
+    for (const Block& b : blocks) object_memory::release(b.p);
+}
+
+// Blocks of one kind made one after another lie one after another, whatever blocks of other kinds
+// of the same size are made between them, and a freed block goes back to its own kind only.
+TEST(Lifecycle, ObjectMemoryKeepsAKindTogether) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer every block comes from the general allocator";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "under the address sanitizer every block comes from the general allocator";
+#endif
+#endif
+    constexpr std::size_t kSize = 48;
+    const object_memory::Kind mine = object_memory::newKind(kSize);
+    const object_memory::Kind other = object_memory::newKind(kSize);
+    std::vector<char*> row, between;
+    for (int i = 0; i < 8; ++i) {
+        row.push_back(static_cast<char*>(object_memory::allocate(kSize, mine)));
+        between.push_back(static_cast<char*>(object_memory::allocate(kSize, other)));
+        between.push_back(static_cast<char*>(object_memory::allocate(kSize)));
+    }
+    for (std::size_t i = 1; i < row.size(); ++i)
+        EXPECT_EQ(row[i] - row[i - 1], std::ptrdiff_t{kSize});
+    object_memory::release(row[3]);
+    char* others = static_cast<char*>(object_memory::allocate(kSize, other));
+    char* again = static_cast<char*>(object_memory::allocate(kSize, mine));
+    EXPECT_NE(others, row[3]);
+    EXPECT_EQ(again, row[3]);
+    between.push_back(others);
+    for (char* p : row) object_memory::release(p);
+    for (char* p : between) object_memory::release(p);
 }
 
 // A behaviour with a counting routine, used to check the routine rules.
