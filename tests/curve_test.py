@@ -3,8 +3,8 @@
 
 Copies the shipped levels and replays, puts the first level of mode 1 (three piles, a key, no
 hazards) in the place of a late level of a mode, its piles raised to that level's target and its
-replay moved over, and checks that `quobblet-levelcheck --challenge --curve` over that mode fails
-and names that level and no other.
+replay moved over, and checks that `quobblet-levelcheck --challenge --curve` over that mode (up to
+that level) fails and names that level and no other.
 
 usage: curve_test.py LEVELCHECK SOURCE_DIR MODE LEVEL TARGET [OFF_CURVE]
 """
@@ -53,6 +53,10 @@ def main():
         shutil.copytree(os.path.join(source, "assets", "levels"), levels)
         shutil.copytree(os.path.join(source, "assets", "replays"), replays)
         make_easy(levels, replays, mode, level, target)
+        # The rule judges a level by the ones before it, so the mode's later levels are left
+        # out of the copy: the measure replays each level many times over.
+        for later in range(level + 1, 19):
+            os.remove(os.path.join(levels, f"Mode{mode}", f"mode{mode}_lvl{later}.tmj"))
         cmd = [levelcheck, "--challenge", "--mode", str(mode), "--curve", "--replays", replays,
                "--set", f"assets.levels={levels}"]
         if off_curve:

@@ -10,7 +10,8 @@ prompt, and against the loopback ad server its loading prompt, the stand-in vide
 level page (and on a locked mode), a level's intro card, the controls prompt, the HUD, the
 look-around view, a power running in both control schemes, the pause panel, the completion panel counting and at rest, the mode-complete
 moment after mode 1's level 18, the failure panel, every tutorial card of mode 1's levels 1 to 3, one
-level of each mode and one level per hazard kind. The levels are played by their shipped replays
+level of each mode, one level per hazard kind, and "Show me the way" (its offers and the ghost
+mid-route in each mode). The levels are played by their shipped replays
 (the runner finds the frames where the cards, the end panels and the failures come); the stores
 are made by the runner with what each replay's run line states. Every run draws only the frames it
 keeps (--shot-at), so the set takes a minute or two.
@@ -215,8 +216,28 @@ def plan(build, tmp, port):
             shots[end + 150] = "failure"
         runs.append(Run(rest, shots, prefs=PLAYED, script=path))
     path, _, rest, _ = replay("Mode1/mode1_lvl10.txt")
-    runs.append(Run(rest, {450: "hazard_computer"}, prefs=PLAYED,
+    runs.append(Run(rest, {2560: "hazard_computer"}, prefs=PLAYED,
                     script=path))
+
+    # "Show me the way": offered on the failure panel after a level's second failure in a row,
+    # and from the pause panel; the ghost mid-route on a level of each mode, paid here in cash
+    # (ghost.cash_price), which starts it at once.
+    offer = os.path.join(tmp, "ghost_offer.txt")
+    with open(offer, "w", encoding="utf-8") as f:
+        f.write("screen 800 480\nwait_seconds 75\ntap Panel_failPrompt/reload_btn\n"
+                "wait_seconds 75\n")
+    runs.append(Run(["--mode", "1", "--level", "4"], {60 * 150 - 30: "ghost_offer"},
+                    prefs=PLAYED, script=offer))
+    ghost = os.path.join(tmp, "ghost.txt")
+    with open(ghost, "w", encoding="utf-8") as f:
+        f.write("screen 800 480\nwait_seconds 4\ntap pause_btn\nwait_seconds 1\n"
+                "tap Panel_pausePrompt/ghost_btn\nwait_seconds 30\n")
+    runs.append(Run(["--mode", "1", "--level", "4"], {60 * 4 + 40: "ghost_offer_pause"},
+                    prefs=PLAYED, script=ghost))
+    for mode, level in ((1, 4), (2, 4), (3, 5)):
+        runs.append(Run(["--mode", str(mode), "--level", str(level), "--set",
+                         "ghost.cash_price=100"], {60 * 16: f"ghost_mode{mode}"},
+                        prefs=PLAYED + ["Total_cash=1000"], script=ghost))
 
     # One level of each mode, past its intro.
     for mode, level in ((1, 9), (2, 17), (3, 11)):

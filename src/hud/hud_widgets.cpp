@@ -308,9 +308,9 @@ void buildHackingBar(Engine& e, GameObject* root) {
     makeLabel(e, base,
               {.name = "title",
                .offset = Vec2(0.f, -34.f),
-               .size = Vec2(kSideBand - 10.f, 16.f),
+               .size = Vec2(kSideBand - 6.f, 16.f),
                .text = "HACKING",
-               .fontSize = 11.f,
+               .fontSize = 10.f,
                .color = palette::kDim})
         ->getComponent<Label>()
         ->bold = true;
