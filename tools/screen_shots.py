@@ -215,8 +215,8 @@ def plan(build, tmp, port):
         if kind == "camera":
             shots[end + 150] = "failure"
         runs.append(Run(rest, shots, prefs=PLAYED, script=path))
-    path, _, rest, _ = replay("Mode1/mode1_lvl10.txt")
-    runs.append(Run(rest, {2560: "hazard_computer"}, prefs=PLAYED,
+    path, _, rest, prefs = replay("Mode1/mode1_lvl10.txt")
+    runs.append(Run(rest, {2560: "hazard_computer"}, prefs=prefs + PLAYED,
                     script=path))
 
     # "Show me the way": offered on the failure panel after a level's second failure in a row,

@@ -147,7 +147,7 @@ const std::vector<CardFields>& cards() {
          kGotIt},
         {"tut_mode3_computer_tut",
          {0.f, -130.f},
-         500.f,
+         580.f,
          "Computers",
          {"Lean on a computer to hack it.", "When the bar is full, the lasers it runs go dark."},
          "computer_tutorial_btn",
