@@ -245,13 +245,13 @@ Picture floorPatterned() {
 }
 
 Picture floorVinyl() {
-    // Sheet vinyl with fine specks and welded seams every two units.
+    // Sheet vinyl with fine flecks and welded seams every two units.
     return greyTiling(256, 4.f, [](Vec2 p) {
         if (std::fmod(p.x * 2.f, 1.f) < 0.006f) return 0.7f;
         float k = 0.88f + 0.05f * noise(p, 8, 351);
-        const float speck =
+        const float fleck =
             hash01(static_cast<int>(p.x * 256.f), static_cast<int>(p.y * 256.f), 353);
-        if (speck > 0.93f) k *= speck > 0.965f ? 0.8f : 1.08f;
+        if (fleck > 0.93f) k *= fleck > 0.965f ? 0.8f : 1.08f;
         return std::min(k, 1.f);
     });
 }

@@ -582,7 +582,7 @@ void registerHazardTypes() {
                                               numberProp("beamYaw", 0.f, kAngle)},
                                              buildMovingLaser});
     // A rotary laser's designer values; `direction` only multiplies the turn.
-    const std::vector<PropSpec> rotary = {
+    const std::vector<PropDecl> rotary = {
         numberProp("startingRotationY", 0.f, kAngle),
         numberProp("rotationSpeed", 15.f, atLeast(0, kMaxTurnSpeed)),
         numberProp("direction", 1.f, atLeast(-10, 10)), numberProp("laserReach", 15.f, kReach),

@@ -301,8 +301,8 @@ void collectLayers(const json& layers, const MapFrame& frame, Vec2 origin, int d
 }
 
 // The map's own properties: the view.
-const std::vector<PropSpec>& mapPropertyTable() {
-    static const std::vector<PropSpec> table = {
+const std::vector<PropDecl>& mapPropertyTable() {
+    static const std::vector<PropDecl> table = {
         optionalNumberProp("view_x", atLeast(-kMaxWorldUnits, kMaxWorldUnits)),
         optionalNumberProp("view_z", atLeast(-kMaxWorldUnits, kMaxWorldUnits)),
         optionalNumberProp("view_size", above(0, kMaxMapUnits))};

@@ -86,7 +86,7 @@ constexpr PropRange above(double min, double max) {
 }
 
 // One property of a type, declared once: its name, kind, default and sane values.
-struct PropSpec {
+struct PropDecl {
     std::string name;
     PropKind kind = PropKind::Number;
     std::optional<PropValue> def;    // filled in when the map leaves the property out
@@ -95,17 +95,17 @@ struct PropSpec {
     std::vector<PropValue> choices;  // when not empty, the only values allowed
 };
 
-PropSpec flagProp(std::string name, bool def);
-PropSpec intProp(std::string name, int def, PropRange range);
-PropSpec requiredIntProp(std::string name, PropRange range);
-PropSpec intChoiceProp(std::string name, int def, std::vector<int> choices);
-PropSpec numberProp(std::string name, float def, PropRange range);
+PropDecl flagProp(std::string name, bool def);
+PropDecl intProp(std::string name, int def, PropRange range);
+PropDecl requiredIntProp(std::string name, PropRange range);
+PropDecl intChoiceProp(std::string name, int def, std::vector<int> choices);
+PropDecl numberProp(std::string name, float def, PropRange range);
 // A number the map may leave out; the reader supplies what its absence means.
-PropSpec optionalNumberProp(std::string name, PropRange range);
-PropSpec textProp(std::string name, std::string def, std::vector<std::string> choices = {});
+PropDecl optionalNumberProp(std::string name, PropRange range);
+PropDecl textProp(std::string name, std::string def, std::vector<std::string> choices = {});
 // A text the map must give, one of `choices`.
-PropSpec requiredTextProp(std::string name, std::vector<std::string> choices);
-PropSpec objectRefProp(std::string name);
+PropDecl requiredTextProp(std::string name, std::vector<std::string> choices);
+PropDecl objectRefProp(std::string name);
 
 // A number as the load errors write it ("2.5", "1e+06").
 std::string levelNumberText(double v);
@@ -115,7 +115,7 @@ std::string levelNumberText(double v);
                                     const char* wanted);
 // Checks custom properties against a table: every one declared, of its kind and within its
 // values; the absent ones get their defaults. Throws LevelError naming the property.
-std::map<std::string, PropValue> checkProperties(const std::vector<PropSpec>& table,
+std::map<std::string, PropValue> checkProperties(const std::vector<PropDecl>& table,
                                                  std::map<std::string, PropValue> props);
 
 // How far anything of a level may reach, in world units: a map spans at most kMaxMapUnits each
@@ -168,7 +168,7 @@ class LevelBuild {
 using LevelObjectBuilder = std::function<GameObject*(LevelBuild&, const LevelObject&)>;
 
 struct LevelObjectType {
-    std::vector<PropSpec> properties;  // everything it takes; any other property is an error
+    std::vector<PropDecl> properties;  // everything it takes; any other property is an error
     LevelObjectBuilder build;
     bool neededInLevel = false;  // a playable level holds at least one
 };

@@ -7,46 +7,46 @@
 // against them: kinds, ranges, choices, defaults and the missing and unknown ones.
 namespace qb {
 
-PropSpec flagProp(std::string name, bool def) {
+PropDecl flagProp(std::string name, bool def) {
     return {std::move(name), PropKind::Bool, def, false, {}, {}};
 }
 
-PropSpec intProp(std::string name, int def, PropRange range) {
+PropDecl intProp(std::string name, int def, PropRange range) {
     return {std::move(name), PropKind::Int, def, false, range, {}};
 }
 
-PropSpec requiredIntProp(std::string name, PropRange range) {
+PropDecl requiredIntProp(std::string name, PropRange range) {
     return {std::move(name), PropKind::Int, std::nullopt, true, range, {}};
 }
 
-PropSpec intChoiceProp(std::string name, int def, std::vector<int> choices) {
-    PropSpec s{std::move(name), PropKind::Int, def, false, {}, {}};
+PropDecl intChoiceProp(std::string name, int def, std::vector<int> choices) {
+    PropDecl s{std::move(name), PropKind::Int, def, false, {}, {}};
     for (int c : choices) s.choices.emplace_back(c);
     return s;
 }
 
-PropSpec numberProp(std::string name, float def, PropRange range) {
+PropDecl numberProp(std::string name, float def, PropRange range) {
     return {std::move(name), PropKind::Number, def, false, range, {}};
 }
 
-PropSpec optionalNumberProp(std::string name, PropRange range) {
+PropDecl optionalNumberProp(std::string name, PropRange range) {
     return {std::move(name), PropKind::Number, std::nullopt, false, range, {}};
 }
 
-PropSpec textProp(std::string name, std::string def, std::vector<std::string> choices) {
-    PropSpec s{std::move(name), PropKind::Text, std::move(def), false, {}, {}};
+PropDecl textProp(std::string name, std::string def, std::vector<std::string> choices) {
+    PropDecl s{std::move(name), PropKind::Text, std::move(def), false, {}, {}};
     for (std::string& c : choices) s.choices.emplace_back(std::move(c));
     return s;
 }
 
-PropSpec requiredTextProp(std::string name, std::vector<std::string> choices) {
-    PropSpec s = textProp(std::move(name), "", std::move(choices));
+PropDecl requiredTextProp(std::string name, std::vector<std::string> choices) {
+    PropDecl s = textProp(std::move(name), "", std::move(choices));
     s.def.reset();
     s.required = true;
     return s;
 }
 
-PropSpec objectRefProp(std::string name) {
+PropDecl objectRefProp(std::string name) {
     return {std::move(name), PropKind::ObjectRef, ObjectRefId{0}, false, {}, {}};
 }
 
@@ -122,7 +122,7 @@ std::string choiceText(const std::vector<PropValue>& choices) {
 }
 
 // The value in the kind the table declares (a whole number given for a number becomes one).
-PropValue asKind(const PropSpec& decl, const PropValue& v) {
+PropValue asKind(const PropDecl& decl, const PropValue& v) {
     switch (decl.kind) {
         case PropKind::Bool:
             if (std::holds_alternative<bool>(v)) return v;
@@ -144,7 +144,7 @@ PropValue asKind(const PropSpec& decl, const PropValue& v) {
     wrongPropertyKind(decl.name, v, kindName(decl.kind));
 }
 
-void checkValue(const PropSpec& decl, const PropValue& v) {
+void checkValue(const PropDecl& decl, const PropValue& v) {
     if (!decl.choices.empty()) {
         for (const PropValue& c : decl.choices)
             if (c == v) return;
@@ -169,19 +169,19 @@ void wrongPropertyKind(const std::string& prop, const PropValue& v, const char* 
     throw LevelError("property '" + prop + "' is " + kindOf(v) + ", not " + wanted);
 }
 
-std::map<std::string, PropValue> checkProperties(const std::vector<PropSpec>& table,
+std::map<std::string, PropValue> checkProperties(const std::vector<PropDecl>& table,
                                                  std::map<std::string, PropValue> props) {
-    auto declared = [&](const std::string& name) -> const PropSpec* {
-        for (const PropSpec& s : table)
+    auto declared = [&](const std::string& name) -> const PropDecl* {
+        for (const PropDecl& s : table)
             if (s.name == name) return &s;
         return nullptr;
     };
     for (auto& [name, value] : props) {
-        const PropSpec* decl = declared(name);
+        const PropDecl* decl = declared(name);
         if (!decl) {
             // Almost always a typo: name what the type does take.
             std::string list;
-            for (const PropSpec& s : table) list += (list.empty() ? "" : ", ") + s.name;
+            for (const PropDecl& s : table) list += (list.empty() ? "" : ", ") + s.name;
             throw LevelError(
                 "has the unknown property '" + name + "'" +
                 (list.empty() ? std::string(" (it takes none)") : " (known: " + list + ")"));
@@ -189,7 +189,7 @@ std::map<std::string, PropValue> checkProperties(const std::vector<PropSpec>& ta
         value = asKind(*decl, value);
         checkValue(*decl, value);
     }
-    for (const PropSpec& s : table) {
+    for (const PropDecl& s : table) {
         if (props.count(s.name)) continue;
         if (s.required)
             throw LevelError("property '" + s.name + "' (" + tiledTypeName(s.kind) +

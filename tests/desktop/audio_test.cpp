@@ -199,18 +199,18 @@ TEST(MusicStream, DecodesAsSdlDoesFromAnyPointAndLoops) {
     for (const char* clip : {"music_menu", "music_level1", "siren"}) {
         SCOPED_TRACE(clip);
         const std::string path = std::string(QB_SOURCE_DIR "/assets/audio/") + clip + ".wav";
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* raw = nullptr;
         Uint32 bytes = 0;
-        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &raw, &bytes), nullptr) << SDL_GetError();
+        ASSERT_NE(SDL_LoadWAV(path.c_str(), &format, &raw, &bytes), nullptr) << SDL_GetError();
         const std::vector<Sint16> whole(reinterpret_cast<Sint16*>(raw),
                                         reinterpret_cast<Sint16*>(raw) + bytes / 2);
         SDL_FreeWAV(raw);
 
         MusicStream stream;
         std::string error;
-        ASSERT_TRUE(stream.open(path, spec.freq, AUDIO_S16SYS, 1, &error)) << error;
-        EXPECT_NEAR(stream.length(), static_cast<double>(whole.size()) / spec.freq, 1e-9);
+        ASSERT_TRUE(stream.open(path, format.freq, AUDIO_S16SYS, 1, &error)) << error;
+        EXPECT_NEAR(stream.length(), static_cast<double>(whole.size()) / format.freq, 1e-9);
         std::vector<Sint16> decoded, block;
         while (decoded.size() < whole.size() + 3000) {
             ASSERT_TRUE(stream.decodeBlock(&block));
