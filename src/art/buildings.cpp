@@ -24,7 +24,7 @@ Rgba grey(float k) {
 Picture greyTiling(int side, float tile, const std::function<float(Vec2)>& k) {
     Canvas c(side, side);
     c.paintAll([&](Vec2 p) { return grey(k(p)); });
-    Picture pic{side, side, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.worldTile = tile;
     return pic;
 }
@@ -287,7 +287,7 @@ void shadow(Canvas& c, Vec2 at, Vec2 half, float r) {
 }
 
 Picture finish(const Canvas& c) {
-    return {c.width(), c.height(), c.premultipliedRows()};
+    return c.picture();
 }
 
 constexpr Rgba kFoliage = rgb(0.22f, 0.43f, 0.31f);

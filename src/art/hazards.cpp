@@ -29,7 +29,7 @@ Picture officerBody() {
     outlined(
         c, [](Vec2 p) { return sdStar(p, Vec2(0.62f, 0.8f), 0.07f, 0.03f); }, kGoldLight, 0.012f,
         rgb(0.5f, 0.5f, 0.5f));
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 Picture officerCap() {
@@ -43,7 +43,7 @@ Picture officerCap() {
     outlined(
         c, [](Vec2 p) { return sdStar(p, Vec2(0.5f, 0.72f), 0.11f, 0.045f); }, kWhite, 0.015f,
         rgb(0.45f, 0.45f, 0.5f));
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 Picture cameraBody() {
@@ -59,7 +59,7 @@ Picture cameraBody() {
     });
     c.fill([](Vec2 p) { return sdBox(p, Vec2(0.75f, 0.5f), Vec2(0.1f, 0.2f), 0.03f); },
            rgb(0.6f, 0.6f, 0.64f));
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 Picture plateWithBolts(float rim) {
@@ -75,7 +75,7 @@ Picture plateWithBolts(float rim) {
             c, [=](Vec2 p) { return sdCircle(p, at, 0.06f); }, shade(kWhite, 1.f), 0.02f,
             rgb(0.45f, 0.45f, 0.5f));
     }
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 Picture laserEmitter() {
@@ -91,7 +91,7 @@ Picture laserEmitter() {
     c.fill([](Vec2 p) { return std::abs(sdCircle(p, Vec2(0.5f), 0.2f)) - 0.04f; },
            rgb(1.f, 0.45f, 0.45f));
     c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f), 0.13f); }, rgb(0.25f, 0.25f, 0.28f));
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 Picture cameraLens() {
@@ -103,7 +103,7 @@ Picture cameraLens() {
         return shade(kWhite, k);
     });
     c.glow([](Vec2 p) { return sdCircle(p, Vec2(0.38f, 0.62f), 0.05f); }, kWhite, 0.08f);
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 Picture laserBeam() {
@@ -113,7 +113,7 @@ Picture laserBeam() {
         const float d = (p.y - 0.5f) / 0.5f;
         return shade(kWhite, 0.55f + 0.45f * std::exp(-d * d * 4.f));
     });
-    return {32, 32, c.premultipliedRows()};
+    return c.picture();
 }
 
 // ---- presses, noise rings, turrets: each danger reads by its pattern as well as its colour
@@ -125,7 +125,7 @@ Picture pressDanger() {
         const bool band = std::fmod((p.x + p.y) * 3.f + 6.f, 1.f) < 0.5f;
         return withAlpha(shade(kWhite, band ? 1.f : 0.15f), band ? 0.95f : 0.8f);
     });
-    Picture pic{64, 64, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.worldTile = 0.5f;
     return pic;
 }
@@ -142,7 +142,7 @@ Picture pressWing() {
         outlined(
             c, [=](Vec2 p) { return sdCircle(p, Vec2(0.14f + 0.24f * i, 0.6f), 0.05f); }, kWhite,
             0.015f, rgb(0.45f, 0.45f, 0.5f));
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 // Sound waves: three rings round a dot, so the ring reads as a listener without its colour.
@@ -153,7 +153,7 @@ Picture noiseRing() {
                withAlpha(kWhite, 0.9f));
     c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f), 0.12f); }, withAlpha(kWhite, 0.35f));
     c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f), 0.05f); }, withAlpha(kWhite, 0.95f));
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 // A dashed outline: how far the ring will widen.
@@ -167,7 +167,7 @@ Picture noiseReach() {
             return dash ? std::abs(sdCircle(p, Vec2(0.5f), 0.47f)) - 0.018f : 1.f;
         },
         withAlpha(kWhite, 0.85f));
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 // A gun housing seen from above: vents along the back, a ringed port at the front.
@@ -184,7 +184,7 @@ Picture turretBody() {
     c.fill([](Vec2 p) { return std::abs(sdCircle(p, Vec2(0.5f, 0.7f), 0.14f)) - 0.03f; },
            rgb(0.5f, 0.5f, 0.55f));
     c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f, 0.7f), 0.09f); }, rgb(0.2f, 0.2f, 0.23f));
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 // Wedges round a centre: the wind-up disc, growing under a turret while it has the burglar in
@@ -200,7 +200,7 @@ Picture turretWindUp() {
             },
             withAlpha(kWhite, 0.9f));
     }
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 }  // namespace

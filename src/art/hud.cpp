@@ -23,7 +23,7 @@ Picture coinIcon(bool mirrored) {
     c.fill([=](Vec2 p) { return sdDollar(m(p), at, 0.44f, 0.04f); }, kGoldDark);
     c.fill([=](Vec2 p) { return sdArc(m(p), at, 0.39f, 100.f, 160.f, 0.025f); },
            withAlpha(kWhite, 0.75f));
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.uiShadow = true;
     return pic;
 }
@@ -58,7 +58,7 @@ Picture timerIcon() {
     c.fill([=](Vec2 p) { return sdSegment(p, at, at + Vec2(0.14f, 0.14f), 0.028f); }, kInk);
     c.fill([=](Vec2 p) { return sdSegment(p, at, at + Vec2(0.f, 0.2f), 0.02f); }, kRed);
     c.fill([=](Vec2 p) { return sdCircle(p, at, 0.04f); }, kInk);
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.uiShadow = true;
     return pic;
 }
@@ -78,7 +78,7 @@ Picture starPicture(bool lit) {
         outlined(c, star, kSlate, 0.035f);
         c.fill([&](Vec2 p) { return sdStar(p, at, 0.3f, 0.14f); }, shade(kSlate, 0.8f));
     }
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.uiShadow = true;
     return pic;
 }
@@ -111,7 +111,7 @@ Picture heartPicture(bool broken) {
             outlined(c, half, vertical(top, bottom, 0.15f, 0.85f), 0.035f);
         }
     }
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.uiShadow = true;
     return pic;
 }
@@ -123,7 +123,7 @@ Picture panelPicture() {
     c.fill([&](Vec2 p) { return std::abs(box(p) + 0.03f) - 0.025f; }, kWhite);
     c.fill([&](Vec2 p) { return std::max(std::abs(box(p) + 0.085f) - 0.012f, 0.62f - p.y); },
            withAlpha(kWhite, 0.5f));
-    Picture pic{64, 64, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.sliceBorder = 24.f;
     pic.sliceVirtual = 18.f;
     pic.uiShadow = true;
@@ -139,7 +139,7 @@ Picture buttonPicture() {
     c.fill([&](Vec2 p) { return std::max(body(p) + 0.06f, 0.6f - p.y); }, withAlpha(kWhite, 0.25f));
     c.fill([&](Vec2 p) { return std::abs(std::min(body(p), lip(p))) - 0.012f; },
            withAlpha(kInk, 0.35f));
-    Picture pic{64, 64, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.sliceBorder = 24.f;
     pic.sliceVirtual = 16.f;
     pic.uiShadow = true;
@@ -152,7 +152,7 @@ Picture sliderTrack() {
     c.fill([&](Vec2 p) { return box(p); }, rgb(0.45f, 0.5f, 0.65f));
     c.fill([&](Vec2 p) { return box(p) + 0.05f; },
            vertical(rgb(0.1f, 0.11f, 0.17f), rgb(0.2f, 0.23f, 0.33f)));
-    Picture pic{64, 64, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.sliceBorder = 26.f;
     pic.sliceVirtual = 14.f;
     return pic;
@@ -169,7 +169,7 @@ Picture roundButton(const Rgba& base, const Rgba& dark, const Sdf& glyph) {
            withAlpha(kWhite, 0.18f));
     c.fill([&](Vec2 p) { return glyph(p + Vec2(0.f, 0.025f)); }, withAlpha(dark, 0.9f));
     c.fill(glyph, kWhite);
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.uiShadow = true;
     return pic;
 }
@@ -342,7 +342,7 @@ Picture lockPicture() {
     outlined(c, body, vertical(kGold, kGoldDark, 0.15f, 0.65f), 0.035f);
     c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f, 0.42f), 0.06f); }, kInk);
     c.fill([](Vec2 p) { return sdBox(p, Vec2(0.5f, 0.32f), Vec2(0.025f, 0.07f)); }, kInk);
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.uiShadow = true;
     return pic;
 }
@@ -359,7 +359,7 @@ Picture switchPicture() {
     outlined(
         c, [](Vec2 p) { return sdBox(p, Vec2(0.255f, 0.5f), Vec2(0.235f, 0.06f), 0.055f); },
         vertical(rgb(0.36f, 0.68f, 0.96f), rgb(0.2f, 0.5f, 0.82f)), 0.006f);
-    Picture pic{256, 48, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.uiShadow = true;
     return pic;
 }
@@ -382,7 +382,7 @@ Picture vaultPicture(bool open) {
                                  Vec2(0.06f, 0.03f), 0.01f);
                 },
                 kCash, 0.012f);
-        Picture pic{256, 256, c.premultipliedRows()};
+        Picture pic = c.picture();
         pic.uiShadow = true;
         return pic;
     }
@@ -408,7 +408,7 @@ Picture vaultPicture(bool open) {
     }
     outlined(
         c, [=](Vec2 p) { return sdCircle(p, at, 0.08f); }, vertical(kGoldLight, kGoldDark), 0.02f);
-    Picture pic{256, 256, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.uiShadow = true;
     return pic;
 }
@@ -417,7 +417,7 @@ Picture burglarPortrait() {
     Canvas c(128, 128);
     c.setFrame(0.f, 0.f, 128.f, 1.65f);
     burglarFrame(c, 0.f);
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.uiShadow = true;
     return pic;
 }
@@ -438,7 +438,7 @@ Picture padPicture(bool pressed) {
         const std::vector<Vec2> tri = {tip, base + n * 0.06f, base - n * 0.06f};
         c.fill([=](Vec2 p) { return sdPolygon(p, tri) - 0.008f; }, withAlpha(kWhite, 0.7f));
     }
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 Picture knobPicture() {
@@ -450,7 +450,7 @@ Picture knobPicture() {
            }));
     c.fill([](Vec2 p) { return std::abs(sdCircle(p, Vec2(0.5f), 0.3f)) - 0.01f; },
            withAlpha(kSlate, 0.35f));
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ Picture powerDisabled() {
     Canvas c(128, 128);
     c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f, 0.5f), 0.47f); },
            withAlpha(rgb(0.05f, 0.06f, 0.1f), 0.62f));
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 // The stock count's badge in a power button's corner.
@@ -23,7 +23,7 @@ Picture powerBadge() {
     Canvas c(64, 64);
     c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f), 0.46f); }, kInk);
     c.fill([](Vec2 p) { return sdCircle(p, Vec2(0.5f), 0.38f); }, kRed);
-    Picture pic{64, 64, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.uiShadow = true;
     return pic;
 }
@@ -46,7 +46,7 @@ Picture computerDesk() {
                              Vec2(0.022f, 0.035f), 0.006f);
             },
             rgb(0.55f, 0.57f, 0.62f));
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 // The screen: a light glass with scan lines and text rows, tinted by its state.
@@ -67,7 +67,7 @@ Picture computerScreen() {
             },
             shade(kWhite, 0.45f));
     }
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 // A tutorial card's pointer: a gold arrow with a dark rim, its tip at the picture's left edge
@@ -96,13 +96,13 @@ Picture tutPointer(PointerWay way) {
     };
     c.fill([&](Vec2 p) { return shape(p) - 0.035f; }, withAlpha(kInk, 0.85f));
     c.fill(shape, kGold);
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 Picture plain(const Rgba& colour) {
     Canvas c(4, 4);
     c.paintAll([&](Vec2) { return colour; });
-    return {4, 4, c.premultipliedRows()};
+    return c.picture();
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ Picture floorTiles() {
         if (f.y > 1.f - grout - 0.035f || f.x < grout + 0.035f) k *= 1.04f;
         return shade(kFloor, k);
     });
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.worldTile = 2.f;
     return pic;
 }
@@ -57,7 +57,7 @@ Picture floorWood() {
         if (fy < gapY + 0.08f) k *= 0.88f;
         return shade(base, 0.8f * k);
     });
-    Picture pic{256, 256, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.worldTile = 4.f;
     return pic;
 }
@@ -83,7 +83,7 @@ Picture floorCarpet() {
                                                 static_cast<int>(p.y * 128.f), 63));
         return shade(col, k);
     });
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.worldTile = 2.f;
     return pic;
 }
@@ -115,7 +115,7 @@ Picture floorMarble() {
         col = mix(col, kMarbleVein, 0.35f * core);
         return col;
     });
-    Picture pic{384, 384, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.worldTile = 6.f;
     return pic;
 }
@@ -135,7 +135,7 @@ Picture floorConcrete() {
         if (edge < 0.012f) k *= 0.9f;
         return shade(kConcrete, k);
     });
-    Picture pic{256, 256, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.worldTile = 4.f;
     return pic;
 }
@@ -155,7 +155,7 @@ Picture wallBricks() {
         if (fy > 0.9f || fx > 0.985f) k *= 0.95f;
         return shade(kStone, k);
     });
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.worldTile = 1.f;
     return pic;
 }
@@ -167,7 +167,7 @@ Picture burglarSheet() {
         c.setFrame(128.f * f, 0.f, 128.f, 1.65f);
         burglarFrame(c, stride[f]);
     }
-    return {512, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 Picture moneyBundle() {
@@ -194,7 +194,7 @@ Picture moneyBundle() {
         c, [=](Vec2 p) { return sdBox(p, at, Vec2(0.075f, 0.235f), 0.01f, tilt); }, kPaper, 0.01f,
         shade(kPaper, 0.6f));
     c.fill([=](Vec2 p) { return sdDollar(rotate(p, at, tilt), at, 0.2f, 0.02f); }, kCashDark);
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 Picture moneyPop() {
@@ -207,7 +207,7 @@ Picture moneyPop() {
     const auto both = [&](Vec2 p) { return std::min(plus(p), dollar(p)); };
     c.fill([&](Vec2 p) { return both(p) - 0.035f; }, kInk);
     c.fill(both, vertical(kGoldLight, kGold, 0.25f, 0.75f));
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 Picture keyPicture(bool world, bool found) {
@@ -231,7 +231,7 @@ Picture keyPicture(bool world, bool found) {
         c.fill([&](Vec2 p) { return std::abs(key(p) + 0.02f) - 0.006f; },
                withAlpha(rgb(0.6f, 0.65f, 0.78f), 0.7f));
     }
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.uiShadow = !world;
     return pic;
 }
@@ -255,7 +255,7 @@ Picture doorClosed() {
         }
         return col;
     });
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.worldTile = 1.f;
     return pic;
 }
@@ -270,7 +270,7 @@ Picture doorOpen() {
         if (p.y < 0.08f || p.y > 0.92f) col = shade(kGold, 0.75f);
         return col;
     });
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.worldTile = 1.f;
     return pic;
 }
@@ -291,7 +291,7 @@ Picture exitPad() {
     c.fill([&](Vec2 p) { return chevron(p + Vec2(0.f, 0.03f)); }, withAlpha(kGreenDark, 0.8f));
     c.fill(chevron, kWhite);
     // Laid out by the exit's own texture scale, so the chevrons turn with the exit.
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.repeats = true;
     return pic;
 }
@@ -306,7 +306,7 @@ Picture exitArrow() {
         return std::min(shaft, sdPolygon(p, head) - 0.02f);
     };
     outlined(c, arrow, vertical(shade(kGreen, 1.35f), kGreen), 0.035f, kGreenDark);
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 // A soft green light, brightest in the middle; its alpha flickers.
@@ -316,7 +316,7 @@ Picture exitGlow() {
         const float d = glm::length((p - Vec2(0.5f)) * 2.f);
         return withAlpha(shade(kGreen, 1.5f), 0.55f * clamp01(1.f - d * d));
     });
-    return {64, 64, c.premultipliedRows()};
+    return c.picture();
 }
 
 Picture gateBars() {
@@ -328,7 +328,7 @@ Picture gateBars() {
         if (edge < 0.08f) col = rgb(0.55f, 0.57f, 0.62f);
         return shade(col, 0.92f + 0.1f * noise(p, 16, 8));
     });
-    Picture pic{128, 128, c.premultipliedRows()};
+    Picture pic = c.picture();
     pic.worldTile = 0.5f;
     return pic;
 }
@@ -347,7 +347,7 @@ Picture startRing() {
             },
             withAlpha(kGoldLight, 0.9f));
     }
-    return {128, 128, c.premultipliedRows()};
+    return c.picture();
 }
 
 }  // namespace

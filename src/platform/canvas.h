@@ -84,6 +84,8 @@ class Canvas {
 
     // Pixels as RGBA8 with premultiplied alpha, bottom row first (as OpenGL takes them).
     std::vector<std::uint8_t> premultipliedRows() const;
+    // The canvas as a picture of its own size, its pixels as premultipliedRows() gives them.
+    Picture picture() const { return {w_, h_, premultipliedRows()}; }
     const Rgba& at(int x, int y) const { return px_[static_cast<std::size_t>(y) * w_ + x]; }
 
   private:
