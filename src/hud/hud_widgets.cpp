@@ -55,9 +55,9 @@ GameObject* powerButton(Engine& e, GameObject* powers, const std::string& name,
                                    .size = Vec2(22.f),
                                    .text = "0",
                                    .fontSize = 14.f,
-                                   .color = palette::kText});
+                                   .color = palette::kText,
+                                   .bold = true});
     setDepth(value, 3);
-    value->getComponent<Label>()->bold = true;
     return b;
 }
 
@@ -106,15 +106,15 @@ void buildClock(Engine& e, GameObject* root) {
                                         .size = Vec2(38.f),
                                         .sprite = "timer_icon"});
     addAnimator(timerIcon, AnimClip::Blink, false);
-    GameObject* timer = makeLabel(e, root,
-                                  {.name = "TimerLabel",
-                                   .anchor = anchor::kTop,
-                                   .offset = Vec2(14.f, -30.f),
-                                   .size = Vec2(80.f, 40.f),
-                                   .text = "00",
-                                   .fontSize = 32.f,
-                                   .color = palette::kText});
-    timer->getComponent<Label>()->bold = true;
+    makeLabel(e, root,
+              {.name = "TimerLabel",
+               .anchor = anchor::kTop,
+               .offset = Vec2(14.f, -30.f),
+               .size = Vec2(80.f, 40.f),
+               .text = "00",
+               .fontSize = 32.f,
+               .color = palette::kText,
+               .bold = true});
     // The seconds played so far: a small captioned chip beside the countdown, so the second number
     // reads as what it is.
     GameObject* played = makeSprite(e, root,
@@ -124,22 +124,22 @@ void buildClock(Engine& e, GameObject* root) {
                                      .size = Vec2(96.f, 20.f),
                                      .sprite = "panel",
                                      .color = palette::kPanel});
-    GameObject* caption = makeLabel(e, played,
-                                    {.name = "counter_caption",
-                                     .offset = Vec2(-20.f, 0.f),
-                                     .size = Vec2(56.f, 20.f),
-                                     .text = "played",
-                                     .fontSize = 12.f,
-                                     .color = palette::kDim});
-    caption->getComponent<Label>()->align = TextAlign::Right;
-    GameObject* counter = makeLabel(e, played,
-                                    {.name = "counter",
-                                     .offset = Vec2(34.f, 0.f),
-                                     .size = Vec2(36.f, 20.f),
-                                     .text = "0",
-                                     .fontSize = 14.f,
-                                     .color = palette::kText});
-    counter->getComponent<Label>()->align = TextAlign::Left;
+    makeLabel(e, played,
+              {.name = "counter_caption",
+               .offset = Vec2(-20.f, 0.f),
+               .size = Vec2(56.f, 20.f),
+               .text = "played",
+               .fontSize = 12.f,
+               .color = palette::kDim,
+               .align = TextAlign::Right});
+    makeLabel(e, played,
+              {.name = "counter",
+               .offset = Vec2(34.f, 0.f),
+               .size = Vec2(36.f, 20.f),
+               .text = "0",
+               .fontSize = 14.f,
+               .color = palette::kText,
+               .align = TextAlign::Left});
 }
 
 // What the burglar has taken: the money of the level and the key.
@@ -156,16 +156,16 @@ void buildTakings(Engine& e, GameObject* root) {
     addAnimator(coin, AnimClip::Pulse, false);
     // The world point under the coin, where a taken pickup's coin flies.
     e.createObject("dollar")->addComponent<FollowHudWidget>()->widget = coin;
-    GameObject* money = makeLabel(e, root,
-                                  {.name = "currentMoney",
-                                   .anchor = anchor::kTopLeft,
-                                   .offset = Vec2(104.f, -30.f),
-                                   .size = Vec2(100.f, 36.f),
-                                   .text = "0",
-                                   .fontSize = 28.f,
-                                   .color = palette::kGold});
-    money->getComponent<Label>()->align = TextAlign::Left;
-    money->getComponent<Label>()->bold = true;
+    makeLabel(e, root,
+              {.name = "currentMoney",
+               .anchor = anchor::kTopLeft,
+               .offset = Vec2(104.f, -30.f),
+               .size = Vec2(100.f, 36.f),
+               .text = "0",
+               .fontSize = 28.f,
+               .color = palette::kGold,
+               .bold = true,
+               .align = TextAlign::Left});
     GameObject* key = makeSprite(e, root,
                                  {.name = "isKeyCollected_img",
                                   .anchor = anchor::kTopLeft,
@@ -311,9 +311,8 @@ void buildHackingBar(Engine& e, GameObject* root) {
                .size = Vec2(kSideBand - 6.f, 16.f),
                .text = "HACKING",
                .fontSize = 10.f,
-               .color = palette::kDim})
-        ->getComponent<Label>()
-        ->bold = true;
+               .color = palette::kDim,
+               .bold = true});
     base->setActive(false);
 }
 

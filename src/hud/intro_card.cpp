@@ -29,9 +29,8 @@ void buildIntroCard(Engine& e, GameObject* cover, int mode, int level) {
                .size = Vec2(760.f, 60.f),
                .text = std::string(levelTitle(mode, level)),
                .fontSize = 38.f,
-               .color = palette::kGold})
-        ->getComponent<Label>()
-        ->bold = true;
+               .color = palette::kGold,
+               .bold = true});
     makeSprite(e, card,
                {.name = "rule",
                 .offset = Vec2(0.f, -22.f),

@@ -162,30 +162,30 @@ GameObject* buildCompletionPanel(Engine& e, GameObject* root, Ref<Animator>& pan
                .color = palette::kDim})
         ->getComponent<Label>()
         ->align = TextAlign::Left;
-    GameObject* score = makeLabel(e, p,
-                                  {.name = "level_score",
-                                   .offset = Vec2(90.f, -60.f),
-                                   .size = Vec2(180.f, 40.f),
-                                   .text = "0",
-                                   .fontSize = 34.f,
-                                   .color = palette::kGold});
-    score->getComponent<Label>()->bold = true;
-    score->getComponent<Label>()->align = TextAlign::Right;
+    makeLabel(e, p,
+              {.name = "level_score",
+               .offset = Vec2(90.f, -60.f),
+               .size = Vec2(180.f, 40.f),
+               .text = "0",
+               .fontSize = 34.f,
+               .color = palette::kGold,
+               .bold = true,
+               .align = TextAlign::Right});
     GameObject* best = makeLabel(e, p,
                                  {.name = "best_note",
                                   .offset = Vec2(-120.f, -96.f),
                                   .size = Vec2(200.f, 28.f),
                                   .fontSize = 22.f,
-                                  .color = palette::kGold});
-    best->getComponent<Label>()->bold = true;
+                                  .color = palette::kGold,
+                                  .bold = true});
     addAnimator(best, AnimClip::PopIn, true, 0.2f);
     GameObject* unlock = makeLabel(e, p,
                                    {.name = "unlock_note",
                                     .offset = Vec2(90.f, -96.f),
                                     .size = Vec2(240.f, 28.f),
                                     .fontSize = 22.f,
-                                    .color = palette::kGood});
-    unlock->getComponent<Label>()->bold = true;
+                                    .color = palette::kGood,
+                                    .bold = true});
     addAnimator(unlock, AnimClip::PopIn, true, 0.2f);
     GameObject* btns = makeWidget(e, p,
                                   {.name = "btns",

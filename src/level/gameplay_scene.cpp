@@ -24,7 +24,6 @@
 #include "state/SoundController.h"
 #include "state/game_constants.h"
 #include "state/ghost_price.h"
-#include "state/ghost_price.h"
 #include "store/store_script.h"
 #include "tutorials/tutorial_cards.h"
 #include "ui/ui_style.h"
@@ -60,9 +59,8 @@ void buildFailPrompt(Engine& e, GameObject* root, level_controller& lc) {
                .size = Vec2(340.f, 40.f),
                .text = "Level Failed",
                .fontSize = 32.f,
-               .color = palette::kDanger})
-        ->getComponent<Label>()
-        ->bold = true;
+               .color = palette::kDanger,
+               .bold = true});
     makeLabel(e, p,
               {.name = "caught_by_lbl",
                .offset = Vec2(0.f, -20.f),

@@ -40,8 +40,8 @@ void homeTitle(Engine& e, GameObject* pg) {
                                   .size = Vec2(600.f, 90.f),
                                   .text = "Quobblet",
                                   .fontSize = 68.f,
-                                  .color = palette::kGold});
-    name->getComponent<Label>()->bold = true;
+                                  .color = palette::kGold,
+                                  .bold = true});
     addAnimator(name, AnimClip::FadeOut, false, 0.5f);
     makeLabel(e, pg,
               {.name = "tagline",
@@ -176,13 +176,13 @@ GameObject* levelButton(Engine& e, GameObject* page, GameObject* pg, int m, int 
                                 .method = "OnLevelBtnClick_mode" + std::to_string(m)});
     addAnimator(b, AnimClip::Pulse, false);
     GameObject* unlock = makeWidget(e, b, {.name = "unlock", .size = Vec2(92.f, 82.f)});
-    GameObject* number = makeLabel(e, unlock,
-                                   {.name = "number",
-                                    .offset = Vec2(0.f, 10.f),
-                                    .size = Vec2(80.f, 40.f),
-                                    .text = std::to_string(i + 1),
-                                    .fontSize = 32.f});
-    number->getComponent<Label>()->bold = true;
+    makeLabel(e, unlock,
+              {.name = "number",
+               .offset = Vec2(0.f, 10.f),
+               .size = Vec2(80.f, 40.f),
+               .text = std::to_string(i + 1),
+               .fontSize = 32.f,
+               .bold = true});
     for (int s = 1; s <= 3; ++s)
         makeSprite(e, unlock,
                    {.name = "str" + std::to_string(s),
@@ -227,9 +227,8 @@ void lockedNote(Engine& e, GameObject* page, int m) {
                .offset = Vec2(20.f, 0.f),
                .size = Vec2(340.f, 40.f),
                .text = "Finish Mode " + std::to_string(m - 1) + " to open",
-               .color = palette::kGold})
-        ->getComponent<Label>()
-        ->bold = true;
+               .color = palette::kGold,
+               .bold = true});
 }
 
 void buildLevelPage(Engine& e, GameObject* root) {

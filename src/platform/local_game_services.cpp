@@ -86,15 +86,15 @@ GameObject* makeScreen(Engine& e, const std::string& name, Vec2 panelSize, const
     makeHitBox(shade);
     GameObject* panel = makeSprite(
         e, root, {.name = "panel", .size = panelSize, .sprite = "panel", .color = kPanelColour});
-    GameObject* t = makeLabel(e, panel,
-                              {.name = "title",
-                               .anchor = anchor::kTop,
-                               .offset = Vec2(0.f, -28.f),
-                               .size = Vec2(panelSize.x - 40.f, 36.f),
-                               .text = title,
-                               .fontSize = 26.f,
-                               .color = kTitleColour});
-    t->getComponent<Label>()->bold = true;
+    makeLabel(e, panel,
+              {.name = "title",
+               .anchor = anchor::kTop,
+               .offset = Vec2(0.f, -28.f),
+               .size = Vec2(panelSize.x - 40.f, 36.f),
+               .text = title,
+               .fontSize = 26.f,
+               .color = kTitleColour,
+               .bold = true});
     GameObject* close = makeButton(e, panel,
                                    {.name = "close_btn",
                                     .anchor = anchor::kBottom,
@@ -405,15 +405,15 @@ void LocalGameServices::showAchievements() {
                     .size = Vec2(14.f, 14.f),
                     .sprite = "white",
                     .color = done ? kUnlockedColour : Color{0.32f, 0.35f, 0.44f, 1.f}});
-        GameObject* name = makeLabel(e, line,
-                                     {.name = "name",
-                                      .anchor = anchor::kLeft,
-                                      .offset = Vec2(190.f, 0.f),
-                                      .size = Vec2(330.f, 25.f),
-                                      .text = items[i].title,
-                                      .fontSize = 14.f,
-                                      .color = done ? kTextColour : kDimColour});
-        name->getComponent<Label>()->align = TextAlign::Left;
+        makeLabel(e, line,
+                  {.name = "name",
+                   .anchor = anchor::kLeft,
+                   .offset = Vec2(190.f, 0.f),
+                   .size = Vec2(330.f, 25.f),
+                   .text = items[i].title,
+                   .fontSize = 14.f,
+                   .color = done ? kTextColour : kDimColour,
+                   .align = TextAlign::Left});
         if (s && !done)
             makeLabel(e, line,
                       {.name = "progress",

@@ -26,11 +26,12 @@ void addSprite(GameObject* obj, const std::string& sprite, Color color) {
     s->color = color;
 }
 
-void addLabel(GameObject* obj, const std::string& text, float fontSize, Color color) {
+Label* addLabel(GameObject* obj, const std::string& text, float fontSize, Color color) {
     auto* l = obj->addComponent<Label>();
     l->text = text;
     l->fontSize = fontSize;
     l->color = color;
+    return l;
 }
 }  // namespace
 
@@ -46,7 +47,9 @@ GameObject* makeSprite(Engine& engine, GameObject* parent, const SpriteFields& f
 
 GameObject* makeLabel(Engine& engine, GameObject* parent, const LabelFields& fields) {
     GameObject* obj = placed(engine, parent, fields, fields.size);
-    addLabel(obj, fields.text, fields.fontSize, fields.color);
+    Label* label = addLabel(obj, fields.text, fields.fontSize, fields.color);
+    label->bold = fields.bold;
+    label->align = fields.align;
     return obj;
 }
 

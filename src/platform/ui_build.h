@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/math.h"
+#include "platform/ui.h"
 
 namespace qb {
 
@@ -61,6 +62,8 @@ struct LabelFields {
     std::string text{};
     float fontSize = 24.f;
     Color color{};
+    bool bold = false;
+    TextAlign align = TextAlign::Center;
 };
 GameObject* makeLabel(Engine& engine, GameObject* parent, const LabelFields& fields);
 

@@ -147,14 +147,14 @@ void registerEngineScene(Engine& engine) {
                                                     .size = kFullScreen,
                                                     .sprite = "white",
                                                     .color = palette::kBackdrop}));
-        GameObject* name = makeLabel(e, splash,
-                                     {.name = "name",
-                                      .offset = Vec2(0.f, 200.f),
-                                      .size = Vec2(500.f, 60.f),
-                                      .text = "Quobblet",
-                                      .fontSize = 44.f,
-                                      .color = palette::kGold});
-        name->getComponent<Label>()->bold = true;
+        makeLabel(e, splash,
+                  {.name = "name",
+                   .offset = Vec2(0.f, 200.f),
+                   .size = Vec2(500.f, 60.f),
+                   .text = "Quobblet",
+                   .fontSize = 44.f,
+                   .color = palette::kGold,
+                   .bold = true});
 
         GameObject* shell = e.createObject("vintaro_engine");
         auto* v = shell->addComponent<vintaro_engine>();

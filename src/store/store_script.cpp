@@ -182,14 +182,14 @@ GameObject* buildStorePanel(Engine& e, GameObject* parent, GameObject* closeTarg
         60.f;
     iconButton(e, shop, closeMethod, Vec2(246.f, 156.f), "btn_close", closeTarget, closeMethod,
                48.f);
-    GameObject* cash = cashChip(e, shop,
-                                {.name = "cash",
-                                 .anchor = anchor::kTopLeft,
-                                 .offset = Vec2(92.f, -30.f),
-                                 .size = Vec2(150.f, 40.f),
-                                 .amountName = "total_cash",
-                                 .color = palette::kInset});
-    childAt(cash, "total_cash")->getComponent<Label>()->bold = true;
+    cashChip(e, shop,
+             {.name = "cash",
+              .anchor = anchor::kTopLeft,
+              .offset = Vec2(92.f, -30.f),
+              .size = Vec2(150.f, 40.f),
+              .amountName = "total_cash",
+              .color = palette::kInset,
+              .bold = true});
 
     for (int i = 0; i < 6; ++i) {
         const store_script::Page& pg = store_script::pages()[i];
@@ -198,24 +198,24 @@ GameObject* buildStorePanel(Engine& e, GameObject* parent, GameObject* closeTarg
         makeSprite(
             e, page,
             {.name = "icon", .offset = Vec2(-150.f, 40.f), .size = Vec2(120.f), .sprite = pg.icon});
-        GameObject* name = makeLabel(e, page,
-                                     {.name = "name",
-                                      .offset = Vec2(60.f, 84.f),
-                                      .size = Vec2(300.f, 40.f),
-                                      .text = pg.title,
-                                      .fontSize = 30.f,
-                                      .color = palette::kText});
-        name->getComponent<Label>()->bold = true;
+        makeLabel(e, page,
+                  {.name = "name",
+                   .offset = Vec2(60.f, 84.f),
+                   .size = Vec2(300.f, 40.f),
+                   .text = pg.title,
+                   .fontSize = 30.f,
+                   .color = palette::kText,
+                   .bold = true});
         text(e, page, "about", Vec2(60.f, 40.f), Vec2(300.f, 50.f), pg.about, 16.f);
         text(e, page, "owned", Vec2(20.f, -6.f), Vec2(120.f, 30.f), "Owned", 18.f);
-        GameObject* qty = makeLabel(e, page,
-                                    {.name = "quantity",
-                                     .offset = Vec2(110.f, -6.f),
-                                     .size = Vec2(80.f, 34.f),
-                                     .text = "0",
-                                     .fontSize = 26.f,
-                                     .color = palette::kText});
-        qty->getComponent<Label>()->bold = true;
+        makeLabel(e, page,
+                  {.name = "quantity",
+                   .offset = Vec2(110.f, -6.f),
+                   .size = Vec2(80.f, 34.f),
+                   .text = "0",
+                   .fontSize = 26.f,
+                   .color = palette::kText,
+                   .bold = true});
         makeSprite(e, page,
                    {.name = "price_coin",
                     .offset = Vec2(-176.f, -52.f),

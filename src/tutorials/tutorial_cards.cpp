@@ -177,9 +177,8 @@ GameObject* buildCard(Engine& e, GameObject* parent, GameObject* root, const Car
                .size = Vec2(c.width - 40.f, 34.f),
                .text = c.title,
                .fontSize = 26.f,
-               .color = palette::kGold})
-        ->getComponent<Label>()
-        ->bold = true;
+               .color = palette::kGold,
+               .bold = true});
     for (size_t i = 0; i < c.lines.size(); ++i) {
         // The movement card's one line is "lbl", whose text the joystick scheme changes.
         const std::string name = c.lines.size() == 1 ? "lbl" : "line" + std::to_string(i + 1);

@@ -37,8 +37,8 @@ GameObject* title(Engine& e, GameObject* panel, const std::string& name, const s
                                .size = Vec2(width, 40.f),
                                .text = text,
                                .fontSize = fontSize,
-                               .color = color});
-    l->getComponent<Label>()->bold = true;
+                               .color = color,
+                               .bold = true});
     return l;
 }
 
@@ -111,7 +111,8 @@ GameObject* cashChip(Engine& e, GameObject* parent, const CashChipFields& f) {
                .size = Vec2(f.size.x - coin * 1.3f, f.size.y - 6.f),
                .text = "0",
                .fontSize = f.fontSize,
-               .color = palette::kGold});
+               .color = palette::kGold,
+               .bold = f.bold});
     return chip;
 }
 

@@ -78,6 +78,7 @@ struct CashChipFields {
     std::string amountName{};
     Color color = palette::kPanel;
     float fontSize = 24.f;
+    bool bold = false;
 };
 GameObject* cashChip(Engine& e, GameObject* parent, const CashChipFields& fields);
 // A two-way switch: the picture "switch" whose horizontal scale shows the state (+1 the left
