@@ -20,7 +20,6 @@ namespace {
 using namespace style;
 
 constexpr Color kAlarm{1.f, 0.22f, 0.16f, 1.f};
-constexpr Color kWhiteHot{1.f, 0.95f, 0.9f, 1.f};
 // The marks are drawn above the walls and the cameras' heads, so nothing hides them from the view
 // straight down.
 constexpr float kMarkHeight = 2.f;
@@ -115,7 +114,7 @@ void CatchBeat::markCatcher(double now) {
         const Vec3 scale = by ? by->transform().localScale() : Vec3(1.f);
         const float size = std::max(0.9f, 0.5f * std::max(scale.x, scale.z) + 0.25f);
         danger_look::drawRing(catcherRing, at, size * danger_look::pulse(now, 0.95f, 1.12f));
-        catcherRing.startColor = catcherRing.endColor = hot ? kWhiteHot : kAlarm;
+        catcherRing.startColor = catcherRing.endColor = hot ? danger_look::kWhiteHot : kAlarm;
     }
     if (hasCatcher_ && burglar)
         danger_look::drawRay(strike, at, raised(burglar->transform().position()), kAlarm,
@@ -128,7 +127,7 @@ void CatchBeat::markCatcher(double now) {
 void CatchBeat::markTimer(bool hot) {
     if (GameObject* timer = timer_.get())
         if (auto* label = timer->getComponent<Label>())
-            label->color = hot ? kWhiteHot : palette::kDanger;
+            label->color = hot ? danger_look::kWhiteHot : palette::kDanger;
 }
 
 }  // namespace qb

@@ -5,13 +5,13 @@
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "state/game_constants.h"
+#include "state/level_tables.h"
 
 namespace qb {
 
 std::optional<GhostRoute> loadGhostRoute(int mode, int level, std::string* error) {
     GhostRoute route;
-    route.file = assetPath("replays/Mode" + std::to_string(mode) + "/mode" + std::to_string(mode) +
-                           "_lvl" + std::to_string(level) + ".txt");
+    route.file = assetPath("replays/" + levelResourcePath(mode, level) + ".txt");
     std::vector<std::string> words;
     auto steps = loadScript(route.file, error, &words);
     if (!steps) return std::nullopt;

@@ -41,14 +41,6 @@ constexpr float kGuardNear = 1.5f;
 // Stretches of encounters with one hazard closer than this in time are one encounter.
 constexpr int kEncounterGapFrames = 60;
 
-std::string fixed(double v, int decimals) {
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(decimals);
-    s << v;
-    return s.str();
-}
-
 std::string levelName(int mode, int level) {
     return "mode" + std::to_string(mode) + "_lvl" + std::to_string(level);
 }
@@ -374,8 +366,7 @@ LevelChallenge measureChallenge(int mode, int level, const std::string& replaysD
     LevelChallenge c;
     c.mode = mode;
     c.level = level;
-    if (const auto setting = levelSetting(mode, level))
-        c.seconds = setting->seconds;
+    if (const auto setting = levelSetting(mode, level)) c.seconds = setting->seconds;
     {
         TempPrefStore store;
         if (std::string error; !store.open(&error)) {
@@ -385,8 +376,7 @@ LevelChallenge measureChallenge(int mode, int level, const std::string& replaysD
         const LevelCheckReport report = checkLevel(mode, level, replaysDir);
         c.walkSeconds = report.walkSeconds;
     }
-    const std::string replay =
-        replaysDir + "/Mode" + std::to_string(mode) + "/" + levelName(mode, level) + ".txt";
+    const std::string replay = replaysDir + "/" + levelResourcePath(mode, level) + ".txt";
     std::ifstream f(replay);
     if (!f) {
         c.problem = replay + ": no replay";
@@ -478,9 +468,9 @@ std::vector<std::string> curveFindings(const std::vector<LevelChallenge>& levels
             if (score > best) best = score, bestLevel = c->level;
         }
         if ((c->mode > 1 || c->level > 6) && c->spareShare() > kCurveMostSpare)
-            out.push_back(name + ": leaves " + fixed(100 * c->spareShare(), 0) +
+            out.push_back(name + ": leaves " + fixedDecimals(100 * c->spareShare(), 0) +
                           "% of its time on its replay, more than " +
-                          fixed(100 * kCurveMostSpare, 0) + "%");
+                          fixedDecimals(100 * kCurveMostSpare, 0) + "%");
     }
     return out;
 }
@@ -495,10 +485,10 @@ void printChallengeTable(const std::vector<LevelChallenge>& levels, int mode, st
             out << "not measured | | | | | | | |\n";
             continue;
         }
-        out << fixed(100 * c.walkShare(), 0) << "% | " << c.secondsLeft << " s, "
-            << fixed(100 * c.spareShare(), 0) << "% | " << c.encounters.rays << " | "
+        out << fixedDecimals(100 * c.walkShare(), 0) << "% | " << c.secondsLeft << " s, "
+            << fixedDecimals(100 * c.spareShare(), 0) << "% | " << c.encounters.rays << " | "
             << c.encounters.lasers << " | " << c.encounters.guards << " | " << c.encounters.machines
-            << " | " << (c.marginSeconds ? fixed(*c.marginSeconds, 2) + " s" : "-") << " | "
+            << " | " << (c.marginSeconds ? fixedDecimals(*c.marginSeconds, 2) + " s" : "-") << " | "
             << c.score() << " |\n";
     }
 }
@@ -508,14 +498,15 @@ namespace {
 std::string describe(const LevelChallenge& c) {
     std::string s = levelName(c.mode, c.level) + ": ";
     if (!c.measured()) return s + "not measured: " + c.problem;
-    s += "walk " + fixed(c.walkSeconds, 1) + " s (" + fixed(100 * c.walkShare(), 0) + "% of " +
-         std::to_string(c.seconds) + " s), replay " + fixed(c.playSeconds, 1) + " s with " +
-         std::to_string(c.secondsLeft) + " s left (" + fixed(100 * c.spareShare(), 0) +
+    s += "walk " + fixedDecimals(c.walkSeconds, 1) + " s (" +
+         fixedDecimals(100 * c.walkShare(), 0) + "% of " + std::to_string(c.seconds) +
+         " s), replay " + fixedDecimals(c.playSeconds, 1) + " s with " +
+         std::to_string(c.secondsLeft) + " s left (" + fixedDecimals(100 * c.spareShare(), 0) +
          "%), encounters " + std::to_string(c.encounters.total()) + " (rays " +
          std::to_string(c.encounters.rays) + ", lasers " + std::to_string(c.encounters.lasers) +
          ", guards " + std::to_string(c.encounters.guards) + ", machines " +
          std::to_string(c.encounters.machines) + ")";
-    if (c.marginSeconds) s += ", margin " + fixed(*c.marginSeconds, 2) + " s";
+    if (c.marginSeconds) s += ", margin " + fixedDecimals(*c.marginSeconds, 2) + " s";
     return s + ", score " + std::to_string(c.score());
 }
 

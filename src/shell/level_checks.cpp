@@ -41,14 +41,6 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // the first frame and the intro cover lifts after about 2.5 seconds.
 constexpr int kFramesToPlay = 60 * 10;
 
-std::string number(double v, int decimals = 1) {
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(decimals);
-    s << v;
-    return s.str();
-}
-
 // Something the burglar walks to: a key, a money pile or the exit.
 struct Target {
     const LevelObject* source = nullptr;
@@ -185,9 +177,8 @@ struct Checker {
     }
 
     void replay(const std::string& replaysDir) {
-        const std::string m = std::to_string(report.mode);
         const std::string path =
-            replaysDir + "/Mode" + m + "/mode" + m + "_lvl" + std::to_string(report.level) + ".txt";
+            replaysDir + "/" + levelResourcePath(report.mode, report.level) + ".txt";
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec))
             find("replay", nullptr, "has no replay (" + path + ")");
@@ -340,10 +331,12 @@ struct Checker {
         if (report.walkSeconds > allowed)
             find("time", nullptr,
                  "the shortest walk through every pickup to the exit is " +
-                     number(report.walkUnits) + " units, " + number(report.walkSeconds) +
-                     " s at speed " + number(report.speed) + ", more than " +
-                     number(kWalkShareOfTimeLimit * 100, 0) + "% of the " +
-                     std::to_string(report.seconds) + " s limit (" + number(allowed) + " s)");
+                     fixedDecimals(report.walkUnits) + " units, " +
+                     fixedDecimals(report.walkSeconds) + " s at speed " +
+                     fixedDecimals(report.speed) + ", more than " +
+                     fixedDecimals(kWalkShareOfTimeLimit * 100, 0) + "% of the " +
+                     std::to_string(report.seconds) + " s limit (" + fixedDecimals(allowed) +
+                     " s)");
     }
 
     // The HUD's controls on one screen in one control scheme, as laid out once the intro is over
@@ -442,6 +435,14 @@ struct Checker {
 
 }  // namespace
 
+std::string fixedDecimals(double v, int decimals) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(decimals);
+    s << v;
+    return s.str();
+}
+
 std::vector<std::string> LevelCheckReport::lines() const {
     std::vector<std::string> out;
     for (const LevelCheckFinding& f : findings)
@@ -454,8 +455,8 @@ std::string LevelCheckReport::summary() const {
     std::string s = file + ": " + (passed() ? "passes" : "fails") + ": money " +
                     std::to_string(money) + " of " + std::to_string(target);
     if (walkUnits > 0)
-        s += ", walk " + number(walkUnits) + " units, " + number(walkSeconds) + " s at speed " +
-             number(speed) + " of " + std::to_string(seconds) + " s" +
+        s += ", walk " + fixedDecimals(walkUnits) + " units, " + fixedDecimals(walkSeconds) +
+             " s at speed " + fixedDecimals(speed) + " of " + std::to_string(seconds) + " s" +
              (walkExact ? "" : " (best order found)");
     s += ", lasers needing computers " + std::to_string(lasersNeedingComputers) + ", computers " +
          std::to_string(computers);

@@ -64,6 +64,9 @@ std::string defaultReplaysDir();
 std::vector<std::pair<int, int>> shippedLevels();
 // A whole number from lo to hi that is all of `text`; false (and *out untouched) otherwise.
 bool parseWholeNumber(const std::string& text, int lo, int hi, int* out);
+// `v` with `decimals` digits after the point ("2.50"), as the checks' lines and tables write
+// numbers.
+std::string fixedDecimals(double v, int decimals = 1);
 
 // The command line of quobblet-levelcheck (arguments after the program name). Exit code 0 when
 // every level checked passes, 1 when one breaks a rule, 2 for bad arguments.
