@@ -177,6 +177,8 @@ class DesktopGame {
     void stepFrames(int steps);
     void spendTimeInBackground();
     void drawFrame(int dw, int dh);
+    // A run of a set number of frames steps one frame per drawing, as fast as it can.
+    bool fixedRun() const { return opt_.frames.has_value(); }
     bool rebuildDrawing();
 
     struct UninstallFiles {
@@ -193,7 +195,6 @@ class DesktopGame {
     UninstallFiles uninstallFiles_;
     std::optional<ScriptPlayer> player_;
     int scriptW_ = 0, scriptH_ = 0;
-    bool fixedRun_ = false;
     DesktopDevice device_;
     UninstallDevice uninstallDevice_;
     Engine engine_;
@@ -246,7 +247,6 @@ int DesktopGame::setUpGame() {
         }
         player_.emplace(std::move(*steps), opt_.replay, static_cast<float>(kFrameTime));
     }
-    fixedRun_ = opt_.frames.has_value();
 
     Device::install(&device_);
     const std::uint64_t seed =
@@ -310,7 +310,7 @@ int DesktopGame::openWindow() {
         return failure(
             std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
             SDL_GetError());
-    swapInterval_ = !fixedRun_ && settings.getBool("display.vsync", true) ? 1 : 0;
+    swapInterval_ = !fixedRun() && settings.getBool("display.vsync", true) ? 1 : 0;
     SDL_GL_SetSwapInterval(swapInterval_);
     logLine(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -440,7 +440,7 @@ void DesktopGame::stepFrames(int steps) {
         if (recorder_) recorder_->beforeFrame();
         engine_.step(static_cast<float>(kFrameTime));
         ++frames_;
-        if (player_ && player_->finished() && !fixedRun_) {
+        if (player_ && player_->finished() && !fixedRun()) {
             player_.reset();
             logLine("Replay of " + opt_.replay + " finished; live input from here");
         }
@@ -505,7 +505,7 @@ int DesktopGame::loop() {
         if (!player_) steerFromKeys(dw, dh);
 
         int steps = 1;
-        if (!fixedRun_ && !toBackground_) {
+        if (!fixedRun() && !toBackground_) {
             const Uint64 now = SDL_GetPerformanceCounter();
             steps = clock_.framesFor(static_cast<double>(now - last_) / ticks_);
             last_ = now;
@@ -531,7 +531,7 @@ int DesktopGame::loop() {
             audio_.open(assetPath("audio"));
             audioOpen_ = true;
         }
-        if (!fixedRun_) {
+        if (!fixedRun()) {
             // Without a working vsync (off, or a virtual display) drawing would spin as fast as
             // it can: never draw more often than the game steps.
             const double wait = FrameClock::waitAfter(
